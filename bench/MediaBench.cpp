@@ -47,7 +47,7 @@ void BM_VideoUpdate640x480(benchmark::State& state) {
         state.SkipWithError("no device");
         return;
     }
-    mvdata::MovieSpec movie;
+    mvdata::MovieSettings movie;
     movie.width = 640;
     movie.height = 480;
     movie.length_ms = 4000;

@@ -44,7 +44,7 @@ protected:
     }
     // The builder's generated movie: 320 x 240, two seconds, colour bars and a tone.
     static std::string built_movie() { return std::string(MV_BUILT_FIXTURES) + "/BARS.OGV"; }
-    std::string write_movie(const std::string& name, const mvdata::MovieSpec& movie) {
+    std::string write_movie(const std::string& name, const mvdata::MovieSettings& movie) {
         dir.write("MOVIE/" + name, mvdata::movie_image(movie));
         return dir.path("MOVIE/" + name);
     }
@@ -130,7 +130,7 @@ TEST_F(VideoTest, PictureAndSoundPlayToTheEndAndReleaseTheirBuffers) {
 }
 
 TEST_F(VideoTest, SoundOnlyMovieStaysPlayingThenEnds) {
-    mvdata::MovieSpec movie;
+    mvdata::MovieSettings movie;
     movie.width = movie.height = 0;
     movie.length_ms = 600;
     const std::string path = write_movie("TONE.OGG", movie);

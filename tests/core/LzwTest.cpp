@@ -51,21 +51,21 @@ Bytes save_like(int n) {
     return b;
 }
 
-struct EntrySpec {
+struct EntryRow {
     std::string folder, name;
     Bytes data;
 };
 
 // A packed archive written by hand, for entries the packer itself would never make.
-Bytes archive_of(const std::vector<EntrySpec>& specs) {
-    int32_t n = int32_t(specs.size());
+Bytes archive_of(const std::vector<EntryRow>& rows_given) {
+    int32_t n = int32_t(rows_given.size());
     Bytes out(4 + sizeof(LzwPackEntry) * n);
     std::memcpy(out.data(), &n, 4);
     for (int32_t i = 0; i < n; ++i) {
         LzwPackEntry e{};
-        std::strncpy(e.folder, specs[i].folder.c_str(), sizeof e.folder - 1);
-        std::strncpy(e.name, specs[i].name.c_str(), sizeof e.name - 1);
-        Bytes stream = lzw_stream(specs[i].data);
+        std::strncpy(e.folder, rows_given[i].folder.c_str(), sizeof e.folder - 1);
+        std::strncpy(e.name, rows_given[i].name.c_str(), sizeof e.name - 1);
+        Bytes stream = lzw_stream(rows_given[i].data);
         e.offset = int32_t(out.size());
         e.size = int32_t(stream.size());
         std::memcpy(out.data() + 4 + sizeof(LzwPackEntry) * i, &e, sizeof e);
@@ -205,7 +205,7 @@ TEST(Lzw, UnpackRefusesPathsOutOfTheFolderAndDamage) {
     auto lzw = std::make_unique<Lzw>();
     struct Case {
         const char* what;
-        std::vector<EntrySpec> entries;
+        std::vector<EntryRow> entries;
     } cases[] = {
         {"climbs out", {{"ok\\", "fine.txt", lzw_text("x")}, {"..\\", "evil.txt", lzw_text("x")}}},
         {"climbs deeper out", {{"a\\..\\..\\", "evil.txt", lzw_text("x")}}},

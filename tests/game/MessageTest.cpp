@@ -31,7 +31,7 @@
 #include <vector>
 
 namespace {
-struct TypeSpec {
+struct TypeRow {
     int16_t scope, raise_kind, lifetime_kind;
     uint8_t flags;
     int32_t value1;
@@ -78,12 +78,12 @@ protected:
         group_array.groups.clear();
         city_array.cities.clear(1);
     }
-    static void set_types(std::initializer_list<TypeSpec> specs) {
+    static void set_types(std::initializer_list<TypeRow> rows_given) {
         message_res.deinit();
-        message_res.rec_count = int32_t(specs.size());
-        message_res.rec_array = static_cast<MessageInfo*>(mem_alloc_zero(specs.size() * sizeof(MessageInfo)));
+        message_res.rec_count = int32_t(rows_given.size());
+        message_res.rec_array = static_cast<MessageInfo*>(mem_alloc_zero(rows_given.size() * sizeof(MessageInfo)));
         int16_t n = 1;
-        for (const TypeSpec& s : specs) {
+        for (const TypeRow& s : rows_given) {
             MessageInfo& m = message_res.rec_array[n - 1];
             m.type = n++;
             m.scope = s.scope;

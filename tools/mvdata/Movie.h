@@ -17,7 +17,7 @@
 
 namespace mvdata {
 
-struct MovieSpec {
+struct MovieSettings {
     int width = 320; // of the picture; 0 = no picture
     int height = 240;
     int fps = 25;
@@ -35,7 +35,7 @@ inline void movie_bar_colour(int x, int n, int width, uint8_t yuv[3]) {
     std::copy(bars[bar], bars[bar] + 3, yuv);
 }
 
-inline std::vector<uint8_t> movie_image(const MovieSpec& settings) {
+inline std::vector<uint8_t> movie_image(const MovieSettings& settings) {
     struct Page {
         double time;
         int order; // headers first, in the order Ogg wants them
@@ -161,7 +161,7 @@ inline std::vector<uint8_t> movie_image(const MovieSpec& settings) {
 //   length MS
 //   tone HZ [CHANNELS RATE]   the sound track (0: none)
 inline std::vector<uint8_t> movie_file(const std::string& text, const std::string& source) {
-    MovieSpec settings;
+    MovieSettings settings;
     each_command(text, source, [&](const std::string& at, const std::string& cmd, std::istringstream& in) {
         bool ok = true;
         if (cmd == "size")

@@ -116,12 +116,12 @@ int32_t IDetaiIn::init() {
     panel_texture.release_all();
     panel_texture.close_time = 0;
     close_time = 0;
-    struct Spec {
+    struct ButtonLook {
         Button* button;
         int16_t x, y;
         const char *up, *down, *over, *key;
     };
-    const Spec specs[] = {
+    const ButtonLook looks[] = {
         {&close_button, 225, 33, "closU", "closD", "closO", "CloseInt"},
         {&confirm_button, 113, 399, "yayU", "yayD", "yayO", "okD"},
         {&scope_prev_button, 25, 368, "ArLeUn", "ArLeSe", "ArLeH", "IDPAPPLY"},
@@ -129,7 +129,7 @@ int32_t IDetaiIn::init() {
         {&ornament_prev_button, 68, 307, "ArLeUn", "ArLeSe", "ArLeH", "IDPAMENT"},
         {&ornament_next_button, 204, 307, "ArRiUn", "ArRiSe", "ArRiH", "IDNAMENT"},
     };
-    for (const Spec& s : specs) {
+    for (const ButtonLook& s : looks) {
         s.button->init(s.x, s.y, bitmap_set, s.up, s.down, s.over, nullptr, 0, 0, 0, 1, 1, 0, 0, 0);
         s.button->set_help_key(s.key);
     }

@@ -49,14 +49,14 @@ int32_t PDetaiIn::init() {
     scale = 0;
     bitmap_set = &performance_panel_res;
     details_height = 100;
-    struct Spec {
+    struct ButtonLook {
         Button* button;
         const char *up, *down, *over, *key;
     };
-    for (const Spec& s : {Spec{&later_button, "addU", "addD", "addO", "PDStaLat"},
-                          Spec{&earlier_button, "subU", "subD", "subO", "PDStaEar"},
-                          Spec{&longer_button, "addU", "addD", "addO", "PDLonger"},
-                          Spec{&shorter_button, "subU", "subD", "subO", "PDShorte"}}) {
+    for (const ButtonLook& s : {ButtonLook{&later_button, "addU", "addD", "addO", "PDStaLat"},
+                          ButtonLook{&earlier_button, "subU", "subD", "subO", "PDStaEar"},
+                          ButtonLook{&longer_button, "addU", "addD", "addO", "PDLonger"},
+                          ButtonLook{&shorter_button, "subU", "subD", "subO", "PDShorte"}}) {
         s.button->init(0, 0, bitmap_set, s.up, s.down, s.over, nullptr, 0, 0, 0, 1, 1, 0, 0, 0);
         s.button->set_help_key(s.key);
     }

@@ -42,7 +42,7 @@ constexpr float QUARTER_TURN = 0.7853982f;
 constexpr int32_t TUTORIAL_DISH = 6, TUTORIAL_DISH_STEP = 24;
 constexpr const char* TUTORIAL_RECIPE = "STUFFEDP";
 
-struct ButtonSpec {
+struct ButtonLayout {
     Button RecipeIn::*button;
     const char* up;
     const char* down;
@@ -54,7 +54,7 @@ struct ButtonSpec {
     uint8_t visible;
 };
 
-const ButtonSpec BUTTONS[] = {
+const ButtonLayout BUTTONS[] = {
     {&RecipeIn::duplicate_button, "DupliOF", "DupliON", "DupliH", nullptr, nullptr, nullptr, 124, 364, 1},
     {&RecipeIn::close_button, "closeUP", "closeDN", "closeHL", nullptr, "CloseInt", nullptr, 607, 0, 1},
     {&RecipeIn::add_to_menu_button, "TofoodOF", "TofoodON", "TofoodH", "TofoodDS", nullptr, "TofoodDS", 160, 364,
@@ -73,11 +73,11 @@ const ButtonSpec BUTTONS[] = {
 };
 
 // The four bitmaps of each category tab: prefix, then the up, down, over and disabled suffixes.
-struct TabSpec {
+struct TabLayout {
     const char* prefix;
     const char* suffix[4];
 };
-const TabSpec TABS[RecipeIn::CATEGORIES] = {
+const TabLayout TABS[RecipeIn::CATEGORIES] = {
     {"breakf", {"UP", "DN", "HL", "DI"}},  {"Appeti", {"OF", "ON", "H", "DI"}},  {"Soup", {"OF", "ON", "H", "DI"}},
     {"MainCo", {"OF", "ON", "H", "DI"}},   {"Desser", {"OF", "ON", "H", "DI"}},  {"HotCof", {"UP", "DN", "HL", "DI"}},
     {"IceCof", {"UP", "DN", "HL", "DI"}},  {"Tea", {"UP", "DN", "HL", "DI"}},    {"OthDk", {"UP", "DN", "HL", "DI"}},
@@ -102,7 +102,7 @@ void RecipeIn::show_button(Button& b, bool on) {
 // ---- life
 
 void RecipeIn::init_buttons() {
-    for (const ButtonSpec& s : BUTTONS) {
+    for (const ButtonLayout& s : BUTTONS) {
         Button& b = this->*s.button;
         b.init(s.x, s.y, panel_set, s.up, s.down, s.over, s.disabled, 1, 0, 0, 1, s.visible, 0, 0, 0);
         b.move(int16_t(x1 + s.x), int16_t(y1 + s.y), -1, -1, 0);
@@ -110,7 +110,7 @@ void RecipeIn::init_buttons() {
         if (s.disabled_help) b.set_disabled_help_key(s.disabled_help);
     }
     for (int32_t i = 0; i < CATEGORIES; ++i) {
-        const TabSpec& t = TABS[i];
+        const TabLayout& t = TABS[i];
         char names[4][12];
         for (int32_t k = 0; k < 4; ++k)
             std::snprintf(names[k], sizeof names[k], "%s%s", t.prefix, t.suffix[k]);
@@ -188,7 +188,7 @@ void RecipeIn::deinit() {
         texture_manager.release(menu_texture);
         menu_texture = nullptr;
     }
-    for (const ButtonSpec& s : BUTTONS)
+    for (const ButtonLayout& s : BUTTONS)
         (this->*s.button).deinit();
     for (CategorySlot& slot : category_slots) {
         slot.button.deinit();

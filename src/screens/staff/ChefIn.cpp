@@ -19,7 +19,7 @@
 
 namespace {
 // Where a button comes from and how it behaves; y of INT16_MIN stands for `list_top` - 5.
-struct ButtonSpec {
+struct ButtonLayout {
     Button ChefInState::*button;
     int16_t x, y;
     const char *up, *down, *over, *disabled;
@@ -31,7 +31,7 @@ struct ButtonSpec {
 constexpr int16_t BELOW_LIST_TOP = INT16_MIN;
 
 // clang-format off
-constexpr ButtonSpec BUTTONS[] = {
+constexpr ButtonLayout BUTTONS[] = {
     {&ChefInState::back_rest_button, 23, 79, "BACK_U", "BACK_D", "BACK_O", nullptr, false, false, "BackRest", nullptr},
     {&ChefInState::next_rest_button, 175, 79, "NEXT_U", "NEXT_D", "NEXT_O", nullptr, false, false, "NextRest", nullptr},
     {&ChefInState::back_chef_button, 23, 103, "BACK_U", "BACK_D", "BACK_O", nullptr, false, false, "BackChef", nullptr},
@@ -86,13 +86,13 @@ constexpr Button ChefInState::*DISABLED_PAIRS[] = {
 
 // The scroll bars: rectangle (a y of INT16_MIN is `list_top` + 24, of INT16_MAX `list_bottom`,
 // of INT16_MAX - 1 `list_bottom` - 28) and, for the two with a wide drag, the wheel's area.
-struct BarSpec {
+struct BarLayout {
     VScrollBar ChefInState::*bar;
     int16_t x1, y1, x2, y2;
     int16_t wheel[4]; // all 0: no wheel area
 };
 constexpr int16_t AT_LIST_BOTTOM = INT16_MAX, ABOVE_LIST_BOTTOM = INT16_MAX - 1;
-constexpr BarSpec BARS[] = {
+constexpr BarLayout BARS[] = {
     {&ChefInState::skill_scroll, 155, BELOW_LIST_TOP, 164, AT_LIST_BOTTOM, {0, 0, 0, 0}},
     {&ChefInState::city_scroll, 155, 272, 164, AT_LIST_BOTTOM, {0, 0, 0, 0}},
     {&ChefInState::staff_list_scroll, 155, 112, 164, AT_LIST_BOTTOM, {0, 0, 0, 0}},
@@ -132,7 +132,7 @@ void ChefIn::set_layout(int32_t screen_height) {
 }
 
 void ChefIn::init_buttons() {
-    for (const ButtonSpec& s : BUTTONS) {
+    for (const ButtonLayout& s : BUTTONS) {
         Button& b = this->*s.button;
         BmpRes* set = s.from_perfin ? &performance_panel_res : &chef_panel_res;
         const int16_t y = s.y == BELOW_LIST_TOP ? int16_t(list_top - 5) : s.y;
@@ -183,7 +183,7 @@ void ChefIn::init() {
     free_lists(); // the mysterious-item choice stays
 
     set_layout(cur_display_mode.height);
-    for (const BarSpec& s : BARS) {
+    for (const BarLayout& s : BARS) {
         VScrollBar& bar = this->*s.bar;
         const int16_t y1 = s.y1 == BELOW_LIST_TOP ? int16_t(list_top + 24) : s.y1;
         const int16_t y2 = s.y2 == AT_LIST_BOTTOM      ? list_bottom
@@ -241,9 +241,9 @@ void ChefIn::deinit() {
     preview_scene.deinit();
     textures.release_all();
     kept_textures.release_all();
-    for (const ButtonSpec& s : BUTTONS)
+    for (const ButtonLayout& s : BUTTONS)
         (this->*s.button).deinit();
-    for (const BarSpec& s : BARS)
+    for (const BarLayout& s : BARS)
         (this->*s.bar).deinit();
     for (PopUpWin* p : {&popup_1, &popup_2, &popup_3, &popup_4})
         p->deinit();

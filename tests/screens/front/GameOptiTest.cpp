@@ -49,7 +49,7 @@ void count_load_steps(const char* text) {
     if (std::strcmp(text, "LoadGame") == 0) ++load_steps;
 }
 
-struct SaveSpec {
+struct SaveRow {
     const char* file; // below SAVE/
     const char* title;
     uint64_t utc;
@@ -122,7 +122,7 @@ protected:
     }
     template <class T> static void put(std::vector<uint8_t>& b, size_t at, T v) { std::memcpy(&b[at], &v, sizeof v); }
 
-    void write_save(const SaveSpec& s) {
+    void write_save(const SaveRow& s) {
         std::vector<uint8_t> b = base;
         put(b, 8, s.utc);
         put(b, 18, s.utc);
