@@ -122,6 +122,9 @@ public:
     int32_t loaded_step = 0;
     // The screen size the interface objects were last made for (0 before the resources load).
     int32_t interface_width = 0, interface_height = 0;
+    // How often the interface was made again since the start: a size change costs one rebuild,
+    // however many layers (display mode, options page) ask for it.
+    int32_t interface_rebuilds = 0;
 
     Game();
     ~Game();

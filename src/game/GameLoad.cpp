@@ -784,6 +784,7 @@ void Game::rebuild_interface() {
         game_option_ex.open(placement);
     }
     interface_width = cur_display_mode.width, interface_height = cur_display_mode.height;
+    ++interface_rebuilds;
 }
 
 void Game::rebuild_interface_if_resized() {

@@ -116,7 +116,10 @@ TEST_F(OptionsRoad, TheVideoPageTakesTheScreenTo1280x1024AndTheInterfaceFollows)
     ASSERT_EQ(sizes.selected, entry);
     const int32_t rebuilt_before = cur_game.interface_width;
     EXPECT_EQ(rebuilt_before, 1024);
+    const int32_t rebuilds_before = cur_game.interface_rebuilds;
     click(game_option_ex.command_buttons[GameOpEx::CMD_APPLY]);
+    EXPECT_EQ(cur_game.interface_rebuilds, rebuilds_before + 1)
+        << "the display mode's switch and the page both ask; the interface is made again once";
 
     EXPECT_EQ(cur_display_mode.width, 1280);
     EXPECT_EQ(cur_display_mode.height, 1024);
