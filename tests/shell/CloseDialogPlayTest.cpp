@@ -1,12 +1,18 @@
 // The close, open and reopen dialog as a player reaches it on the whole program over the sample
 // data: a sandbox game from the title menu, the player's restaurant chosen with Space, then the
 // bottom bar's open, close and reopen buttons; the dialog's frame and stamps are checked in the
-// drawn picture and each notice goes by itself on the program's clock.
+// drawn picture and each notice goes by itself on the program's clock; then a sale, cancelled
+// once and accepted.
 #include "PlayerInput.h"
 #include "firm/Firm.h"
+#include "firm/Group.h"
+#include "firm/GroupArray.h"
+#include "people/UnitChef.h"
 #include "platform/ScanCodes.h"
 #include "screens/build/CloseIn.h"
 #include "screens/hud/BotBar.h"
+#include "tables/StaffRes.h"
+#include "ui/PopUpWin.h"
 #include "view/CityView.h"
 
 namespace {
@@ -94,4 +100,45 @@ TEST_F(CloseDialogPlay, TheBottomBarOpensClosesAndReopensThePlayersRestaurant) {
     EXPECT_TRUE(close_firm_panel.is_visible());
     wait_ms(1000);
     EXPECT_FALSE(close_firm_panel.is_visible());
+
+    // Sold from the menu, inside the restaurant where a player mostly is: the question with the
+    // land price, a cancel back to the menu, then OK pays the price and the restaurant is gone.
+    // The sandbox's own restaurant carries a name of the game's and the player's own chef, and
+    // is not for sale; one the player founds is.
+    own->name_id = 0;
+    for (int32_t i = 1; i <= own->get_unit_count(); ++i)
+        if (Unit* u = own->get_unit(i))
+            if (UnitChef* chef = u->as_chef()) {
+                chef->is_master = 0;
+                if (StaffInfo* info = const_cast<StaffInfo*>(chef->get_staff_info())) info->special_mark = 0;
+            }
+    press_bar(BotBar::INTERIOR);
+    for (int32_t i = 0; i < 6; ++i)
+        input_frame();
+    press_bar(BotBar::CLOSE);
+    ASSERT_TRUE(close_firm_panel.is_visible());
+    input_frame();
+    ASSERT_TRUE(close_firm_panel.item_box(CloseIn::ITEM_SELL, x1, y1, x2, y2)) << "for sale now";
+    click_at((x1 + x2) / 2, (y1 + y2) / 2);
+    PopUpWin& sale = close_firm_panel.sale_popup;
+    ASSERT_TRUE(sale.state & PopUpWin::OPEN) << "the sale question";
+    input_frame();
+    ASSERT_TRUE(close_firm_panel.is_visible());
+    EXPECT_TRUE(sale.state & PopUpWin::OPEN) << "the question waits for its answer";
+    EXPECT_FALSE(near_colour(screen_pixel((sale.x1 + sale.x2) / 2, sale.y1 + 8), screen_pixel(2, 500)))
+        << "the question is drawn";
+    click(sale.cancel_button);
+    EXPECT_FALSE(sale.state & PopUpWin::OPEN);
+    EXPECT_TRUE(close_firm_panel.is_visible()) << "cancel goes back to the menu";
+    EXPECT_EQ(own->open_for_business, 1) << "nothing sold";
+    input_frame();
+    click_at((x1 + x2) / 2, (y1 + y2) / 2);
+    ASSERT_TRUE(sale.state & PopUpWin::OPEN);
+    input_frame();
+    const Group* player = group_array.get(BotBar::PLAYER_GROUP);
+    ASSERT_NE(player, nullptr);
+    const int32_t owned = player->firm_count();
+    click(sale.ok_button);
+    EXPECT_FALSE(close_firm_panel.is_visible());
+    EXPECT_EQ(player->firm_count(), owned - 1) << "the restaurant is sold";
 }
