@@ -37,6 +37,9 @@
 
 namespace {
 constexpr uint32_t PAGE_WHITE = 0xFFFFFFFF, PAGE_BLACK = 0xFF000000;
+// Texts that stand on the panel's own dark face (dish names, prices, the favourite line, the
+// tab headers): white, so they read; black is kept for the tab label's light plate.
+constexpr uint32_t PAGE_ON_FACE = PAGE_WHITE;
 constexpr int16_t PAGE_TINT = 2; // the glyphs take the text's colour
 constexpr int32_t ORDER_LINE = 47, COMPLAINT_BOX = 68;
 
@@ -352,7 +355,7 @@ void CustomIn::disp_profile_texts() {
         page_text(font_verdana_10, 24, l[1], text, PAGE_WHITE);
     }
     if (c->has_ordered_favourite() || pending_offer(*c))
-        page_text(font_verdana_10, 52, 400, t_custin.custin_26(), PAGE_BLACK);
+        page_text(font_verdana_10, 52, 400, t_custin.custin_26(), PAGE_ON_FACE);
     page_text(font_verdana_10_bold, 143, 280,
               t_basic.custin_1(int32_t(game_time.get_elapsed_minutes(c->arrival_time))), PAGE_WHITE);
     // A single diner shows 0 in place of the party's icons.
@@ -386,8 +389,8 @@ void CustomIn::disp_profile_texts() {
         page_text(font_verdana_10, 24, 223, text, PAGE_WHITE);
         const Recipe* r = o->is_beverage() ? nullptr : recipe_array.get(o->recipe);
         const BeverageInfo* b = o->is_beverage() ? beverage_of(o->beverage_id) : nullptr;
-        if (r || b) page_paragraph(68, 240, 198, 268, r ? r->name : b->name, PAGE_BLACK);
-        page_text(font_verdana_10, 80, 266, misc.format_float(o->price, 1), PAGE_BLACK);
+        if (r || b) page_paragraph(68, 240, 198, 268, r ? r->name : b->name, PAGE_ON_FACE);
+        page_text(font_verdana_10, 80, 266, misc.format_float(o->price, 1), PAGE_ON_FACE);
     }
 }
 
@@ -454,17 +457,17 @@ void CustomIn::disp_order_texts() {
     const RecipeInfo* fav = recipe_res.get_recipe(c->get_favourite_recipe());
     if (pending_offer(*c)) {
         if (const Recipe* r = recipe_array.get(c->offered_recipe))
-            page_paragraph(68, 196, 198, 224, r->name, PAGE_BLACK);
-        if (prices) page_text(font_verdana_10, 80, 222, misc.format_float(c->offered_price, 1), PAGE_BLACK);
+            page_paragraph(68, 196, 198, 224, r->name, PAGE_ON_FACE);
+        if (prices) page_text(font_verdana_10, 80, 222, misc.format_float(c->offered_price, 1), PAGE_ON_FACE);
         page_text(font_verdana_10, 24, 241, t_custin.custin_7(), PAGE_WHITE);
-        if (fav) page_paragraph(24, 256, 198, 286, fav->display_name, PAGE_BLACK);
+        if (fav) page_paragraph(24, 256, 198, 286, fav->display_name, PAGE_ON_FACE);
         return;
     }
     if (prices) {
-        page_text(font_verdana_10_bold, 24, 182, t_custin.custin_18(), PAGE_BLACK);
+        page_text(font_verdana_10_bold, 24, 182, t_custin.custin_18(), PAGE_ON_FACE);
     } else {
-        page_text(font_verdana_10_bold, 24, 182, t_custin.custin_17(), PAGE_BLACK);
-        page_text(font_verdana_10_bold, 99, 182, misc.format_float(c->paid_amount, 1), PAGE_BLACK);
+        page_text(font_verdana_10_bold, 24, 182, t_custin.custin_17(), PAGE_ON_FACE);
+        page_text(font_verdana_10_bold, 99, 182, misc.format_float(c->paid_amount, 1), PAGE_ON_FACE);
     }
     const int32_t rows = order_rows(), first = order_scroll.position;
     for (int32_t i = 0; i < c->order_count; ++i) {
@@ -474,15 +477,15 @@ void CustomIn::disp_order_texts() {
         const UnitCustomerOrderItem& item = c->order_items[i];
         const Recipe* r = item.is_beverage() ? nullptr : recipe_array.get(item.item_id);
         const BeverageInfo* b = item.is_beverage() ? beverage_of(item.item_id) : nullptr;
-        if (r || b) page_paragraph(68, 196 + dy, 198, 224 + dy, r ? r->name : b->name, PAGE_BLACK);
-        if (prices) page_text(font_verdana_10, 80, 222 + dy, misc.format_float(item.price, 1), PAGE_BLACK);
+        if (r || b) page_paragraph(68, 196 + dy, 198, 224 + dy, r ? r->name : b->name, PAGE_ON_FACE);
+        if (prices) page_text(font_verdana_10, 80, 222 + dy, misc.format_float(item.price, 1), PAGE_ON_FACE);
     }
     const int32_t k = c->order_count - first;
     if (k >= 0 && k < rows && c->has_ordered_favourite()) {
         page_text(font_verdana_10, 24, 194 + ORDER_LINE * k, t_custin.custin_7(), PAGE_WHITE);
         if (fav)
             page_paragraph(24, 209 + ORDER_LINE * k, 198, 239 + ORDER_LINE * k, fav->display_name,
-                           PAGE_BLACK);
+                           PAGE_ON_FACE);
     }
 }
 
@@ -522,7 +525,7 @@ void CustomIn::disp_complaint_texts() {
     // Composed in a bounded buffer: a longer wording is cut, never written past it.
     char header[HEADER_SIZE];
     compose_header(header, n ? t_custin.custin_21(n) : t_custin.custin_20());
-    page_text(font_verdana_10_bold, 24, 182, header, PAGE_BLACK);
+    page_text(font_verdana_10_bold, 24, 182, header, PAGE_ON_FACE);
     if (!c) return;
     const int32_t first = complaint_scroll.position;
     for (int32_t i = 1; i <= n; ++i) {
