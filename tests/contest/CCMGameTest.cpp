@@ -712,3 +712,15 @@ TEST_F(MiniGame, TheHelpPanelShowsTheTextAndTheCheckbox) {
             dark += near(f.at(x, y), 0x000000, 40) ? 1 : 0;
     EXPECT_GT(dark, 40) << "the help text's first lines";
 }
+
+// A game whose bitmap set is not loaded stops with a message naming the set.
+TEST_F(MiniGame, AMissingBitmapSetIsFatalNamingIt) {
+    ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+    EXPECT_EXIT(
+        {
+            cook_cont_minigame2_res.free();
+            cc_mini_game2_panel.open();
+            frame();
+        },
+        ::testing::ExitedWithCode(254), "CCMGAME2");
+}
