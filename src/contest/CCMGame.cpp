@@ -14,6 +14,7 @@
 #include "game/Tutorial.h"
 #include "game/TutorialPanel.h"
 #include "people/UnitChef.h"
+#include "screens/TutorialGate.h"
 #include "shell/DisplayMode.h"
 #include "shell/GameOption.h"
 #include "shell/Sys.h"
@@ -261,7 +262,7 @@ void CCMGame::update() {
 }
 
 int32_t CCMGame::detect(uint8_t taken) {
-    if (taken || !visible) return 0;
+    if (taken || !visible || tutorial_gate_closed()) return 0;
     if (state != PLAYING) return detect_panel();
     return detect_play();
 }
@@ -309,6 +310,7 @@ void CCMGame::piece(const char* name, int32_t x, int32_t y, uint32_t colour, int
 }
 
 int32_t CCMGame::disp(uint8_t layer) {
+    if (tutorial_gate_closed()) return 0;
     need_set();
     texture.take(0, look.texture);
     if (layer & 1) {
@@ -387,7 +389,7 @@ const char* CCMGame::lose_text() const {
 }
 
 void CCMGame::disp_panel(uint8_t layer) {
-    if (!visible || state == PLAYING) return;
+    if (!visible || state == PLAYING || tutorial_gate_closed()) return;
     BmpRes* set = need_set();
     const int32_t height = state == HELP ? look.help_height : look.result_height;
     const int32_t px1 = (cur_display_mode.width - CCMG_PANEL_W) / 2, px2 = px1 + CCMG_PANEL_W;

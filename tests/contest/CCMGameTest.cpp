@@ -20,6 +20,7 @@
 #include "interior/FloorArray.h"
 #include "interior/Place.h"
 #include "screens/ScreenFixture.h"
+#include "screens/front/OpMenu.h"
 #include "shell/GameOption.h"
 #include "shell/ProgramEntry.h"
 #include "shell/Sys.h"
@@ -375,6 +376,15 @@ TEST_F(MiniGame, CloseCountsTheAttemptAndRestoresTheTutorialPanel) {
     EXPECT_EQ(tutorial_panel.minimized, 0);
     EXPECT_EQ(tutorial_panel.x1, 10);
     tutorial_panel.mini_game_closed = 0;
+    // While the tutorial's option menu is up, the game neither draws nor takes input.
+    g.open();
+    frame();
+    option_menu.created = option_menu.visible = 1;
+    EXPECT_EQ(g.disp(1), 0);
+    scripted::mouse(EVENT_LEFT_PRESS, g.exit_button.x1 + 5, g.exit_button.y1 + 5);
+    EXPECT_EQ(g.detect(0), 0);
+    option_menu.created = option_menu.visible = 0;
+    g.close();
     // The texture stays held ten seconds after the close, then the next update lets it go.
     g.open();
     frame();
