@@ -173,7 +173,7 @@ TEST_F(SysTick, StepsAndTheirConditionsAtEachModeAndSpeed) {
         uint8_t mode;
         int16_t speed;
         bool city_3d;
-        Lines calls; // all but the screens and tables
+        Lines calls; // the calls recorded
     };
     const Case cases[] = {
         {VIEW_MODE_CITY, 1, true, {}},
