@@ -78,6 +78,13 @@ TEST_F(MiniGameRoad, TheOrganizationGameIsPlayedWithTheMouseInTheHall) {
     ASSERT_EQ(g.state, CCMGame::WON) << "next number " << int(g.next_number);
     EXPECT_GT(g.points, 0);
     EXPECT_EQ(cook_cont_cs_panel.mini_game_bonus, g.points);
+    // The bonus raises the dish's score that the cooking screen shows and the round scores.
+    const int32_t recipe = c->recipe ? c->recipe : 1;
+    UnitChef* chef = c->get_team_chef(1);
+    const int32_t without = c->dish_score(recipe, chef, 0);
+    const int32_t with = c->dish_score(recipe, chef, cook_cont_cs_panel.mini_game_bonus);
+    EXPECT_GT(with, without);
+    EXPECT_LE(with, without + g.points);
     // The result panel over everything: the win picture and OK.
     frame();
     const int32_t px1 = (1024 - 300) / 2, py1 = (768 - 200) / 2;
