@@ -3,13 +3,20 @@
 // the player's three chefs on the floor, under 5 microseconds. And the registration window: its
 // opening over 40 candidate chefs under 20 ms, and a frame of its team choice (input, pages,
 // skill tables and preview) for 6 chefs under 0.5 ms, a screen's share of the 4 ms frame; a
-// frame of the cooking screen (input and drawing) while the round cooks under 0.3 ms.
+// frame of the cooking screen (input and drawing) while the round cooks under 0.3 ms; and a frame
+// of each mini-game (tick, input, drawing and panel) under 0.5 ms.
 #include "BenchRatio.h"
 
+#include "contest/CCMGame1.h"
+#include "contest/CCMGame2.h"
+#include "contest/CCMGame3.h"
+#include "contest/CCMGame4.h"
+#include "contest/CCMGame5.h"
 #include "contest/CCRegIn.h"
 #include "contest/CCcksIn.h"
 #include "contest/CookCont.h"
 #include "contest/CookContDesc.h"
+#include "core/Misc.h"
 #include "firm/Firm.h"
 #include "firm/FirmArray.h"
 #include "interior/FloorArray.h"
@@ -18,13 +25,16 @@
 #include "people/UnitChef.h"
 #include "people/UnitPlayer.h"
 #include "shell/DisplayMode.h"
+#include "shell/GameOption.h"
 #include "shell/Sys.h"
 #include "tables/GamePlayRes.h"
 #include "tables/StaffRes.h"
+#include "ui/BmpRes.h"
 #include "ui/View2D.h"
 #include "unit/UnitArray.h"
 #include "view/PlaceView.h"
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -221,6 +231,61 @@ BENCHMARK(CookingScreenFrame)->Unit(benchmark::kMicrosecond);
 
 static const int cooking_rows = [] {
     bench_budget_row("a frame of the contest cooking screen while the round cooks", "CookingScreenFrame", 0.0003);
+    return 0;
+}();
+
+// A frame of each contest mini-game while it is shown: its tick, its input, its drawing and its
+// panel pass, playing (panel 0) or with its result panel up (panel 1), at a clock held still so
+// that the attempt runs on for the whole measurement.
+static uint32_t mini_game_clock() {
+    return 500000;
+}
+
+static void MiniGameFrame(benchmark::State& state) {
+    Hall hall;
+    const std::filesystem::path here = std::filesystem::current_path();
+    std::filesystem::current_path(MV_GAME_DIR);
+    cur_display_mode.width = 1024;
+    cur_display_mode.height = 768;
+    game_play_res.load((std::string(MV_GAME_DIR) + "/RESOURCE/GAMEPLAY.RES").c_str(), false);
+    CCMGame* const games[5] = {&cc_mini_game1_panel, &cc_mini_game2_panel, &cc_mini_game3_panel,
+                               &cc_mini_game4_panel, &cc_mini_game5_panel};
+    BmpRes* const sets[5] = {&cook_cont_minigame1_res, &cook_cont_minigame2_res, &cook_cont_minigame3_res,
+                             &cook_cont_minigame4_res, &cook_cont_minigame5_res};
+    const int32_t n = int32_t(state.range(0));
+    CCMGame& g = *games[n - 1];
+    sets[n - 1]->load(games[n - 1]->look.set_name);
+    Misc::time_source = mini_game_clock;
+    game_option.mini_game_help = 0;
+    game_option.mini_game5_help = 0;
+    g.create(-1, -1, 0, 0, 0, 1, 0);
+    g.open();
+    if (state.range(1)) g.lose();
+    for (auto _ : state) {
+        g.update();
+        benchmark::DoNotOptimize(g.detect_if_active(0));
+        for (uint8_t layer : {uint8_t(1), uint8_t(2), uint8_t(4)})
+            g.disp_if_visible(layer);
+        for (uint8_t layer : {uint8_t(1), uint8_t(2), uint8_t(4)})
+            g.disp_panel(layer);
+        view_2d.clear();
+    }
+    state.counters["work"] = g.visible;
+    g.visible = 0;
+    g.destroy();
+    sets[n - 1]->free();
+    Misc::time_source = nullptr;
+    game_play_res.free();
+    std::filesystem::current_path(here);
+}
+BENCHMARK(MiniGameFrame)->Unit(benchmark::kMicrosecond)->ArgsProduct({{1, 2, 3, 4, 5}, {0, 1}});
+
+static const int mini_game_rows = [] {
+    for (int g = 1; g <= 5; ++g)
+        for (int panel : {0, 1})
+            bench_budget_row("a frame of contest mini-game " + std::to_string(g) +
+                                 (panel ? " with its result panel" : " while it plays"),
+                             "MiniGameFrame/" + std::to_string(g) + "/" + std::to_string(panel), 0.0005);
     return 0;
 }();
 

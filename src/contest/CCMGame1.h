@@ -1,31 +1,31 @@
 #pragma once
-// The first contest mini-game, global `cc_mini_game1_panel`. Only its per-tick update and what the tutorial
-// steps read stand here.
-#include "core/CallLog.h"
+// The first contest mini-game, global `cc_mini_game1_panel` ("concentration"): a point runs along a
+// turning figure-eight over a target, and the player stops it as near the centre as possible.
+#include "contest/CCMGame.h"
 
-#include <cstdint>
-#include "ui/HelpKeyRects.h"
-
-class CCMGame1 : public StandIn {
+class CCMGame1 : public CCMGame {
 public:
-    CCMGame1() : StandIn("CCMGame1") {}
-    void update() { call_log.add("CCMGame1::update()"); }
+    static constexpr double CENTRE_X = 140, CENTRE_Y = 157;
 
-    // Shown, and its window, as the tutorial steps read them.
-    uint8_t visible = 0;
-    int32_t attempt_count = 0; // tries of the mini-game in the contest's round
-    ScreenRect window = {0, 0, -1, -1};
-    // Opened by the contest cooking screen's mini-game button.
-    void open() { visible = 1; }
-    void close() { visible = 0; }
-    // Its input and drawing while shown: it takes no input and draws nothing.
-    int32_t detect() {
-        call_log.add("CCMGame1::detect()");
-        return 0;
-    }
-    void disp(uint8_t layer) { call_log.add("CCMGame1::disp(%d)", layer); }
-    // Its result and help panel over the other screens.
-    void disp_panel(uint8_t layer) { call_log.add("CCMGame1::disp_panel(%d)", layer); }
+    Button hit_button;
+    double point_x = 0, point_y = 0;
+    double angle_a = 0, angle_b = 0;
+    double speed_outer = 0, speed_middle = 0, speed_inner = 0;
+
+    CCMGame1();
+    // The point's distance from the centre.
+    double distance() const;
+    // A press of the hit button with the point at distance d.
+    void judge(double d);
+
+protected:
+    void init_game() override;
+    void deinit_game() override;
+    void open_game() override;
+    void step() override;
+    int32_t detect_play() override;
+    void draw_game(uint8_t layer) override;
+    std::string help_text() const override;
 };
 
 extern CCMGame1 cc_mini_game1_panel;

@@ -1,31 +1,28 @@
 #pragma once
-// The third contest mini-game, global `cc_mini_game3_panel`. Only its per-tick update and what the tutorial
-// steps read stand here.
-#include "core/CallLog.h"
+// The third contest mini-game, global `cc_mini_game3_panel` ("organization"): six tiles carry the
+// numbers 1 to 6 (or six letters) in a shuffled layout and are pressed in ascending order.
+#include "contest/CCMGame.h"
 
-#include <cstdint>
-#include "ui/HelpKeyRects.h"
-
-class CCMGame3 : public StandIn {
+class CCMGame3 : public CCMGame {
 public:
-    CCMGame3() : StandIn("CCMGame3") {}
-    void update() { call_log.add("CCMGame3::update()"); }
+    Button tiles[6];       // each keeps its number in `user_word_1` and its done mark in `pressed`
+    uint8_t tile_mode = 1; // 1 digits, 2 letters
+    uint8_t next_number = 1;
 
-    // Shown, and its window, as the tutorial steps read them.
-    uint8_t visible = 0;
-    int32_t attempt_count = 0; // tries of the mini-game in the contest's round
-    ScreenRect window = {0, 0, -1, -1};
-    // Opened by the contest cooking screen's mini-game button.
-    void open() { visible = 1; }
-    void close() { visible = 0; }
-    // Its input and drawing while shown: it takes no input and draws nothing.
-    int32_t detect() {
-        call_log.add("CCMGame3::detect()");
-        return 0;
-    }
-    void disp(uint8_t layer) { call_log.add("CCMGame3::disp(%d)", layer); }
-    // Its result and help panel over the other screens.
-    void disp_panel(uint8_t layer) { call_log.add("CCMGame3::disp_panel(%d)", layer); }
+    CCMGame3();
+    // A press of tile t.
+    void judge(int32_t t);
+    // Every tile's done mark cleared.
+    void clear_marks();
+
+protected:
+    void init_game() override;
+    void deinit_game() override;
+    void open_game() override;
+    void test_time_out() override;
+    int32_t detect_play() override;
+    void draw_game(uint8_t layer) override;
+    std::string help_text() const override;
 };
 
 extern CCMGame3 cc_mini_game3_panel;

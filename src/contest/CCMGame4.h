@@ -1,31 +1,27 @@
 #pragma once
-// The fourth contest mini-game, global `cc_mini_game4_panel`. Only its per-tick update and what the tutorial
-// steps read stand here.
-#include "core/CallLog.h"
+// The fourth contest mini-game, global `cc_mini_game4_panel` ("ingredients"): six ingredient
+// buttons are pressed in the order of the shopping row shown above them.
+#include "contest/CCMGame.h"
 
-#include <cstdint>
-#include "ui/HelpKeyRects.h"
-
-class CCMGame4 : public StandIn {
+class CCMGame4 : public CCMGame {
 public:
-    CCMGame4() : StandIn("CCMGame4") {}
-    void update() { call_log.add("CCMGame4::update()"); }
+    Button buttons[6]; // each keeps its ingredient in `user_word_1` and its done mark in `pressed`
+    int16_t sequence[6] = {};
+    uint8_t next_index = 0;
 
-    // Shown, and its window, as the tutorial steps read them.
-    uint8_t visible = 0;
-    int32_t attempt_count = 0; // tries of the mini-game in the contest's round
-    ScreenRect window = {0, 0, -1, -1};
-    // Opened by the contest cooking screen's mini-game button.
-    void open() { visible = 1; }
-    void close() { visible = 0; }
-    // Its input and drawing while shown: it takes no input and draws nothing.
-    int32_t detect() {
-        call_log.add("CCMGame4::detect()");
-        return 0;
-    }
-    void disp(uint8_t layer) { call_log.add("CCMGame4::disp(%d)", layer); }
-    // Its result and help panel over the other screens.
-    void disp_panel(uint8_t layer) { call_log.add("CCMGame4::disp_panel(%d)", layer); }
+    CCMGame4();
+    // A press of button b.
+    void judge(int32_t b);
+    void clear_marks();
+
+protected:
+    void init_game() override;
+    void deinit_game() override;
+    void open_game() override;
+    void test_time_out() override;
+    int32_t detect_play() override;
+    void draw_game(uint8_t layer) override;
+    std::string help_text() const override;
 };
 
 extern CCMGame4 cc_mini_game4_panel;

@@ -60,6 +60,7 @@ public:
     int32_t scratch_count[8] = {};
     int32_t tutorial11_chef_unit = 0; // set by tutorial 11's start action
     uint8_t open_flag = 0;            // cleared by open
+    uint8_t mini_game_closed = 0;     // a contest mini-game closed; the step that waits for it clears it
 
     // Four pulsing corner arrows around a rectangle (layer 1). The rectangles pointed at since
     // the panel's last draw began are kept, so that what a step points at can be read back.

@@ -131,8 +131,8 @@ void GameOption::set_defaults() {
     fly_camera = 1;
     screen_effect = 1;
     page_turn = 1;
-    field_30 = 15;
-    field_31 = 1;
+    mini_game_help = 0x0F;
+    mini_game5_help = 1;
     warn_campaign_2 = 1;
     field_78 = 1;
     mouse_speed = 2;

@@ -37,8 +37,8 @@ public:
     uint8_t screen_effect; // the full-screen effect
     uint8_t camera_transition_switch;
     uint8_t page_turn; // the food-menu book turns its pages in 3D
-    uint8_t field_30;
-    uint8_t field_31;
+    uint8_t mini_game_help;  // bits 0 to 3: games 1 to 4 open with their help panel
+    uint8_t mini_game5_help; // non-zero: game 5 opens with its help panel
     uint8_t warn_campaign_2; // warn before campaign 2 starts; cleared once the warning is confirmed
     int32_t avatar_model;
     uint8_t avatar_flag;
@@ -175,7 +175,8 @@ private:
 #pragma pack(pop)
 
 static_assert(offsetof(GameOption, special_lights) == GameOption::RECORD_SIZE, "CONFIG.DAT holds 216 bytes");
-static_assert(offsetof(GameOption, player_name) == 56 && offsetof(GameOption, field_136) == 136 &&
+static_assert(offsetof(GameOption, player_name) == 56 && offsetof(GameOption, mini_game_help) == 30 &&
+                  offsetof(GameOption, mini_game5_help) == 31 && offsetof(GameOption, field_136) == 136 &&
                   offsetof(GameOption, detection_count) == 212,
               "CONFIG.DAT layout");
 

@@ -57,6 +57,9 @@
 #include "tables/TextureRes.h"
 #include "contest/CCScore.h"
 #include "contest/CCWinLos.h"
+#include "contest/CCMGame1.h"
+#include "contest/CCMGame4.h"
+#include "contest/CCMGame5.h"
 #include "contest/CCcksIn.h"
 #include "ui/BmpRes.h"
 #include "mesh/ModelDir.h"
@@ -402,11 +405,11 @@ std::map<std::string, Lines> load_calls() {
         {"cook_cont_cs_panel", {}}, // a real owner: created hidden, checked below
         {"cook_cont_score_broad", {}}, // a real owner: created hidden, checked below
         {"cook_cont_win_lose_panel", {}}, // a real owner: created hidden, checked below
-        {"cc_mini_game1_panel", hidden_screen("CCMGame1")},
-        {"cc_mini_game2_panel", hidden_screen("CCMGame2")},
-        {"cc_mini_game3_panel", hidden_screen("CCMGame3")},
-        {"cc_mini_game4_panel", hidden_screen("CCMGame4")},
-        {"cc_mini_game5_panel", hidden_screen("CCMGame5")},
+        {"cc_mini_game1_panel", {}}, // a real owner: created hidden, checked below
+        {"cc_mini_game2_panel", {}}, // a real owner: created hidden, checked below
+        {"cc_mini_game3_panel", {}}, // a real owner: created hidden, checked below
+        {"cc_mini_game4_panel", {}}, // a real owner: created hidden, checked below
+        {"cc_mini_game5_panel", {}}, // a real owner: created hidden, checked below
         {"tile_game_panel", {}},          // a real owner: tests/contest
         {"tile_game_win_lose_panel", {}}, // a real owner: tests/contest
         {"offer_favor_food_panel", {}}, // a real owner: created on the full screen, centred by its init
@@ -473,11 +476,7 @@ const std::vector<Lines> release_calls = {
     {}, // the contest cooking screen, a real owner
     {}, // the contest score board, a real owner
     {}, // the contest result window, a real owner
-    call("CCMGame1::destroy()"),
-    call("CCMGame2::destroy()"),
-    call("CCMGame3::destroy()"),
-    call("CCMGame4::destroy()"),
-    call("CCMGame5::destroy()"),
+    {}, {}, {}, {}, {}, // the five mini-games, real owners
     {}, // the tile game's screen, a real owner
     {}, // its result window, a real owner
     {}, // the tile game's board, a real owner
@@ -652,6 +651,12 @@ TEST_F(GameLoad, LoadsEveryObjectInOrderOnce) {
     EXPECT_EQ(cook_cont_win_lose_panel.created, 1);
     EXPECT_EQ(cook_cont_win_lose_panel.visible, 0);
     EXPECT_EQ(cook_cont_win_lose_panel.portrait_bitmaps, &cook_cont_winlose_chef_res);
+    // The mini-games lay out their panels for the screen, hidden, on their bitmap sets.
+    EXPECT_EQ(cc_mini_game1_panel.created, 1);
+    EXPECT_EQ(cc_mini_game1_panel.visible, 0);
+    EXPECT_EQ(cc_mini_game1_panel.bitmap_set, &cook_cont_minigame1_res);
+    EXPECT_EQ(cc_mini_game4_panel.window.y2 - cc_mini_game4_panel.window.y1 + 1, 390);
+    EXPECT_EQ(cc_mini_game5_panel.exit_button.created, 1);
     // The supplier dialog lays out its own rectangle, hidden.
     EXPECT_EQ(supplier_panel.created, 1);
     EXPECT_EQ(supplier_panel.visible, 0);
@@ -734,7 +739,7 @@ TEST_F(GameLoad, ReleasesAfterStoppingTheSoundOnceAndOnlyWhenLoaded) {
     EXPECT_TRUE(call_log.lines().empty());
 
     cur_game.load_resources();
-    EXPECT_EQ(sound_res.count, 24); // the sample's sound table
+    EXPECT_EQ(sound_res.count, 29); // the sample's sound table
     // The music stops on the way out.
     const CueMusicScope cue_music;
     ASSERT_NE(music_script, nullptr);

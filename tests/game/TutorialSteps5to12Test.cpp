@@ -79,7 +79,8 @@ void reset_world() {
     cook_cont_reg_panel.reset();
     cook_cont_cs_panel.visible = 0;
     cook_cont_cs_panel.buttons.clear();
-    cc_mini_game2_panel = CCMGame2{};
+    cc_mini_game2_panel.visible = 0;
+    cc_mini_game2_panel.window = {0, 0, -1, -1};
     item_detail_panel.visible = 0;
     item_detail_panel.shown_item_type = 0;
     item_detail_panel.buttons.clear();

@@ -2,6 +2,7 @@
 // the window is away, a lost device found by the frame's check, display-mode changes with
 // the views on the new surfaces, and screenshots with and without the interface.
 #include "SysWindowFixture.h"
+#include "contest/CCMGame1.h"
 #include "core/CallLog.h"
 #include "mesh/ModelDir.h"
 #include "platform/gfx/GfxDevice.h"
@@ -221,11 +222,9 @@ TEST_F(SysEngine, ScreenshotRedrawsThe3DPictureUnlessTheInterfaceIsWanted) {
     ASSERT_EQ(view.can_render(), 1);
     city_view.view3d = &view;
 
-    // The interior's frame, as the screens over it record their drawing.
-    call_log.start();
-    place_view.render();
-    const std::vector<std::string> place_frame = call_log.lines();
-    ASSERT_FALSE(place_frame.empty());
+    // The interior's frame asks the screens over it to draw: a created, hidden mini-game there
+    // clears its drawn flag.
+    CCMGame1& game = cc_mini_game1_panel;
     struct Case {
         uint8_t mode;
         bool with_interface;
@@ -236,7 +235,7 @@ TEST_F(SysEngine, ScreenshotRedrawsThe3DPictureUnlessTheInterfaceIsWanted) {
     const Case cases[] = {
         {VIEW_MODE_CITY, false, 0, {}, true},
         {VIEW_MODE_CITY, false, 1, {}, true},
-        {VIEW_MODE_PLACE, false, 0, place_frame, false},
+        {VIEW_MODE_PLACE, false, 0, {}, false},
         {VIEW_MODE_FRONT, false, 0, {}, false},
         {VIEW_MODE_CITY, true, 0, {}, false},
         {VIEW_MODE_PLACE, true, 0, {}, false},
@@ -253,8 +252,11 @@ TEST_F(SysEngine, ScreenshotRedrawsThe3DPictureUnlessTheInterfaceIsWanted) {
         call_log.start();
         const uint32_t clears = sys3d.device->counters().clears;
         view.previous_camera.distance = 0;
+        game.created = game.drawn = 1;
+        game.visible = 0;
         sys.capture_screen();
         EXPECT_EQ(call_log.lines(), c.calls);
+        EXPECT_EQ(game.drawn == 0, c.mode == VIEW_MODE_PLACE && !c.with_interface) << "the interior's frame";
         // The light system placed the sun and the moon in the scene before the redraw.
         EXPECT_EQ(light_sys.sun != nullptr, c.mode == VIEW_MODE_CITY && !c.deferred && !c.with_interface);
         light_sys.clear(&main_scene);
@@ -264,6 +266,7 @@ TEST_F(SysEngine, ScreenshotRedrawsThe3DPictureUnlessTheInterfaceIsWanted) {
         std::snprintf(name, sizeof name, "Screenshot/MV%02d.BMP", shots++);
         EXPECT_EQ(dir.read(name).size(), 54u + 1024u * 768u * 3u);
     }
+    game.created = game.drawn = 0;
 }
 
 TEST_F(SysEngine, ScreenshotOfALostDeviceDoesNothing) {

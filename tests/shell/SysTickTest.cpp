@@ -1,5 +1,10 @@
 // The game tick's steps and their conditions, the mode switch, focus loss and present
 // skipping, recorded through the calls they make and the objects' own state.
+#include "contest/CCMGame1.h"
+#include "contest/CCMGame2.h"
+#include "contest/CCMGame3.h"
+#include "contest/CCMGame4.h"
+#include "contest/CCMGame5.h"
 #include "contest/CCRegIn.h"
 #include "contest/CCScore.h"
 #include "contest/CCWinLos.h"
@@ -76,34 +81,8 @@
 namespace {
 using Lines = std::vector<std::string>;
 
-// The screens' updates, in the tick's order, with the tile game's rules among them.
-// clang-format off
-const Lines screen_updates = {
-                          "CCMGame1::update()",  "CCMGame2::update()",   "CCMGame3::update()",
-    "CCMGame4::update()", "CCMGame5::update()",
-                                                                         };
-// clang-format on
-
-// The calls that are not a screen's update, in order.
-Lines other_calls() {
-    Lines out;
-    for (const std::string& line : call_log.lines()) {
-        bool listed = false;
-        for (const std::string& l : screen_updates)
-            listed = listed || l == line;
-        if (!listed) out.push_back(line);
-    }
-    return out;
-}
-
-// The lines of `list` in the order they were recorded.
-Lines recorded_of(const Lines& list) {
-    Lines out;
-    for (const std::string& line : call_log.lines())
-        for (const std::string& l : list)
-            if (l == line) out.push_back(line);
-    return out;
-}
+CCMGame* const mini_games[] = {&cc_mini_game1_panel, &cc_mini_game2_panel, &cc_mini_game3_panel,
+                               &cc_mini_game4_panel, &cc_mini_game5_panel};
 
 // Whether a line starting with `prefix` was recorded.
 class SysTick : public ::testing::Test {
@@ -194,7 +173,7 @@ TEST_F(SysTick, StepsAndTheirConditionsAtEachModeAndSpeed) {
         uint8_t mode;
         int16_t speed;
         bool city_3d;
-        Lines calls; // all but the screens and tables
+        Lines calls; // the calls recorded
     };
     const Case cases[] = {
         {VIEW_MODE_CITY, 1, true, {}},
@@ -263,6 +242,11 @@ TEST_F(SysTick, StepsAndTheirConditionsAtEachModeAndSpeed) {
         cook_cont_win_lose_panel.close_time = sys.frame_time_ms - CCWinLos::TEXTURE_HOLD_MS - 1;
         cook_cont_cs_panel.close_time = sys.frame_time_ms - CCcksIn::TEXTURE_HOLD_MS - 1;
         cook_cont_score_broad.close_time = sys.frame_time_ms - CCScore::TEXTURE_HOLD_MS - 1;
+        // So do the five mini-games.
+        for (CCMGame* g : mini_games) {
+            g->visible = 0;
+            g->texture.close_time = sys.frame_time_ms - CCMGame::TEXTURE_HOLD_MS - 1;
+        }
         const int32_t sweep_count = sound_res.process_count;
         // The hall's contest in its first staging step: the world tick sets the arrival shot.
         hall.cook_contest->step = 1;
@@ -283,10 +267,9 @@ TEST_F(SysTick, StepsAndTheirConditionsAtEachModeAndSpeed) {
         // The light system ticks with the city's 3D view: its last time becomes now.
         EXPECT_EQ(light_sys.last_time == game_time.minutes, c.mode == VIEW_MODE_CITY && c.city_3d);
         EXPECT_EQ(sound_res.process_count, sweep_count + 1);
-        EXPECT_EQ(other_calls(), c.calls);
+        EXPECT_EQ(call_log.lines(), c.calls);
         // The game's script step took the new name whenever the world ran.
         EXPECT_EQ(cur_game.script_reset, c.speed == 0 ? 1 : 0);
-        EXPECT_EQ(recorded_of(screen_updates), screen_updates);
         EXPECT_EQ(report_panel.tab_buttons[ReportIn::TAB_GOAL].pressed, 1);
         EXPECT_EQ(report_report_panel.page_buttons[RepoRepo::PAGE_STAT].pressed, 1);
         EXPECT_EQ(report_goal_panel.goal_tab.pressed + 2 * report_goal_panel.score_tab.pressed, 1);
@@ -305,6 +288,8 @@ TEST_F(SysTick, StepsAndTheirConditionsAtEachModeAndSpeed) {
         EXPECT_EQ(cook_cont_cs_panel.close_time, 0u);
         EXPECT_EQ(cook_cont_score_broad.close_time, 0u);
         EXPECT_EQ(cook_cont_win_lose_panel.close_time, 0u);
+        for (CCMGame* g : mini_games)
+            EXPECT_EQ(g->texture.close_time, 0u) << "mini-game " << g->look.game;
         EXPECT_EQ(customer_panel.close_tick, 0u);
         EXPECT_EQ(customer_dialog_panel.close_time, 0u);
         EXPECT_EQ(customer_dialog_select_chef_panel.close_time, 0u);

@@ -3,6 +3,7 @@
 #include "support/TestPaths.h"
 #include "city/CityKit.h"
 #include "contest/CCMGame1.h"
+#include "contest/CCMGame3.h"
 #include "contest/CCRegIn.h"
 #include "contest/CookCont.h"
 #include "contest/TileGame.h"
@@ -200,10 +201,12 @@ TEST_F(PlaceViewTest, LeavingAToolTidiesIt) {
     EXPECT_EQ(place_view.show_curves, 1);
     // The contest's screens close when the contest mode is left.
     cook_cont_reg_panel.visible = cc_mini_game1_panel.visible = 1;
+    const int32_t attempts = cc_mini_game1_panel.attempt_count;
     place_view.mode = PV_MODE_CONTEST;
     place_view.set_mode(PV_MODE_PLAIN);
     EXPECT_EQ(cook_cont_reg_panel.visible, 0);
     EXPECT_EQ(cc_mini_game1_panel.visible, 0);
+    EXPECT_EQ(cc_mini_game1_panel.attempt_count, attempts + 1) << "the close counts the attempt";
 }
 
 TEST_F(PlaceViewTest, DeactivateMapsTheModeAndEndsTheTileGame) {
@@ -666,36 +669,37 @@ TEST_F(PlaceViewTest, ContestCameraKeepsItsTiltAndDistance) {
 TEST_F(PlaceViewTest, TheInputChainAsksTheScreensInOrderAndStopsAtNoPlaceForTheTools) {
     place_view.set_place(place_no);
     place_view.mode = PV_MODE_PAINT_CELLS;
+    option_menu.created = 1;
+    // A mini-game showing its result panel is asked in the chain and takes every input, so
+    // Escape goes no further and the option menu stays shut.
+    CCMGame3& game = cc_mini_game3_panel;
+    game.created = game.visible = game.drawn = game.accepts_input = 1;
+    game.state = CCMGame::LOST;
+    input_device.event_char = 27;
     call_log.clear();
     place_view.process();
-    EXPECT_EQ(lines_of({"CCMGame"}),
-              (std::vector<std::string>{
-                                        "CCMGame1::detect()", "CCMGame2::detect()",
-                                        "CCMGame3::detect()", "CCMGame4::detect()", "CCMGame5::detect()"}));
+    EXPECT_EQ(option_menu.visible, 0);
+    game.created = game.visible = game.drawn = 0;
+    game.state = CCMGame::PLAYING;
     // Above the last mode there is neither chain nor tool.
     place_view.mode = 25;
     call_log.clear();
     place_view.process();
-    EXPECT_FALSE(logged_starting("CCMGame1::detect"));
     EXPECT_FALSE(logged_starting("PlaceView::"));
 }
 
 TEST_F(PlaceViewTest, TheFrameDrawsThePassesInOrderWithOrWithoutAPlace) {
+    // The mini-games draw for real in their passes (tests/contest); here a created, hidden game
+    // is asked by the first pass, which clears its drawn flag.
+    CCMGame1& game = cc_mini_game1_panel;
     for (bool with_place : {true, false}) {
         place_view.set_place(with_place ? place_no : 0);
-        call_log.clear();
+        game.created = game.drawn = 1;
+        game.visible = 0;
         place_view.render();
-        const std::vector<std::string> drawn =
-            lines_of({"CCMGame1::disp"});
-        // The registration window, the cooking screen, the score board and the result window
-        // draw for real in their passes (tests/contest).
-        const std::vector<std::string> expected = {
-            // pass A, layers 1, 2 and 4
-            "CCMGame1::disp(1)", "CCMGame1::disp(2)", "CCMGame1::disp(4)",
-            // pass C
-            "CCMGame1::disp_panel(1)", "CCMGame1::disp_panel(2)", "CCMGame1::disp_panel(4)"};
-        EXPECT_EQ(drawn, expected) << with_place;
+        EXPECT_EQ(game.drawn, 0) << with_place;
     }
+    game.created = 0;
 }
 
 TEST_F(PlaceViewTest, WithoutAPlaceTheTickDoesNothing) {
@@ -771,15 +775,12 @@ TEST_F(PlaceViewTest, AnOpenPopUpTakesEscapeBeforeTheViewHearsIt) {
     input_device.event_char = 27;
     call_log.clear();
     place_view.process();
-    EXPECT_FALSE(logged_starting("CCMGame1::detect"));
-    EXPECT_FALSE(logged_starting("CCMGame5::detect"));
     EXPECT_EQ(option_menu.visible, 0);
     rt_popup_window.state &= uint8_t(~PopUpWin::OPEN);
     // Nothing open: the screens are all asked and Escape opens the option menu.
     input_device.event_char = 27;
     call_log.clear();
     place_view.process();
-    EXPECT_TRUE(logged_starting("CCMGame5::detect"));
     EXPECT_EQ(option_menu.visible, 1);
 }
 
