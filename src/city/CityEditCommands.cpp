@@ -46,7 +46,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fcntl.h>
 #include <strings.h>
+#include <unistd.h>
 
 CityEditState city_edit_state;
 
@@ -224,6 +226,11 @@ void EditorDecorTarget::remove(Decor& d) const {
 
 bool editor_write_file(const std::string& path, bool (*write)(File&, const void*), const void* data) {
     const std::string temporary = path + ".new";
+    // File stops the program on a file it cannot create: whether it can is asked first.
+    if (temporary.size() > size_t(File::MAX_NAME)) return false;
+    const int probe = ::open(resolve_game_path(temporary.c_str()).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (probe < 0) return false;
+    ::close(probe);
     File file;
     if (!file.file_create(temporary.c_str(), 0, 0)) return false;
     const bool written = write(file, data) && file.flush();

@@ -135,6 +135,9 @@ void edit_choose_place_light_colour(EditMenuItem* item);
 // the city, else the place; an even value names the file itself, an odd one asks).
 void edit_replace_decor_model(EditMenuItem* item);
 void edit_merge_decor_to_smo(EditMenuItem* item);
+// The merge's automatic file name: "MODEL\EXTERIOR\DECOR\" and the first of 0000000s.SMO to
+// `last` (formatted "%07ds.SMO") that does not exist; empty when every one does.
+std::string merge_automatic_name(int32_t last);
 
 // The shadow pickers, input steps of an editor showing its holder's overview picture at (40, 40):
 // the frames of every ground shadow over it, and a click inside gives the selected decor (the

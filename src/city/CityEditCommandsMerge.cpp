@@ -60,15 +60,6 @@ std::string from_merge_folder(std::string path) {
     return at == std::string::npos ? std::string() : path.substr(at);
 }
 
-// The first automatic name not taken, empty when all are.
-std::string free_automatic_name() {
-    char name[64];
-    for (int32_t i = 0; i <= LAST_AUTOMATIC_NAME; ++i) {
-        std::snprintf(name, sizeof name, "%s%07ds.SMO", MERGE_FOLDER, int(i));
-        if (!misc.is_file_exist(name)) return name;
-    }
-    return {};
-}
 
 // The model of the written file, by its name under the decor folder.
 DecorInfo* merged_model(const std::string& path) {
@@ -124,6 +115,15 @@ void fold_equal_materials(Plane& merged) {
 
 } // namespace
 
+std::string merge_automatic_name(int32_t last) {
+    char name[64];
+    for (int32_t i = 0; i <= last; ++i) {
+        std::snprintf(name, sizeof name, "%s%07ds.SMO", MERGE_FOLDER, int(i));
+        if (!misc.is_file_exist(name)) return name;
+    }
+    return {};
+}
+
 void edit_replace_decor_model(EditMenuItem* item) {
     const MergeTarget t = editor_decor_target(item->value == 0);
     if (!t.exists()) return;
@@ -149,7 +149,7 @@ void edit_merge_decor_to_smo(EditMenuItem* item) {
     // The file first: a name that cannot be had ends the command before anything is touched.
     std::string path;
     if (item->value % 2 == 0) {
-        path = free_automatic_name();
+        path = merge_automatic_name(LAST_AUTOMATIC_NAME);
         if (path.empty()) {
             msg_box.show("Every automatic model name up to 9999999s.SMO is taken: nothing is merged.");
             return;

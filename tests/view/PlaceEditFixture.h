@@ -3,6 +3,7 @@
 // the built game folder, an empty 24 x 20 place shown by the interior view through a 3D view of
 // its own, and scripted prompt, chooser, dialog and question answers.
 #include "../item/SampleItemSet.h"
+#include "tables/GamePlayRes.h"
 
 #include "city/DecorArray.h"
 #include "city/DecorRes.h"
@@ -40,8 +41,24 @@ protected:
     int16_t place_no = 0;
     int32_t saved_max_area = 0;
 
+    // The tables the editor reads, and the tuning table and model folders the item table reads,
+    // released again. The game's tuning constants are not set: the tests after these find them
+    // as they were.
     static void SetUpTestSuite() {
-        open_sample_items();
+        std::filesystem::current_path(MV_GAME_DIR);
+        find_sample_models();
+        game_set.init();
+        game_set.open_set(game_set.find_set("STD"));
+        game_play_res.load("RESOURCE\\GAMEPLAY.RES", false);
+        particle_emitter_res.init();
+        firm_res.init_code();
+        ingred_res.init();
+        recipe_res.init();
+        beverage_res.init();
+        room_res.init();
+        shadow_res.init();
+        item_res.init();
+        item_set_res.init();
         unit_res.init();
         model_res.init();
         script_res.init();
@@ -51,6 +68,7 @@ protected:
         model_res.deinit();
         unit_res.deinit();
         close_sample_items();
+        game_play_res.free();
     }
     void SetUp() override {
         std::filesystem::current_path(MV_GAME_DIR);
@@ -80,6 +98,7 @@ protected:
         editor_prompt_reset();
         platform_file_dialog_reset_log();
         platform_message_box_reset_log();
+        city_edit_state = CityEditState{};
     }
     void TearDown() override {
         editor_prompt_reset();
