@@ -38,6 +38,7 @@
 #include "shell/SystemDialog.h"
 #include "traffic/WalkerEmitter.h"
 #include "view/CityView.h"
+#include "view/ObjectType.h"
 #include "view/PlaceView.h"
 
 #include <algorithm>
@@ -512,27 +513,56 @@ void edit_choose_decor_model(EditMenuItem* item) {
     CityEditState& st = city_edit_state;
     DecorInfo* model = editor_decor_model_dialog(st.model_folder, sizeof st.model_folder);
     if (!model) return;
-    DecorInfo*& placed = item->value == 0 ? st.city_placement_model : st.place_placement_model;
+    // The city view keeps the city's placement model here; the place view its own, with the
+    // preview its decor mode moves about.
+    DecorInfo*& placed = item->value == 0 ? st.city_placement_model : place_view.decor_model;
     if (model == placed) return;
     if (placed) decor_info_array.release(placed);
     placed = model;
     decor_info_array.add_ref(model);
+    if (item->value == 0 || !place_view.decor_preview) return;
+    // The preview shows the new model where the old one stood, turned and sized as it was.
+    Actor* old = place_view.decor_preview;
+    const D3DVECTOR at = old->get_position();
+    const float yaw = old->get_yaw(), scale = old->scale;
+    place_view.delete_actor(old);
+    place_view.decor_preview = nullptr;
+    if (ActorDef* mesh = model->get_mesh()) {
+        Actor* preview = place_view.add_actor(mesh, OBJ_DECOR_GHOST, model);
+        preview->set_position(at);
+        preview->set_yaw(yaw);
+        preview->set_scale(scale);
+        place_view.decor_preview = preview;
+    }
 }
 
+// The place view's decor preview takes the angle and height with the values its decor mode
+// starts a preview with; the city view shows no preview, so the city's values are only kept.
 void edit_enter_decor_angle(EditMenuItem* item) {
     const DecorTarget t = decor_target(item);
-    float& yaw = item->value == 0 ? city_edit_state.city_placement_yaw : city_edit_state.place_placement_yaw;
-    if (!t.exists()) return;
-    const std::optional<float> v = ask_float("Enter rotation angle", format_float(yaw / DEGREE));
-    if (v) yaw = *v * DEGREE;
+    Actor* preview = item->value == 0 ? nullptr : place_view.decor_preview;
+    float& yaw = item->value == 0 ? city_edit_state.city_placement_yaw : place_view.decor_preview_yaw;
+    if (!t.exists() || (item->value != 0 && !preview)) return;
+    const float current = preview ? preview->get_yaw() : yaw;
+    const std::optional<float> v = ask_float("Enter rotation angle", format_float(current / DEGREE));
+    if (!v) return;
+    yaw = *v * DEGREE;
+    if (preview) preview->set_yaw(yaw);
 }
 
 void edit_enter_decor_height(EditMenuItem* item) {
     const DecorTarget t = decor_target(item);
-    float& z = item->value == 0 ? city_edit_state.city_placement_height : city_edit_state.place_placement_height;
-    if (!t.exists()) return;
+    Actor* preview = item->value == 0 ? nullptr : place_view.decor_preview;
+    float& z = item->value == 0 ? city_edit_state.city_placement_height : place_view.decor_preview_height;
+    if (!t.exists() || (item->value != 0 && !preview)) return;
     const std::optional<float> v = ask_float("Enter z", format_float(z));
-    if (v) z = *v;
+    if (!v) return;
+    z = *v;
+    if (preview) {
+        D3DVECTOR at = preview->get_position();
+        at.z = z;
+        preview->set_position(at);
+    }
 }
 
 void edit_delete_all_decor(EditMenuItem* item) {

@@ -33,15 +33,14 @@ struct CityEditState {
     float setting_11 = 0;
     uint8_t marker = 255;
     uint8_t city_show = 1, place_show = 1;
-    float city_placement_height = 0, place_placement_height = 0;
-    float city_placement_yaw = 0, place_placement_yaw = 0;
+    float city_placement_height = 0;
+    float city_placement_yaw = 0;
     int16_t emitter_kind = 0, emitter_number = 0;
     int16_t current_plane = 0;
     int32_t selected_light = -1;
-    // The decor model the city's and the place's decor modes place (a held reference), and the
-    // folder the model choice's dialog starts in.
+    // The decor model the city's decor mode places (a held reference; the place view holds its
+    // own), and the folder the model choice's dialog starts in.
     class DecorInfo* city_placement_model = nullptr;
-    class DecorInfo* place_placement_model = nullptr;
     char model_folder[262] = "MODEL\\EXTERIOR\\DECOR\\";
     char replace_folder[262] = ""; // the replacement's own, the decor folder while empty
 };

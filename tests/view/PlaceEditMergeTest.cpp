@@ -14,6 +14,7 @@
 #include "mesh/Plane.h"
 #include "render/VertexFormat.h"
 #include "view/BaseView.h"
+#include "view/ObjectType.h"
 
 #include <algorithm>
 
@@ -174,4 +175,43 @@ TEST_F(PlaceEditMerge, ReplacementCopiesPositionDirectionAndScale) {
     EXPECT_EQ(platform_file_dialog_requests().back().initial_folder, "MODEL\\EXTERIOR\\DECOR\\");
     EXPECT_EQ(city_edit_state.replace_folder, (scratch / "MODEL/EXTERIOR/DECOR/").string())
         << "the chosen folder is remembered for the next replacement";
+}
+
+// The decor mode's model and preview: a new model keeps the preview where it stood, turned as it
+// was; the angle and the height go to the preview and to the values a new preview starts with;
+// without a preview nothing is asked.
+TEST_F(PlaceEditMerge, TheDecorModesModelPreviewAngleAndHeight) {
+    const std::string a_path = (scratch / "MODEL/EXTERIOR/DECOR/A.SMO").string();
+    const std::string b_path = (scratch / "MODEL/EXTERIOR/DECOR/B.SMO").string();
+    run("edit_choose_decor_model", 1, {}, {a_path});
+    ASSERT_NE(place_view.decor_model, nullptr);
+    EXPECT_STREQ(place_view.decor_model->name, "A");
+    EXPECT_EQ(city_edit_state.city_placement_model, nullptr) << "the city's own stays";
+    run("edit_enter_decor_angle", 1, {"90"});
+    EXPECT_TRUE(editor_prompt_titles().empty()) << "no preview: not asked";
+
+    Actor* preview = place_view.add_actor(place_view.decor_model->get_mesh(), OBJ_DECOR_GHOST, place_view.decor_model);
+    preview->set_position(D3DVECTOR{5, 6, 7});
+    preview->set_yaw(0.3f);
+    place_view.decor_preview = preview;
+    run("edit_choose_decor_model", 1, {}, {b_path});
+    ASSERT_STREQ(place_view.decor_model->name, "B");
+    ASSERT_NE(place_view.decor_preview, nullptr);
+    EXPECT_EQ(place_view.decor_preview->get_def(), place_view.decor_model->get_mesh()) << "made again of B";
+    EXPECT_FLOAT_EQ(place_view.decor_preview->get_position().x, 5);
+    EXPECT_FLOAT_EQ(place_view.decor_preview->get_position().z, 7);
+    EXPECT_NEAR(place_view.decor_preview->get_yaw(), 0.3f, 1e-5f);
+
+    run("edit_enter_decor_angle", 1, {"90"});
+    EXPECT_EQ(editor_prompt_titles().back(), "Enter rotation angle");
+    EXPECT_NEAR(place_view.decor_preview->get_yaw(), 1.5707963f, 1e-5f);
+    EXPECT_NEAR(place_view.decor_preview_yaw, 1.5707963f, 1e-5f);
+    run("edit_enter_decor_height", 1, {"12"});
+    EXPECT_FLOAT_EQ(place_view.decor_preview->get_position().z, 12);
+    EXPECT_FLOAT_EQ(place_view.decor_preview->get_position().x, 5);
+    EXPECT_FLOAT_EQ(place_view.decor_preview_height, 12);
+    place_view.delete_actor(place_view.decor_preview);
+    place_view.decor_preview = nullptr;
+    decor_info_array.release(place_view.decor_model);
+    place_view.decor_model = nullptr;
 }
