@@ -249,6 +249,12 @@ TEST_F(PlaceEditExport, TheCameraLine) {
     EXPECT_EQ(place_camera_script_line(line_cam),
               "CAMERA(\"cam_goto\", \"PLACE_VIEW\", XYZ(1.50, -2.25, 1000.00), 3.14, 0.50, 80.00, 2000, 0.0, 0.2)\r\n");
 
+    // The script folder is made where it is missing.
+    std::filesystem::current_path(scratch);
+    run("edit_save_camera_script", 0, {"150"}, {in_scratch("CAM2.TXT")});
+    EXPECT_TRUE(std::filesystem::is_directory(scratch / "SCRIPT" / "RPG"));
+    EXPECT_TRUE(std::filesystem::exists(in_scratch("CAM2.TXT")));
+
     place_view.shot_eye = {0, -100, 100};
     place_view.shot_target = {0, 0, 0};
     run("edit_save_camera_script", 1, {"0"}, {path});
