@@ -18,7 +18,6 @@
 #include "mesh/Model.h"
 #include "mesh/Plane.h"
 #include "platform/FileDialog.h"
-#include "platform/PathResolve.h"
 #include "render/BoundBox.h"
 #include "render/Math3D.h"
 #include "render/TransformNode.h"
@@ -30,7 +29,6 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
