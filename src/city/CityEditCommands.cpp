@@ -29,6 +29,7 @@
 #include "render/Texture.h"
 #include "platform/FileDialog.h"
 #include "platform/MessageBox.h"
+#include "platform/PathResolve.h"
 #include "render/Light.h"
 #include "render/Math3D.h"
 #include "scene/Scene.h"
@@ -37,6 +38,7 @@
 #include "shell/SystemDialog.h"
 #include "traffic/WalkerEmitter.h"
 #include "view/CityView.h"
+#include "view/ObjectType.h"
 #include "view/PlaceView.h"
 
 #include <algorithm>
@@ -45,7 +47,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fcntl.h>
 #include <strings.h>
+#include <unistd.h>
 
 CityEditState city_edit_state;
 
@@ -73,60 +77,14 @@ std::optional<float> ask_float(const char* title, const std::string& default_tex
     return float(std::atof(answer->c_str()));
 }
 
-// The editor's file dialog, between the system dialog's begin and end; the chosen path.
-std::optional<std::string> editor_file_dialog(FileDialogRequest request) {
-    begin_system_dialog();
-    std::string chosen;
-    const std::filesystem::path here = std::filesystem::current_path();
-    const bool ok = platform_file_dialog(request, chosen);
-    std::error_code ec;
-    std::filesystem::current_path(here, ec);
-    end_system_dialog();
-    if (!ok || chosen.empty()) return std::nullopt;
-    return chosen;
-}
-
-FileDialogRequest open_request(const char* title, const char* folder,
-                               std::vector<std::pair<std::string, std::string>> filters) {
-    FileDialogRequest r;
-    r.title = title ? title : "";
-    r.initial_folder = folder ? folder : "";
-    r.filters = std::move(filters);
-    return r;
-}
-
-// One refusal, naming the file.
-void refuse(const char* what, const std::string& path) {
-    char text[600];
-    std::snprintf(text, sizeof text, "%s: %s", path.c_str(), what);
-    msg_box.show(text);
-}
-
-// The decor list a decor command works on: the city's with item value 0, else the shown place's.
-struct DecorTarget {
-    City* city = nullptr;
-    Place* place = nullptr;
-    BaseView* view = nullptr;
-    bool exists() const { return city || place; }
-    int32_t count() const { return city ? city->decor_ids.count : place ? place->decor_ids.count : 0; }
-    Decor* get(int32_t i) const { return city ? city->get_decor(i) : place ? place->get_decor(i) : nullptr; }
-};
+using DecorTarget = EditorDecorTarget;
 
 DecorTarget decor_target(const EditMenuItem* item) {
-    DecorTarget t;
-    if (item->value == 0) {
-        t.city = city_view.get_city();
-        t.view = &city_view;
-    } else {
-        t.place = place_view.get_place();
-        t.view = &place_view;
-    }
-    return t;
+    return editor_decor_target(item->value == 0);
 }
 
 void delete_decor_actor(const DecorTarget& t, Decor& d) {
-    if (d.actor_id) t.view->delete_actor(d.actor_id);
-    d.actor_id = 0;
+    t.delete_actor(d);
 }
 
 // Every selected decor of the target, from the last to the first.
@@ -216,11 +174,6 @@ std::vector<std::string> decor_texture_names(const Actor& actor) {
     return names;
 }
 
-Light* selected_city_light() {
-    Scene* scene = city_view.get_scene();
-    return scene ? scene->get_light(city_edit_state.selected_light) : nullptr;
-}
-
 // A blank city of that many cells, then given its record. (A city whose first record names a map
 // of its own takes the map's size instead: the views show no city without one.)
 City* editor_blank_city(int32_t width, int32_t height, int32_t record) {
@@ -234,6 +187,98 @@ void read_value_only(EditMenuItem* item) {
     (void)item->value;
 }
 } // namespace
+
+// ---- the editors' shared steps
+
+EditorDecorTarget editor_decor_target(bool city) {
+    EditorDecorTarget t;
+    if (city) {
+        t.city = city_view.get_city();
+        t.view = &city_view;
+    } else {
+        t.place = place_view.get_place();
+        t.view = &place_view;
+    }
+    return t;
+}
+
+int32_t EditorDecorTarget::count() const {
+    return city ? city->decor_ids.count : place ? place->decor_ids.count : 0;
+}
+
+Decor* EditorDecorTarget::get(int32_t i) const {
+    return city ? city->get_decor(i) : place ? place->get_decor(i) : nullptr;
+}
+
+Decor* EditorDecorTarget::add(DecorInfo* model) const {
+    const int32_t id = city ? decor_array.add(city->city_id, 0, model) : decor_array.add(0, place->recno, model);
+    return decor_array.get(id);
+}
+
+void EditorDecorTarget::delete_actor(Decor& d) const {
+    if (d.actor_id) view->delete_actor(d.actor_id);
+    d.actor_id = 0;
+}
+
+void EditorDecorTarget::remove(Decor& d) const {
+    delete_actor(d);
+    decor_array.del(d.decor_id);
+}
+
+bool editor_write_file(const std::string& path, bool (*write)(File&, const void*), const void* data) {
+    const std::string temporary = path + ".new";
+    // File stops the program on a file it cannot create: whether it can is asked first.
+    if (temporary.size() > size_t(File::MAX_NAME)) return false;
+    const int probe = ::open(resolve_game_path(temporary.c_str()).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (probe < 0) return false;
+    ::close(probe);
+    File file;
+    if (!file.file_create(temporary.c_str(), 0, 0)) return false;
+    const bool written = write(file, data) && file.flush();
+    file.file_close();
+    const std::string from = resolve_game_path(temporary.c_str()), to = resolve_game_path(path.c_str());
+    if (!written || std::rename(from.c_str(), to.c_str()) != 0) {
+        File::file_delete(temporary.c_str());
+        return false;
+    }
+    return true;
+}
+
+EditMenuItem::Callback find_edit_command(std::span<const CityEditCommand> table, const char* name) {
+    for (const CityEditCommand& c : table)
+        if (name && !std::strcmp(c.name, name)) return c.run;
+    return nullptr;
+}
+
+// The editor's file dialog, between the system dialog's begin and end; the chosen path.
+std::optional<std::string> editor_file_dialog(const FileDialogRequest& request) {
+    begin_system_dialog();
+    std::string chosen;
+    const std::filesystem::path here = std::filesystem::current_path();
+    const bool ok = platform_file_dialog(request, chosen);
+    std::error_code ec;
+    std::filesystem::current_path(here, ec);
+    end_system_dialog();
+    if (!ok || chosen.empty()) return std::nullopt;
+    return chosen;
+}
+
+FileDialogRequest editor_dialog_request(const char* title, const char* folder,
+                               std::vector<std::pair<std::string, std::string>> filters) {
+    FileDialogRequest r;
+    r.title = title ? title : "";
+    r.initial_folder = folder ? folder : "";
+    r.filters = std::move(filters);
+    return r;
+}
+
+// One refusal, naming the file.
+void editor_refuse(const char* what, const std::string& path) {
+    char text[600];
+    std::snprintf(text, sizeof text, "%s: %s", path.c_str(), what);
+    msg_box.show(text);
+}
+
 
 // ---- the height bitmap
 
@@ -349,19 +394,19 @@ void edit_set_place_view_mode(EditMenuItem* item) {
 
 void edit_load_terrain_from_bmp(EditMenuItem* item) {
     const std::optional<std::string> path = editor_file_dialog(
-        open_request("(^_^) Load Terrain From Bmp (^_^)", "", {{"Bitmap (*.bmp)", "*.bmp"}}));
+        editor_dialog_request("(^_^) Load Terrain From Bmp (^_^)", "", {{"Bitmap (*.bmp)", "*.bmp"}}));
     if (!path) return;
     const std::optional<std::vector<uint8_t>> bytes = read_whole_file(*path);
     HeightBitmap image;
     std::string error = "the file cannot be read";
     if (!bytes || !read_height_bitmap(bytes->data(), bytes->size(), image, error)) {
-        refuse(error.c_str(), *path);
+        editor_refuse(error.c_str(), *path);
         return;
     }
     City* city = nullptr;
     if (item->value != 0) {
         if (image.width < 2 || image.height < 2) {
-            refuse("the bitmap is too small for a city", *path);
+            editor_refuse("the bitmap is too small for a city", *path);
             return;
         }
         city = editor_blank_city(image.width - 1, image.height - 1, 1);
@@ -369,7 +414,7 @@ void edit_load_terrain_from_bmp(EditMenuItem* item) {
     } else {
         city = city_view.get_city();
         if (city && (image.width < city->width + 1 || image.height < city->height + 1)) {
-            refuse("the bitmap is smaller than the city's corner grid", *path);
+            editor_refuse("the bitmap is smaller than the city's corner grid", *path);
             return;
         }
         if (city) city_view.set_city(city->city_id);
@@ -380,7 +425,7 @@ void edit_load_terrain_from_bmp(EditMenuItem* item) {
     const std::optional<float> high = ask_float("Enter z for color 255", "255");
     if (!high) return;
     if (!apply_height_bitmap(*city, image, *low, *high))
-        refuse("the bitmap is smaller than the city's corner grid", *path);
+        editor_refuse("the bitmap is smaller than the city's corner grid", *path);
 }
 
 void edit_new_city(EditMenuItem*) {
@@ -396,11 +441,11 @@ void edit_new_city(EditMenuItem*) {
 void edit_load_city_file(EditMenuItem* item) {
     const char* title = static_cast<const char*>(item->user);
     const std::optional<std::string> path =
-        editor_file_dialog(open_request(title, "CITY\\", {{"CityFile (*.MAP)", "*.MAP"}}));
+        editor_file_dialog(editor_dialog_request(title, "CITY\\", {{"CityFile (*.MAP)", "*.MAP"}}));
     if (!path) return;
     CityFileInfo* info = listed_city_file(*path);
     if (!info) {
-        refuse("the file is not one of the listed city files", *path);
+        editor_refuse("the file is not one of the listed city files", *path);
         return;
     }
     if (item->value != -1) {
@@ -423,7 +468,7 @@ void edit_save_city_file(EditMenuItem*) {
     if (!city) return;
     std::error_code ec;
     std::filesystem::create_directories("CITY", ec);
-    FileDialogRequest r = open_request("(^_^) Save CityFile (^_^)", "CITY\\", {{"CityFile (*.MAP)", "*.MAP"}});
+    FileDialogRequest r = editor_dialog_request("(^_^) Save CityFile (^_^)", "CITY\\", {{"CityFile (*.MAP)", "*.MAP"}});
     r.save = true;
     r.default_extension = "MAP";
     const std::optional<std::string> path = editor_file_dialog(r);
@@ -446,14 +491,14 @@ void edit_camera_default(EditMenuItem*) {
 
 // ---- decor
 
-void edit_choose_decor_model(EditMenuItem* item) {
-    CityEditState& st = city_edit_state;
-    const std::optional<std::string> path = editor_file_dialog(open_request(
-        "(^_^) Load SMO / BDM (^_^)", st.model_folder, {{"SMO (*.SMO)", "*.SMO"}, {"Building Mesh (*.BDM)", "*.BDM"}}));
-    if (!path) return;
+DecorInfo* editor_decor_model_dialog(char* folder_memory, size_t folder_size) {
+    const std::optional<std::string> path = editor_file_dialog(editor_dialog_request(
+        "(^_^) Load SMO / BDM (^_^)", folder_memory[0] ? folder_memory : "MODEL\\EXTERIOR\\DECOR\\",
+        {{"SMO (*.SMO)", "*.SMO"}, {"Building Mesh (*.BDM)", "*.BDM"}}));
+    if (!path) return nullptr;
     const size_t cut = path->find_last_of("\\/");
     const std::string folder = cut == std::string::npos ? "" : path->substr(0, cut + 1);
-    std::snprintf(st.model_folder, sizeof st.model_folder, "%s", folder.c_str());
+    std::snprintf(folder_memory, folder_size, "%s", folder.c_str());
     // The sub-folder: the chosen folder under the current one.
     std::string sub = folder;
     const std::string here = std::filesystem::current_path().string() + "/";
@@ -461,29 +506,63 @@ void edit_choose_decor_model(EditMenuItem* item) {
     std::replace(sub.begin(), sub.end(), '/', '\\');
     const std::string name = stem_part(*path);
     DecorInfo* model = decor_info_array.find(name.c_str(), sub.c_str());
-    if (!model) model = decor_info_array.get_or_load(name.c_str(), sub.c_str(), 1);
+    return model ? model : decor_info_array.get_or_load(name.c_str(), sub.c_str(), 1);
+}
+
+void edit_choose_decor_model(EditMenuItem* item) {
+    CityEditState& st = city_edit_state;
+    DecorInfo* model = editor_decor_model_dialog(st.model_folder, sizeof st.model_folder);
     if (!model) return;
-    DecorInfo*& placed = item->value == 0 ? st.city_placement_model : st.place_placement_model;
+    // The city view keeps the city's placement model here; the place view its own, with the
+    // preview its decor mode moves about.
+    DecorInfo*& placed = item->value == 0 ? st.city_placement_model : place_view.decor_model;
     if (model == placed) return;
     if (placed) decor_info_array.release(placed);
     placed = model;
     decor_info_array.add_ref(model);
+    if (item->value == 0 || !place_view.decor_preview) return;
+    // The preview shows the new model where the old one stood, turned and sized as it was.
+    Actor* old = place_view.decor_preview;
+    const D3DVECTOR at = old->get_position();
+    const float yaw = old->get_yaw(), scale = old->scale;
+    place_view.delete_actor(old);
+    place_view.decor_preview = nullptr;
+    if (ActorDef* mesh = model->get_mesh()) {
+        Actor* preview = place_view.add_actor(mesh, OBJ_DECOR_GHOST, model);
+        preview->set_position(at);
+        preview->set_yaw(yaw);
+        preview->set_scale(scale);
+        place_view.decor_preview = preview;
+    }
 }
 
+// The place view's decor preview takes the angle and height with the values its decor mode
+// starts a preview with; the city view shows no preview, so the city's values are only kept.
 void edit_enter_decor_angle(EditMenuItem* item) {
     const DecorTarget t = decor_target(item);
-    float& yaw = item->value == 0 ? city_edit_state.city_placement_yaw : city_edit_state.place_placement_yaw;
-    if (!t.exists()) return;
-    const std::optional<float> v = ask_float("Enter rotation angle", format_float(yaw / DEGREE));
-    if (v) yaw = *v * DEGREE;
+    Actor* preview = item->value == 0 ? nullptr : place_view.decor_preview;
+    float& yaw = item->value == 0 ? city_edit_state.city_placement_yaw : place_view.decor_preview_yaw;
+    if (!t.exists() || (item->value != 0 && !preview)) return;
+    const float current = preview ? preview->get_yaw() : yaw;
+    const std::optional<float> v = ask_float("Enter rotation angle", format_float(current / DEGREE));
+    if (!v) return;
+    yaw = *v * DEGREE;
+    if (preview) preview->set_yaw(yaw);
 }
 
 void edit_enter_decor_height(EditMenuItem* item) {
     const DecorTarget t = decor_target(item);
-    float& z = item->value == 0 ? city_edit_state.city_placement_height : city_edit_state.place_placement_height;
-    if (!t.exists()) return;
+    Actor* preview = item->value == 0 ? nullptr : place_view.decor_preview;
+    float& z = item->value == 0 ? city_edit_state.city_placement_height : place_view.decor_preview_height;
+    if (!t.exists() || (item->value != 0 && !preview)) return;
     const std::optional<float> v = ask_float("Enter z", format_float(z));
-    if (v) z = *v;
+    if (!v) return;
+    z = *v;
+    if (preview) {
+        D3DVECTOR at = preview->get_position();
+        at.z = z;
+        preview->set_position(at);
+    }
 }
 
 void edit_delete_all_decor(EditMenuItem* item) {
@@ -543,7 +622,7 @@ void edit_set_decor_texture(EditMenuItem* item) {
     for (const std::string& name : textures)
         filters.emplace_back(name, "*.*");
     const std::optional<std::string> path =
-        editor_file_dialog(open_request("(^_^) Set Texture for Object (^_^)", "TEXTURE\\", filters));
+        editor_file_dialog(editor_dialog_request("(^_^) Set Texture for Object (^_^)", "TEXTURE\\", filters));
     if (!path) return;
     // The dialog starts on its first entry, which stays the one the player left selected.
     const std::string old_texture = textures.front(), new_texture = stem_part(*path);
@@ -647,23 +726,26 @@ void edit_delete_clip_plane(EditMenuItem*) {
     editor_status("The selected boundary plane is deleted.");
 }
 
-void edit_enter_city_light_value(EditMenuItem* item) {
-    Light* light = selected_city_light();
-    if (!light) return;
+// The light commands the city and the scene editor share: the selected light of a scene.
+namespace {
+Light* selected_light_of(Scene* scene, int32_t selected) {
+    return scene ? scene->get_light(selected) : nullptr;
+}
+
+void enter_light_value(Light* light, int32_t value) {
     static const char* const TITLES[] = {"Enter pos_x", "Enter pos_y", "Enter pos_z",     "Enter h_dir",
                                          "Enter v_dir", "Enter radius", "Enter brightness"};
+    if (!light || value < 1 || value > 7) return;
     float* fields[] = {&light->position[0], &light->position[1], &light->position[2], &light->heading,
                        &light->tilt,        &light->range,       &light->intensity};
-    if (item->value < 1 || item->value > 7) return;
-    float& field = *fields[item->value - 1];
-    if (const std::optional<float> v = ask_float(TITLES[item->value - 1], format_float(field))) {
+    float& field = *fields[value - 1];
+    if (const std::optional<float> v = ask_float(TITLES[value - 1], format_float(field))) {
         field = *v;
         light->set_changed();
     }
 }
 
-void edit_choose_city_light_colour(EditMenuItem*) {
-    Light* light = selected_city_light();
+void choose_light_colour(Light* light) {
     if (!light) return;
     const uint32_t current = uint32_t(light->colour[3]) << 24 | uint32_t(light->colour[0]) << 16 |
                              uint32_t(light->colour[1]) << 8 | light->colour[2];
@@ -674,6 +756,44 @@ void edit_choose_city_light_colour(EditMenuItem*) {
     light->colour[2] = uint8_t(*chosen);
     light->colour[3] = uint8_t(*chosen >> 24);
     light->set_changed();
+}
+} // namespace
+
+void edit_enter_city_light_value(EditMenuItem* item) {
+    enter_light_value(selected_light_of(city_view.get_scene(), city_edit_state.selected_light), item->value);
+}
+
+void edit_choose_city_light_colour(EditMenuItem*) {
+    choose_light_colour(selected_light_of(city_view.get_scene(), city_edit_state.selected_light));
+}
+
+// The interior's lights: the scene the place view shows and the light its light tool selected.
+void edit_set_light_kind(EditMenuItem* item) {
+    place_view.light_kind = item->value;
+}
+
+void edit_delete_light(EditMenuItem*) {
+    Scene* scene = place_view.get_scene();
+    Light* light = selected_light_of(scene, place_view.selected_light);
+    if (!light) return;
+    scene->remove_light(light);
+    place_view.selected_light = -1;
+}
+
+void edit_delete_all_lights(EditMenuItem*) {
+    Scene* scene = place_view.get_scene();
+    if (!scene || scene->get_light_count() == 0) return;
+    if (!msg_box.ask("Do you want to delete all the lights in this scene?", nullptr, 0, MBA_NO)) return;
+    scene->clear_lights();
+    place_view.selected_light = -1;
+}
+
+void edit_enter_place_light_value(EditMenuItem* item) {
+    enter_light_value(selected_light_of(place_view.get_scene(), place_view.selected_light), item->value);
+}
+
+void edit_choose_place_light_colour(EditMenuItem*) {
+    choose_light_colour(selected_light_of(place_view.get_scene(), place_view.selected_light));
 }
 
 // ---- the shadow pickers
@@ -759,6 +879,13 @@ std::span<const CityEditCommand> city_edit_commands() {
         {"edit_delete_clip_plane", edit_delete_clip_plane},
         {"edit_enter_city_light_value", edit_enter_city_light_value},
         {"edit_choose_city_light_colour", edit_choose_city_light_colour},
+        {"edit_set_light_kind", edit_set_light_kind},
+        {"edit_delete_light", edit_delete_light},
+        {"edit_delete_all_lights", edit_delete_all_lights},
+        {"edit_enter_place_light_value", edit_enter_place_light_value},
+        {"edit_choose_place_light_colour", edit_choose_place_light_colour},
+        {"edit_replace_decor_model", edit_replace_decor_model},
+        {"edit_merge_decor_to_smo", edit_merge_decor_to_smo},
         // Slots kept empty, and the one that only reads its value.
         {"edit_empty_1", empty_command},
         {"edit_empty_2", empty_command},
@@ -772,7 +899,5 @@ std::span<const CityEditCommand> city_edit_commands() {
 }
 
 EditMenuItem::Callback find_city_edit_command(const char* name) {
-    for (const CityEditCommand& c : city_edit_commands())
-        if (name && !std::strcmp(c.name, name)) return c.run;
-    return nullptr;
+    return find_edit_command(city_edit_commands(), name);
 }

@@ -9,6 +9,8 @@ namespace {
 struct EditorPromptQueues {
     std::deque<std::optional<std::string>> prompt_answers;
     std::deque<std::optional<uint32_t>> colour_answers;
+    std::deque<std::optional<int32_t>> chooser_answers;
+    std::vector<std::pair<std::string, std::vector<std::string>>> chooser_log;
     std::vector<std::string> prompt_titles;
     std::vector<std::string> status_log;
 };
@@ -24,6 +26,17 @@ std::optional<std::string> editor_prompt(const char* title, const char* default_
     if (queues().prompt_answers.empty()) return std::nullopt;
     std::optional<std::string> answer = queues().prompt_answers.front();
     queues().prompt_answers.pop_front();
+    return answer;
+}
+
+std::optional<int32_t> editor_choose(const char* title, const std::vector<std::string>& names) {
+    queues().chooser_log.emplace_back(title ? title : "", names);
+    if (names.empty()) return std::nullopt;
+    if (queues().chooser_answers.empty()) return 0;
+    const std::optional<int32_t> answer = queues().chooser_answers.front();
+    queues().chooser_answers.pop_front();
+    // An entry outside the list is no choice.
+    if (answer && (*answer < 0 || *answer >= int32_t(names.size()))) return std::nullopt;
     return answer;
 }
 
@@ -52,6 +65,14 @@ void editor_colour_script(const std::vector<std::optional<uint32_t>>& answers) {
     queues().colour_answers.assign(answers.begin(), answers.end());
 }
 
+void editor_chooser_script(const std::vector<std::optional<int32_t>>& answers) {
+    queues().chooser_answers.assign(answers.begin(), answers.end());
+}
+
+const std::vector<std::pair<std::string, std::vector<std::string>>>& editor_chooser_log() {
+    return queues().chooser_log;
+}
+
 const std::vector<std::string>& editor_prompt_titles() {
     return queues().prompt_titles;
 }
@@ -63,6 +84,8 @@ const std::vector<std::string>& editor_status_log() {
 void editor_prompt_reset() {
     queues().prompt_answers.clear();
     queues().colour_answers.clear();
+    queues().chooser_answers.clear();
+    queues().chooser_log.clear();
     queues().prompt_titles.clear();
     queues().status_log.clear();
 }

@@ -22,6 +22,7 @@
 #include "traffic/WalkerEmitter.h"
 #include "traffic/WalkerEmitterArray.h"
 #include "view/CityView.h"
+#include "view/PlaceView.h"
 
 #include <gtest/gtest.h>
 
@@ -376,7 +377,7 @@ TEST_F(CityEdit, TheModelChoiceSetsThePlacementModel) {
     EXPECT_EQ(platform_file_dialog_requests()[0].initial_folder, "MODEL\\EXTERIOR\\DECOR\\");
     EXPECT_EQ(platform_file_dialog_requests()[0].filters.size(), 2u);
     EXPECT_EQ(city_edit_state.city_placement_model, tree);
-    EXPECT_EQ(city_edit_state.place_placement_model, nullptr);
+    EXPECT_EQ(place_view.decor_model, nullptr);
     run("edit_choose_decor_model", 0, {}, {"MODEL\\EXTERIOR\\DECOR\\TREE01.SMO"});
     EXPECT_EQ(city_edit_state.city_placement_model, tree);
     run("edit_choose_decor_model", 0, {}, {""}); // cancelled
