@@ -246,6 +246,43 @@ void CityView::pick_highlight_tool() {
     }
 }
 
+void CityView::run_editor_tool() {
+    switch (editor_tool) {
+    case TOOL_TERRAIN_RAISE:
+        terrain_raise_tool();
+        break;
+    case TOOL_TERRAIN_FLATTEN:
+        terrain_flatten_tool();
+        break;
+    case TOOL_LAND_TEXTURE:
+        land_texture_tool();
+        break;
+    case TOOL_RECT_SELECT:
+        rect_select_tool();
+        break;
+    case TOOL_BUILDING_BLOCK:
+        building_block_tool();
+        break;
+    case TOOL_STREET_LIGHT_PLACE:
+        street_light_place_tool();
+        break;
+    case TOOL_STREET_LIGHT_DELETE:
+        street_light_delete_tool();
+        break;
+    case TOOL_PICK_HIGHLIGHT:
+        pick_highlight_tool();
+        break;
+    case TOOL_CURVE_CREATE:
+        curve_create_tool();
+        break;
+    case TOOL_CURVE_POINTS:
+        curve_point_tool();
+        break;
+    default:
+        break;
+    }
+}
+
 void CityView::free_editor_tools() {
     discard_block_preview();
     delete block_quads;
@@ -260,4 +297,5 @@ void CityView::free_editor_tools() {
     dragged_curve = nullptr;
     curve_point_count = 0;
     rect_active = flatten_found = 0;
+    editor_tool = TOOL_NONE;
 }

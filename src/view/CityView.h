@@ -298,6 +298,23 @@ public:
     void curve_point_tool();
     // Every editor tool's actors and gestures dropped (the view's release).
     void free_editor_tools();
+    // The per-frame tool an editor picks to run after the handler of an editor mode (10 to 25);
+    // none at start.
+    enum EditorTool : uint8_t {
+        TOOL_NONE,
+        TOOL_TERRAIN_RAISE,
+        TOOL_TERRAIN_FLATTEN,
+        TOOL_LAND_TEXTURE,
+        TOOL_RECT_SELECT,
+        TOOL_BUILDING_BLOCK,
+        TOOL_STREET_LIGHT_PLACE,
+        TOOL_STREET_LIGHT_DELETE,
+        TOOL_PICK_HIGHLIGHT,
+        TOOL_CURVE_CREATE,
+        TOOL_CURVE_POINTS,
+    };
+    uint8_t editor_tool = TOOL_NONE;
+    void run_editor_tool();
 
     // The shown city and the selected firm as the accessors answer them (kept with
     // `city_index` and `selected_occupier`).

@@ -6,6 +6,7 @@
 #include "city/Decor.h"
 #include "city/DecorArray.h"
 #include "mesh/Actor.h"
+#include "mesh/Material.h"
 #include "mesh/Plane.h"
 #include "view/CityEditorTools.h"
 
@@ -46,6 +47,11 @@ void CityView::process_decor_delete_mode() {
         if (Plane* plane = actor ? actor->plane : nullptr) {
             plane->unshare();
             paint_vertices(*plane, DECOR_DELETE_TINT);
+            // A lit material takes its colour from the material, not the vertices: the tint
+            // goes there too, so that it shows whatever the model's lighting.
+            for (int32_t m = 0; m < plane->material_count; ++m)
+                plane->materials[m].set_diffuse(DECOR_DELETE_TINT);
+            plane->set_changed(Plane::CHANGED_ALL);
             plane->group_faces_by_material(1);
         }
         decor_hover_actor = actor;

@@ -302,6 +302,7 @@ void CityView::run_mode_handler() {
     // Edit messages are kept only while a tool's handler runs.
     handler_running = 1;
     run_handler_of_mode();
+    if (mode >= CV_MODE_EDITOR) run_editor_tool();
     handler_running = 0;
 }
 
