@@ -6,7 +6,7 @@
 // saved through the menu and loaded back into a new city keeps its boxes and emitters (the
 // reader takes decor and street lights from the city's map, not from the file).
 #include "ScreenPixel.h"
-#include "SysWindowFixture.h"
+#include "WholeGame.h"
 #include "city/Decor.h"
 #include "mesh/Plane.h"
 #include "city/City.h"
@@ -35,17 +35,8 @@
 #include <filesystem>
 
 namespace {
-class CityEditorToolsRoad : public SysWindowFixture {
+class CityEditorToolsRoad : public WholeGame {
 protected:
-    uint32_t input_time = 200000;
-
-    void prepare_folder() override {
-        namespace fs = std::filesystem;
-        for (const char* sub : {"CITY", "FIRM", "FLX", "SCRIPT", "MUSIC", "TUTORIAL", "ITEM"})
-            if (fs::exists(fs::path(MV_GAME_DIR) / sub))
-                fs::copy(fs::path(MV_GAME_DIR) / sub, fs::path(dir.dir) / sub,
-                         fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-    }
     void TearDown() override {
         city_view.set_mode(CV_MODE_CITY);
         city_view.free_editor_tools();
@@ -53,12 +44,7 @@ protected:
         city_edit_menu.visible = 0;
         editor_prompt_reset();
         platform_file_dialog_script({});
-        cur_game.deinit_game();
-        SysWindowFixture::TearDown();
-    }
-    static void frame() {
-        prev_frame_end = Misc::get_time() - 20;
-        sys.frame_step();
+        WholeGame::TearDown();
     }
     void event(int32_t kind, int32_t x, int32_t y, uint32_t gap = 80) {
         input_time += gap;
@@ -70,34 +56,23 @@ protected:
         input_device.push_event(e);
         frame();
     }
-    void click_at(int32_t x, int32_t y) {
-        input_time += 2000;
-        event(EVENT_LEFT_PRESS, x, y);
-        event(EVENT_LEFT_RELEASE, x, y);
-    }
     void double_click_at(int32_t x, int32_t y) {
         input_time += 2000;
-        event(EVENT_LEFT_PRESS, x, y);
-        event(EVENT_LEFT_RELEASE, x, y);
-        event(EVENT_LEFT_PRESS, x, y);
-        event(EVENT_LEFT_RELEASE, x, y);
+        for (int32_t k = 0; k < 2; ++k) {
+            event(EVENT_LEFT_PRESS, x, y);
+            event(EVENT_LEFT_RELEASE, x, y);
+        }
     }
     static void move_to(int32_t x, int32_t y) {
         input_device.mouse_x = x, input_device.mouse_y = y;
         frame();
     }
+    // The sandbox set-up's Play: the free game's city view.
     static void start_free_game() {
-        cur_game.init();
-        cur_game.load_resources();
-        cur_game.new_game();
-        sys.set_mode(VIEW_MODE_CITY, 1);
-        loading_progress.end();
-        sys.begin_loop(0);
-        sys.active = 1;
+        start_program();
         main_menu.close();
         sand_box_panel.open();
         sand_box_panel.cuisine = 1;
-        sand_box_panel.set_player_name("Ana");
         sand_box_panel.set_company_name("Harbour Kitchens");
         sand_box_panel.go_to_page_2();
         sand_box_panel.start_game();
