@@ -13,10 +13,24 @@
 
 using namespace city_edit_tool;
 
+// The preview holds a reference of its model, whose mesh it shows: a model the editor lets go
+// stays loaded until the preview leaves it.
 void CityView::delete_decor_ghost() {
-    if (decor_ghost) delete_actor(decor_ghost);
+    if (!decor_ghost) return;
+    auto* model = static_cast<DecorInfo*>(decor_ghost->owner);
+    delete_actor(decor_ghost);
     decor_ghost = nullptr;
+    decor_info_array.release(model);
 }
+
+namespace {
+Actor* new_decor_ghost(CityView& view, DecorInfo* model) {
+    ActorDef* mesh = model ? model->get_mesh() : nullptr;
+    if (!mesh) return nullptr;
+    decor_info_array.add_ref(model);
+    return view.add_actor(mesh, OBJ_DECOR_GHOST, model);
+}
+} // namespace
 
 void CityView::replace_decor_ghost(DecorInfo* model) {
     if (!decor_ghost) return;
@@ -24,9 +38,8 @@ void CityView::replace_decor_ghost(DecorInfo* model) {
     const float yaw = decor_ghost->get_yaw(), scale = decor_ghost->scale;
     const int32_t datum = decor_ghost->owner_recno;
     delete_decor_ghost();
-    ActorDef* mesh = model ? model->get_mesh() : nullptr;
-    if (!mesh) return;
-    decor_ghost = add_actor(mesh, OBJ_DECOR_GHOST, model);
+    decor_ghost = new_decor_ghost(*this, model);
+    if (!decor_ghost) return;
     decor_ghost->set_position(at);
     decor_ghost->set_yaw(yaw);
     decor_ghost->set_scale(scale);
@@ -37,15 +50,21 @@ void CityView::process_decor_place_mode() {
     DecorInfo*& model = city_edit_state.city_placement_model;
     if (!model) return;
     if (!decor_ghost) {
-        ActorDef* mesh = model->get_mesh();
-        if (!mesh) return;
-        decor_ghost = add_actor(mesh, OBJ_DECOR_GHOST, model);
+        decor_ghost = new_decor_ghost(*this, model);
+        if (!decor_ghost) return;
         decor_ghost->set_yaw(city_edit_state.city_placement_yaw);
         D3DVECTOR at = decor_ghost->get_position();
         at.z = city_edit_state.city_placement_height;
         decor_ghost->set_position(at);
     } else {
+        // The preview follows the editor's placement settings: a model chosen meanwhile
+        // replaces its mesh where it stands; the angle and height entered turn and lift it.
+        if (decor_ghost->owner != model) replace_decor_ghost(model);
+        if (!decor_ghost) return;
+        decor_ghost->set_yaw(city_edit_state.city_placement_yaw);
         D3DVECTOR at = decor_ghost->get_position();
+        at.z = city_edit_state.city_placement_height;
+        decor_ghost->set_position(at);
         if (!preview_target(*this, decor_pick_on_meshes, city_edit_state.city_decor_step, at)) return;
         decor_ghost->set_position(at);
     }

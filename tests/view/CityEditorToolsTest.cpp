@@ -10,6 +10,8 @@
 #include "city/Decor.h"
 #include "city/DecorArray.h"
 #include "city/DecorRes.h"
+#include "city/EditMenuItem.h"
+#include "city/EditorPrompt.h"
 #include "mesh/Actor.h"
 #include "mesh/ActorDef.h"
 #include "mesh/Material.h"
@@ -602,6 +604,45 @@ TEST_F(CityEditorTools, DecorIsPlacedOnTheGridMovedAndCopied) {
     city_view.set_mode(CV_MODE_EDITOR);
     EXPECT_EQ(city_view.decor_ghost, nullptr);
     EXPECT_EQ(city_edit_state.city_placement_model, nullptr);
+}
+
+// The editor's angle, height and model commands act on the preview of mode 11.
+TEST_F(CityEditorTools, ThePlacementPreviewFollowsTheEditorsCommands) {
+    model_a = make_model("BENCH");
+    model_b = make_model("TREE");
+    decor_info_array.add_ref(model_a);
+    city_edit_state.city_placement_model = model_a;
+    city_view.set_mode(CV_MODE_DECOR_PLACE);
+    int32_t x, y;
+    screen(1000, 900, 0, x, y);
+    scripted::move(x, y);
+    handler();
+    handler();
+    ASSERT_NE(city_view.decor_ghost, nullptr);
+    EditMenuItem city_item("Angle", "", "", 0, nullptr, nullptr, nullptr);
+    editor_prompt_script({"90", "40"});
+    edit_enter_decor_angle(&city_item);
+    edit_enter_decor_height(&city_item);
+    editor_prompt_reset();
+    handler();
+    EXPECT_NEAR(city_view.decor_ghost->get_yaw(), 1.5707964f, 1e-5);
+    EXPECT_FLOAT_EQ(city_view.decor_ghost->get_position().z, 40);
+    EXPECT_NEAR(city_view.decor_ghost->get_position().x, 1000, 12) << "still over the mouse, lifted";
+    // Another model chosen: the preview shows it where it stood, turned as before.
+    const D3DVECTOR before = city_view.decor_ghost->get_position();
+    decor_info_array.release(model_a);
+    decor_info_array.add_ref(model_b);
+    city_edit_state.city_placement_model = model_b;
+    scripted::move(x, y);
+    handler();
+    EXPECT_EQ(city_view.decor_ghost->get_def(), model_b->mesh);
+    EXPECT_EQ(city_view.decor_ghost->owner, model_b);
+    EXPECT_FLOAT_EQ(city_view.decor_ghost->get_position().x, before.x);
+    EXPECT_NEAR(city_view.decor_ghost->get_yaw(), 1.5707964f, 1e-5);
+    double_click(x, y);
+    ASSERT_EQ(city->decor_ids.count, 1);
+    EXPECT_EQ(city->get_decor(1)->model, model_b);
+    EXPECT_FLOAT_EQ(city->get_decor(1)->z, 40);
 }
 
 TEST_F(CityEditorTools, TheDecorUnderTheMouseIsTintedOnItsOwnMeshAndDeleted) {
