@@ -711,6 +711,9 @@ TEST_F(CityEditorTools, RaisingAndFlatteningTheCornersUnderTheBrush) {
     EXPECT_FLOAT_EQ(city->get_corner(4, 4)->height, 20);
     EXPECT_FLOAT_EQ(city->get_corner(5, 4)->height, 20);
     EXPECT_FLOAT_EQ(city->get_corner(5, 5)->height, 0) << "outside the circle (362 away)";
+    clear_overlay();
+    run_raise();
+    EXPECT_EQ(overlay_vertices(), 64) << "the round brush's guide: a ring of 32 lines";
     city_view.raise_circular = 0;
     drag(x, y, x, y - 5, run_raise);
     EXPECT_FLOAT_EQ(city->get_corner(5, 5)->height, 5) << "inside the square";
