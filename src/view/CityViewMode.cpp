@@ -74,6 +74,8 @@ void CityView::set_mode(int32_t new_mode) {
         view3d->invalidate();
     }
     leave_mode(old_mode);
+    // Out of the editor, its tools' previews and gestures go with it.
+    if (old_mode >= CV_MODE_EDITOR && new_mode < CV_MODE_EDITOR) free_editor_tools();
     enter_mode(new_mode);
 }
 

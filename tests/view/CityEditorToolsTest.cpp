@@ -892,6 +892,18 @@ TEST_F(CityEditorTools, StreetLightsArePlacedOnTheirGridAndDeletedByTheirLamp) {
     EXPECT_FLOAT_EQ(light->angle, 1.0f);
     EXPECT_EQ(light->kind, 1);
 
+    // Leaving the editor's modes takes the tool's preview away.
+    city_view.set_mode(CV_MODE_EDITOR);
+    city_view.editor_tool = CityView::TOOL_STREET_LIGHT_PLACE;
+    Actor* preview = city_view.street_light_preview;
+    const int32_t preview_slot = preview->slot;
+    ASSERT_EQ(BaseView::get_actor(preview_slot), preview);
+    city_view.set_mode(CV_MODE_CITY);
+    EXPECT_EQ(city_view.street_light_preview, nullptr);
+    EXPECT_EQ(BaseView::get_actor(preview_slot), nullptr);
+    EXPECT_EQ(city_view.editor_tool, CityView::TOOL_NONE);
+    city_view.street_light_place_tool();
+
     // Its lamp's actor, double-clicked, deletes it.
     city_view.delete_actor(city_view.street_light_preview);
     city_view.street_light_preview = nullptr;
