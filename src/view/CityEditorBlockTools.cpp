@@ -52,8 +52,11 @@ template <class Same> int32_t block_quad_hit(const BldgMesh& mesh, const Segment
         const BldgWall* w = mesh.wall(i);
         if (!w) continue;
         float q = 0, u = 0, v = 0;
-        bool hit = segment_intersects_triangle(q, s, Triangle{w->corners[0], w->corners[1], w->corners[2]}, u, v, false);
-        if (!hit) hit = segment_intersects_triangle(q, s, Triangle{w->corners[2], w->corners[1], w->corners[3]}, u, v, false);
+        bool hit = segment_intersects_triangle(q, s, Triangle{w->corners[0], w->corners[1], w->corners[2]}, u,
+                                               v, false);
+        if (!hit)
+            hit = segment_intersects_triangle(q, s, Triangle{w->corners[2], w->corners[1], w->corners[3]}, u,
+                                              v, false);
         if (hit && same(q, t)) return i;
     }
     return 0;
@@ -95,7 +98,9 @@ void CityView::add_block_walls(float x1, float y1, float z1, float x2, float y2,
         block_face_ends(f, x1, y1, x2, y2, ends);
         auto band = [&](int32_t kind, float from, int32_t storeys) {
             const float to = from + float(storeys) * storey_height;
-            const D3DVECTOR c[4] = {{ends[0], ends[1], to}, {ends[0], ends[1], from}, {ends[2], ends[3], to},
+            const D3DVECTOR c[4] = {{ends[0], ends[1], to},
+                                    {ends[0], ends[1], from},
+                                    {ends[2], ends[3], to},
                                     {ends[2], ends[3], from}};
             // A row is three of the wall's height units.
             block_quads->add_wall(c, kind, 1, columns[f], storeys * 3, BLOCK_TEXTURE, 0, 0);
@@ -124,8 +129,8 @@ void CityView::building_block_tool() {
             block_first[1] = block_snap_down(block_first[1], block_grid_step);
             block_state = 1;
         }
-    } else if (block_state == 0 && (only(CTRL) || only(ALT)) && pressed(view3d) && block_quads && block_preview &&
-               block_preview->plane) {
+    } else if (block_state == 0 && (only(CTRL) || only(ALT)) && pressed(view3d) && block_quads &&
+               block_preview && block_preview->plane) {
         Segment s;
         float t = 0;
         if (sight_line(event_x(), event_y(), s) && block_preview->plane->intersect_segment(&t, s, 0)) {
@@ -137,7 +142,8 @@ void CityView::building_block_tool() {
                     w->selected = w->selected ? 0 : 1;
                     discard_block_preview();
                 }
-            } else if (const int32_t i = block_quad_hit(*block_quads, s, t, [](float q, float at) { return q == at; })) {
+            } else if (const int32_t i =
+                           block_quad_hit(*block_quads, s, t, [](float q, float at) { return q == at; })) {
                 D3DVECTOR point;
                 segment_point_at(point, s, t);
                 if (block_quads->split_wall(i, point)) discard_block_preview();
@@ -159,8 +165,10 @@ void CityView::building_block_tool() {
         block_height = h;
     }
     const int32_t face = block_state == 2 && block_single_face ? block_face_choice() : -1;
-    const float x1 = std::min(block_first[0], block_second[0]), x2 = std::max(block_first[0], block_second[0]);
-    const float y1 = std::min(block_first[1], block_second[1]), y2 = std::max(block_first[1], block_second[1]);
+    const float x1 = std::min(block_first[0], block_second[0]),
+                x2 = std::max(block_first[0], block_second[0]);
+    const float y1 = std::min(block_first[1], block_second[1]),
+                y2 = std::max(block_first[1], block_second[1]);
     if (block_state == 2 && pressed(view3d)) {
         const float z1 = std::min(block_first[2], block_height), z2 = std::max(block_first[2], block_height);
         block_state = 0;
@@ -182,12 +190,14 @@ void CityView::building_block_tool() {
     if (block_preview_def && !block_preview) block_preview = add_actor(block_preview_def, -1, nullptr);
 
     if (block_state == 1) {
-        add_overlay_rect(int16_t(x1), int16_t(y1), int16_t(x2), int16_t(y2), GROUND_RECT, int16_t(block_first[2]));
+        add_overlay_rect(int16_t(x1), int16_t(y1), int16_t(x2), int16_t(y2), GROUND_RECT,
+                         int16_t(block_first[2]));
     } else if (block_state == 2 && !block_single_face) {
-        add_overlay_box(block_first[0], block_first[1], block_first[2], block_second[0], block_second[1], block_height,
-                        NORMAL_BOX);
+        add_overlay_box(block_first[0], block_first[1], block_first[2], block_second[0], block_second[1],
+                        block_height, NORMAL_BOX);
     } else if (block_state == 2 && face >= 0) {
-        add_overlay_rect(int16_t(x1), int16_t(y1), int16_t(x2), int16_t(y2), GROUND_RECT, int16_t(block_first[2]));
+        add_overlay_rect(int16_t(x1), int16_t(y1), int16_t(x2), int16_t(y2), GROUND_RECT,
+                         int16_t(block_first[2]));
         float ends[4];
         block_face_ends(face, x1, y1, x2, y2, ends);
         const float z1 = block_first[2], z2 = block_height;

@@ -72,13 +72,14 @@ void CityView::curve_create_tool() {
         p[0] = x, p[1] = y, p[2] = 1.0f;
     }
     if (curve_kind == 0 && curve_point_count >= 2) {
-        curve_array.add_straight(curve_tool_point(curve_points[0]), curve_tool_point(curve_points[1]), city->city_id,
-                                 0);
+        curve_array.add_straight(curve_tool_point(curve_points[0]), curve_tool_point(curve_points[1]),
+                                 city->city_id, 0);
         std::copy(curve_points[1], curve_points[1] + 3, curve_points[0]);
         curve_point_count = 1;
     } else if (curve_kind == 1 && curve_point_count >= 4) {
         curve_array.add_bezier(curve_tool_point(curve_points[0]), curve_tool_point(curve_points[2]),
-                               curve_tool_point(curve_points[3]), curve_tool_point(curve_points[1]), city->city_id, 0);
+                               curve_tool_point(curve_points[3]), curve_tool_point(curve_points[1]),
+                               city->city_id, 0);
         std::copy(curve_points[3], curve_points[3] + 3, curve_points[0]);
         curve_point_count = 1;
     }
@@ -93,7 +94,8 @@ void CityView::curve_create_tool() {
         draw_line(a, b, CURVE_RED, nullptr);
     }
     for (int32_t n = 1; n <= city->curve_ids.count; ++n)
-        if (Curve* curve = city->get_curve(n)) draw_curve(curve_tool_piece(*curve), CURVE_BLUE, curve_markers != 0);
+        if (Curve* curve = city->get_curve(n))
+            draw_curve(curve_tool_piece(*curve), CURVE_BLUE, curve_markers != 0);
 }
 
 void CityView::curve_point_tool() {
@@ -106,7 +108,8 @@ void CityView::curve_point_tool() {
         for (int32_t n = city->curve_ids.count; n >= 1 && !dragged_point; --n) {
             Curve* curve = city->get_curve(n);
             uint8_t number = 0;
-            if (CurvePoint* point = curve ? curve->pick_point(event_x(), event_y(), view3d, &number) : nullptr) {
+            if (CurvePoint* point =
+                    curve ? curve->pick_point(event_x(), event_y(), view3d, &number) : nullptr) {
                 dragged_curve = curve;
                 dragged_point = point;
                 curve_hit_number = number;
@@ -149,7 +152,8 @@ void CityView::curve_point_tool() {
                     if (Curve* curve = city->get_curve(n)) curve->move_selected(move);
         } else {
             view_2d.draw_frame(std::min(event_x(), mx), std::min(event_y(), my), std::max(event_x(), mx),
-                               std::max(event_y(), my), RUBBER_BAND, 1, nullptr, 0, 0, 0, -1, -1, -1, -1, 0, 0.0f);
+                               std::max(event_y(), my), RUBBER_BAND, 1, nullptr, 0, 0, 0, -1, -1, -1, -1, 0,
+                               0.0f);
         }
     } else {
         // The frames that take a click or a double click draw nothing.
@@ -206,7 +210,8 @@ void CityView::curve_point_tool() {
         if (!curve) continue;
         draw_curve(curve_tool_piece(*curve), CURVE_BLUE, curve_markers != 0);
         const BezierCurve* bez = curve->as_bezier();
-        if (curve->start.selected) draw_point_marker(&marker, curve->start.at(), SELECTED_MARKER, 0, CURVE_MARKER);
+        if (curve->start.selected)
+            draw_point_marker(&marker, curve->start.at(), SELECTED_MARKER, 0, CURVE_MARKER);
         if (curve->end.selected)
             draw_point_marker(&marker, curve->end.at(), SELECTED_MARKER, bez ? 3 : 1, CURVE_MARKER);
         if (bez && bez->control_1.selected)

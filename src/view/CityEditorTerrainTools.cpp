@@ -71,8 +71,8 @@ void CityView::terrain_raise_tool() {
     if (!city) return;
     const bool down = left_down();
     float cx, cy;
-    if (!pick_ground_point(down ? event_x() : input_device.mouse_x, down ? event_y() : input_device.mouse_y, &cx,
-                           &cy, 0.0f))
+    if (!pick_ground_point(down ? event_x() : input_device.mouse_x, down ? event_y() : input_device.mouse_y,
+                           &cx, &cy, 0.0f))
         return;
     // The drag's vertical movement is taken frame by frame: from where the press was, then
     // from where the mouse stood the frame before.
@@ -80,7 +80,8 @@ void CityView::terrain_raise_tool() {
     if (down && !right_down()) {
         const float lift = float(raise_last_y - input_device.mouse_y);
         if (lift != 0)
-            each_brush_corner(*city, cx, cy, raise_radius, raise_circular, [&](CityCorner& c) { c.height += lift; });
+            each_brush_corner(*city, cx, cy, raise_radius, raise_circular,
+                              [&](CityCorner& c) { c.height += lift; });
         raise_last_y = input_device.mouse_y;
     }
     if (input_device.is_released(BUTTON_LEFT)) refresh(TERRAIN_REFRESH);
@@ -145,9 +146,10 @@ void CityView::land_texture_tool() {
     if (const LandTexture* entry = land_tex_res.get(land_brush)) {
         if (Texture* texture = texture_manager.get(entry->name)) {
             const int32_t x = cur_display_mode.width - 115, y = 26;
-            view_2d.draw_quad(x, y, x + 100, y + 100, 0x88ffffffu, texture, 0, 0, 0, entry->rect_x1, entry->rect_y1,
-                              entry->rect_x2, entry->rect_y2, 0, 0, 0.0f);
-            view_2d.draw_frame(x, y, x + 100, y + 100, 0x880000ffu, 1, nullptr, 0, 0, 0, -1, -1, -1, -1, 0, 0.0f);
+            view_2d.draw_quad(x, y, x + 100, y + 100, 0x88ffffffu, texture, 0, 0, 0, entry->rect_x1,
+                              entry->rect_y1, entry->rect_x2, entry->rect_y2, 0, 0, 0.0f);
+            view_2d.draw_frame(x, y, x + 100, y + 100, 0x880000ffu, 1, nullptr, 0, 0, 0, -1, -1, -1, -1, 0,
+                               0.0f);
             texture_manager.release(texture);
         }
     }
@@ -174,7 +176,8 @@ void CityView::rect_select_tool() {
     }
     if (input_device.is_released(BUTTON_LEFT) || !left_down()) rect_active = 0;
     if (!rect_active) return;
-    add_overlay_rect(int16_t(std::min(rect_start[0], rect_end[0])), int16_t(std::min(rect_start[1], rect_end[1])),
-                     int16_t(std::max(rect_start[0], rect_end[0])), int16_t(std::max(rect_start[1], rect_end[1])),
-                     GROUND_RECT, int16_t(rect_height));
+    add_overlay_rect(int16_t(std::min(rect_start[0], rect_end[0])),
+                     int16_t(std::min(rect_start[1], rect_end[1])),
+                     int16_t(std::max(rect_start[0], rect_end[0])),
+                     int16_t(std::max(rect_start[1], rect_end[1])), GROUND_RECT, int16_t(rect_height));
 }

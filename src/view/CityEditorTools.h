@@ -74,7 +74,7 @@ constexpr uint32_t WORLD = ~(type_bit(OBJ_NONE) | type_bit(OBJ_PREVIEW_ITEM) | t
 
 // The guide colours, R, G, B, A.
 constexpr uint8_t GROUND_RECT[4] = {0, 255, 0, 136};
-constexpr uint8_t NORMAL_BOX[6][4] = {{255, 170, 51, 102}, {34, 153, 68, 102},   {255, 170, 51, 102},
+constexpr uint8_t NORMAL_BOX[6][4] = {{255, 170, 51, 102}, {34, 153, 68, 102},  {255, 170, 51, 102},
                                       {34, 153, 68, 102},  {187, 34, 102, 102}, {187, 34, 102, 102}};
 constexpr uint8_t SELECTED_BOX[6][4] = {{0, 255, 0, 102}, {255, 0, 0, 102}, {0, 255, 0, 102},
                                         {255, 0, 0, 102}, {0, 0, 255, 102}, {0, 0, 255, 102}};

@@ -44,14 +44,15 @@ void CityView::process_box_create_mode() {
     }
 
     if (box_state == 1)
-        add_overlay_rect(int16_t(std::min(box_first[0], box_second[0])), int16_t(std::min(box_first[1], box_second[1])),
-                         int16_t(std::max(box_first[0], box_second[0])), int16_t(std::max(box_first[1], box_second[1])),
-                         GROUND_RECT, int16_t(box_first[2]));
+        add_overlay_rect(int16_t(std::min(box_first[0], box_second[0])),
+                         int16_t(std::min(box_first[1], box_second[1])),
+                         int16_t(std::max(box_first[0], box_second[0])),
+                         int16_t(std::max(box_first[1], box_second[1])), GROUND_RECT, int16_t(box_first[2]));
     else if (box_state == 2)
         add_overlay_box(box_first[0], box_first[1], box_first[2], box_second[0], box_second[1], box_height,
                         NORMAL_BOX);
     for (int32_t i = 1; i <= city->city_box_ids.count; ++i)
         if (const CityBox* b = city->get_city_box(i))
-            add_overlay_box(b->box.min.x, b->box.min.y, b->box.min.z, b->box.max.x, b->box.max.y, b->box.max.z,
-                            NORMAL_BOX);
+            add_overlay_box(b->box.min.x, b->box.min.y, b->box.min.z, b->box.max.x, b->box.max.y,
+                            b->box.max.z, NORMAL_BOX);
 }

@@ -17,7 +17,8 @@ namespace {
 constexpr uint32_t DECOR_DELETE_TINT = 0x880000FFu;
 
 Decor* decor_delete_owner(const Actor* actor) {
-    return actor && actor->owner && actor->owner->type == OBJ_DECOR ? static_cast<Decor*>(actor->owner) : nullptr;
+    return actor && actor->owner && actor->owner->type == OBJ_DECOR ? static_cast<Decor*>(actor->owner)
+                                                                    : nullptr;
 }
 } // namespace
 

@@ -86,8 +86,9 @@ void CityView::process_decor_place_mode() {
     float hit[3];
     Actor* picked = nullptr;
     pick_actor(event_x(), event_y(), hit, ALL, WORLD, &picked);
-    Decor* clicked =
-        picked && picked->owner && picked->owner->type == OBJ_DECOR ? static_cast<Decor*>(picked->owner) : nullptr;
+    Decor* clicked = picked && picked->owner && picked->owner->type == OBJ_DECOR
+                         ? static_cast<Decor*>(picked->owner)
+                         : nullptr;
     if (!clicked) return;
     if (clicked->model && clicked->model != model) {
         // The preview leaves the old model before the model's reference goes.

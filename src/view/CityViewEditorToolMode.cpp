@@ -29,7 +29,7 @@ using namespace city_edit_tool;
 
 namespace {
 constexpr float EMITTER_HALF = 128.0f, EMITTER_TOP = 50.0f;
-constexpr uint8_t EMITTER_SELECTED[6][4] = {{0, 255, 0, 102}, {255, 0, 0, 102}, {0, 255, 0, 102},
+constexpr uint8_t EMITTER_SELECTED[6][4] = {{0, 255, 0, 102}, {255, 0, 0, 102},   {0, 255, 0, 102},
                                             {255, 0, 0, 102}, {0, 255, 255, 102}, {0, 255, 255, 102}};
 
 void emitter_colours_all(uint8_t out[6][4], uint8_t r, uint8_t g, uint8_t b) {
@@ -39,7 +39,8 @@ void emitter_colours_all(uint8_t out[6][4], uint8_t r, uint8_t g, uint8_t b) {
 }
 
 BoundBox emitter_box(const WalkerEmitter& e) {
-    return BoundBox{{e.x - EMITTER_HALF, e.y - EMITTER_HALF, 0}, {e.x + EMITTER_HALF, e.y + EMITTER_HALF, EMITTER_TOP}};
+    return BoundBox{{e.x - EMITTER_HALF, e.y - EMITTER_HALF, 0},
+                    {e.x + EMITTER_HALF, e.y + EMITTER_HALF, EMITTER_TOP}};
 }
 
 void draw_emitter_box(CityView& view, const WalkerEmitter& e, const uint8_t colours[6][4]) {
@@ -105,8 +106,8 @@ void CityView::box_select_mode() {
         }
     for (int32_t i = 1; i <= city->city_box_ids.count; ++i)
         if (const CityBox* b = city->get_city_box(i))
-            add_overlay_box(b->box.min.x, b->box.min.y, b->box.min.z, b->box.max.x, b->box.max.y, b->box.max.z,
-                            b->marked ? SELECTED_BOX : NORMAL_BOX);
+            add_overlay_box(b->box.min.x, b->box.min.y, b->box.min.z, b->box.max.x, b->box.max.y,
+                            b->box.max.z, b->marked ? SELECTED_BOX : NORMAL_BOX);
 }
 
 void CityView::emitter_edit_mode() {
@@ -122,14 +123,15 @@ void CityView::emitter_edit_mode() {
         Segment s;
         if (sight_line(input_device.mouse_x, input_device.mouse_y, s))
             for (int32_t i = city->get_walker_emitter_count(); i >= 1; --i)
-                if (const WalkerEmitter* e = city->get_walker_emitter(i); e && emitter_box(*e).intersects_segment(s))
+                if (const WalkerEmitter* e = city->get_walker_emitter(i);
+                    e && emitter_box(*e).intersects_segment(s))
                     walker_emitter_array.del(e->id);
     }
     uint8_t cursor[6][4], existing[6][4];
     emitter_colours_all(cursor, over_road ? 0 : 255, over_road ? 255 : 0, 0);
     emitter_colours_all(existing, 0, 0, 255);
-    add_overlay_box(hit[0] - EMITTER_HALF, hit[1] - EMITTER_HALF, 0, hit[0] + EMITTER_HALF, hit[1] + EMITTER_HALF,
-                    EMITTER_TOP, cursor);
+    add_overlay_box(hit[0] - EMITTER_HALF, hit[1] - EMITTER_HALF, 0, hit[0] + EMITTER_HALF,
+                    hit[1] + EMITTER_HALF, EMITTER_TOP, cursor);
     Segment s;
     const bool has_ray = sight_line(input_device.mouse_x, input_device.mouse_y, s);
     for (int32_t i = 1; i <= city->get_walker_emitter_count(); ++i) {
@@ -222,8 +224,8 @@ void CityView::light_info_mode() {
         const uint8_t rgba[4] = {uint8_t(is_selected ? 0 : 255), uint8_t(is_selected ? 255 : 136),
                                  uint8_t(is_selected ? 0 : 136), 255};
         // The same four bytes read as one word.
-        const uint32_t colour = uint32_t(rgba[0]) | uint32_t(rgba[1]) << 8 | uint32_t(rgba[2]) << 16 |
-                                uint32_t(rgba[3]) << 24;
+        const uint32_t colour =
+            uint32_t(rgba[0]) | uint32_t(rgba[1]) << 8 | uint32_t(rgba[2]) << 16 | uint32_t(rgba[3]) << 24;
         const D3DVECTOR p = {light->position[0], light->position[1], light->position[2]};
         D3DVECTOR marker;
         draw_point_marker(&marker, p, colour, NO_LABEL, 3);
@@ -241,14 +243,16 @@ void CityView::light_info_mode() {
             std::snprintf(text, sizeof text,
                           "Light type: %s\nPos: (%.2f, %.2f, %.2f)\nh_dir: %.2f, v_dir %.2f\nradius: %.2f\n"
                           "brightness: %.2f\ncolor (%d, %d, %d)",
-                          name, double(light->position[0]), double(light->position[1]), double(light->position[2]),
-                          double(light->heading), double(light->tilt), double(light->range),
-                          double(light->intensity), light->colour[0], light->colour[1], light->colour[2]);
+                          name, double(light->position[0]), double(light->position[1]),
+                          double(light->position[2]), double(light->heading), double(light->tilt),
+                          double(light->range), double(light->intensity), light->colour[0], light->colour[1],
+                          light->colour[2]);
             font_verdana_12.put_paragraph(int16_t(mx), int16_t(my + 30), int16_t(cur_display_mode.width - 1),
-                                          int16_t(cur_display_mode.height - 1), text, colour, 2, 1, 1, 1, 2, 0, 1.0f,
-                                          1.0f, 0, -1);
+                                          int16_t(cur_display_mode.height - 1), text, colour, 2, 1, 1, 1, 2,
+                                          0, 1.0f, 1.0f, 0, -1);
         }
-        if (input_device.is_pressed_in_area(mx - half, my - half, mx + half, my + half, BUTTON_LEFT)) selected = i;
+        if (input_device.is_pressed_in_area(mx - half, my - half, mx + half, my + half, BUTTON_LEFT))
+            selected = i;
     }
 }
 
@@ -267,8 +271,9 @@ void CityView::normals_mode() {
         std::memcpy(n, base + size_t(i) * size_t(stride) + format->normal_offset, sizeof n);
         const uint8_t rgba[4] = {uint8_t(50 + (11 * i) % 206), uint8_t(50 + (37 * i) % 206),
                                  uint8_t(50 + (61 * i) % 206), 255};
-        draw_line(D3DVECTOR{p[0], p[1], p[2]},
-                  D3DVECTOR{p[0] + n[0] * normal_length, p[1] + n[1] * normal_length, p[2] + n[2] * normal_length},
-                  rgba, nullptr);
+        draw_line(
+            D3DVECTOR{p[0], p[1], p[2]},
+            D3DVECTOR{p[0] + n[0] * normal_length, p[1] + n[1] * normal_length, p[2] + n[2] * normal_length},
+            rgba, nullptr);
     }
 }

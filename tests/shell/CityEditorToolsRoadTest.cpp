@@ -114,8 +114,8 @@ TEST_F(CityEditorToolsRoad, EachModeLeavesItsObjectAndTheCityKeepsThemThroughASa
     auto* save = new EditMenuItem("Save", "", "", 0, nullptr, command("edit_save_city_file"), nullptr);
     auto* load = new EditMenuItem("Load", "", "", -1, load_title, command("edit_load_city_file"), nullptr);
     auto* decor_delete = mode_item("Delete", CV_MODE_DECOR_DELETE);
-    city_edit_menu.set_root(new EditMenuItem("", "", "", 0, nullptr, nullptr, decor, boxes, emitters, editor, save,
-                                             load, decor_delete, nullptr));
+    city_edit_menu.set_root(new EditMenuItem("", "", "", 0, nullptr, nullptr, decor, boxes, emitters, editor,
+                                             save, load, decor_delete, nullptr));
     city_edit_menu.visible = 1;
     const auto item_y = [](int32_t row) { return 30 + 27 * row + 13; };
     // Let the start's camera settle before the view's points are read.
@@ -163,7 +163,8 @@ TEST_F(CityEditorToolsRoad, EachModeLeavesItsObjectAndTheCityKeepsThemThroughASa
         const int32_t x = bx + (k % 7 - 3) * 2, y = by - (k / 7) * 2;
         move_to(x, y);
         move_to(x, y);
-        if (city_view.decor_hover_actor && city_view.decor_hover_actor == BaseView::get_actor(placed->actor_id)) {
+        if (city_view.decor_hover_actor &&
+            city_view.decor_hover_actor == BaseView::get_actor(placed->actor_id)) {
             tinted = city_view.decor_hover_actor;
             bx = x, by = y;
         }

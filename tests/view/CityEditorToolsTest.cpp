@@ -539,7 +539,8 @@ TEST_F(CityEditorTools, TheBoxUnderConstructionShowsItsColours) {
     // Over the footprint and above it on the screen the faces show: the sides' and the top's
     // (187, 34, 102), translucent over the empty city; away from the box nothing.
     const uint32_t away = rgb(ox, oy);
-    EXPECT_LT(ch(away, 16) + ch(away, 8) + ch(away, 0), 30) << "nothing away from the box " << std::hex << away;
+    EXPECT_LT(ch(away, 16) + ch(away, 8) + ch(away, 0), 30)
+        << "nothing away from the box " << std::hex << away;
     EXPECT_GT(ch(rgb(cx, cy), 8), 60) << "a green side face over the footprint";
     bool top_face = false;
     for (int32_t y = cy; y >= 0 && !top_face; --y) {
@@ -655,7 +656,8 @@ TEST_F(CityEditorTools, TheDecorUnderTheMouseIsTintedOnItsOwnMeshAndDeleted) {
     ASSERT_EQ(city_view.decor_hover_actor, tinted);
     const auto* v = static_cast<const VertexLit*>(tinted->plane->get_vertices(nullptr));
     EXPECT_EQ(v[0].diffuse, 0x880000FFu) << "(0, 0, 255, 136)";
-    const auto* other = static_cast<const VertexLit*>(BaseView::get_actor(second->actor_id)->plane->get_vertices(nullptr));
+    const auto* other =
+        static_cast<const VertexLit*>(BaseView::get_actor(second->actor_id)->plane->get_vertices(nullptr));
     EXPECT_EQ(other[0].diffuse, 0xFFFFFFFFu) << "the other decor of the model keeps its colours";
 
     // Moving on: the first decor's actor goes (the next frame makes it again untinted).
@@ -803,8 +805,8 @@ struct BlockRows {
 std::vector<BlockRows> face_bands(const BldgMesh& mesh, float x1, float y1) {
     std::vector<BlockRows> out;
     for (int32_t i = 1; i <= mesh.walls.count; ++i)
-        if (const BldgWall* w = mesh.wall(i); w && w->corners[0].x == x1 && w->corners[0].y == y1 &&
-                                              w->corners[2].y == y1)
+        if (const BldgWall* w = mesh.wall(i);
+            w && w->corners[0].x == x1 && w->corners[0].y == y1 && w->corners[2].y == y1)
             out.push_back({w->band, (w->wall_height - 1) / 3 + 1});
     return out;
 }
