@@ -1,6 +1,7 @@
 #pragma once
 // What the city editor's modes and tools share: the mouse events inside the 3D view, the three
-// modifier groups, the lines of sight through screen points and the guide colours.
+// modifier groups, the pick masks, the guide colours, where a placing preview goes and the
+// painting of a mesh's vertices.
 #include "platform/math/MathTypes.h"
 #include "mesh/Plane.h"
 #include "render/Math3D.h"
