@@ -226,6 +226,96 @@ public:
     int32_t editor_settings[19] = {1, 2, 0, 3, 2, 0, 1, 1, 2, 1, 2, 3, 3, 0, 100, 4, 0, 0, 0};
     float normal_length = 1.0f;
 
+    // ---- the city editor's decor modes (11 to 13) and terrain tools
+    // Mode 11's placement preview: an actor of code 41 of the placement model
+    // (`city_edit_state.city_placement_model`, which the editor's commands choose), made at the
+    // placement height and yaw; the commands that turn or lift it find it here.
+    class Actor* decor_ghost = nullptr;
+    uint8_t decor_pick_on_meshes = 0; // the preview follows the mesh under the mouse
+    class Actor* decor_hover_actor = nullptr; // mode 12's tinted decor actor
+    // False (and the pointer cleared) once no decor of the city shows that actor any more.
+    bool decor_hover_is_live();
+    uint8_t raise_circular = 0, flatten_circular = 0;
+    int32_t raise_last_y = 0; // the mouse's height on the screen as the raise last took it
+    uint8_t flatten_found = 0;
+    float flatten_height = 0;
+    float rect_start[2] = {}, rect_end[2] = {};
+    uint8_t rect_active = 0;
+    void terrain_raise_tool();
+    void terrain_flatten_tool();
+    void land_texture_tool();
+    void rect_select_tool();
+    // A ring of 32 lines of that radius around (x, y) at height z.
+    void draw_circle(float x, float y, float z, float radius, const uint8_t rgba[4]);
+    // Mode 11's preview recreated with `model`'s mesh where the old one stood (same yaw, scale
+    // and owner datum); none when the model has no mesh.
+    void replace_decor_ghost(class DecorInfo* model);
+    void delete_decor_ghost();
+
+    // ---- the city-editing modes 19 to 25
+    uint8_t box_state = 0; // 0 idle, 1 the ground rectangle, 2 the height
+    float box_first[3] = {}, box_second[2] = {}, box_height = 0;
+    int16_t selected_plane = 0; // 1-based into the city's boundary planes, 0 none
+    void box_select_mode();
+    void emitter_edit_mode();
+    void emitter_select_mode();
+    void plane_mode();
+    void light_info_mode();
+    void normals_mode();
+
+    // ---- the block, street-light and highlight tools
+    uint8_t block_state = 0; // 0 idle, 1 the ground rectangle, 2 the height
+    float block_first[3] = {}, block_second[2] = {}, block_height = 0;
+    uint8_t block_single_face = 0, block_preview_build = 0, block_eight_dirs = 0;
+    class BldgMesh* block_quads = nullptr;     // made on first use
+    class ActorDef* block_preview_def = nullptr; // the quads built, owned
+    class Actor* block_preview = nullptr;
+    float street_light_angle = 0;
+    class Actor* street_light_preview = nullptr;
+    float street_light_grid = 0;
+    uint8_t street_light_pick_on_meshes = 0;
+    int32_t highlighted_actor = 0; // its slot, 0 none
+    void building_block_tool();
+    void street_light_place_tool();
+    void street_light_delete_tool();
+    void pick_highlight_tool();
+    // The face a single-face block builds (0 to 7) for the view's direction, -1 none.
+    int32_t block_face_choice();
+    // Walls of the ordered block (x1, y1, z1)-(x2, y2) up to `top` added to the quad list.
+    void add_block_walls(float x1, float y1, float z1, float x2, float y2, float top, int32_t face);
+    void discard_block_preview();
+
+    // ---- the curve tools
+    float curve_points[4][3] = {};
+    int8_t curve_point_count = 0;
+    uint8_t curve_kind = 0; // 0 straight, 1 cubic
+    uint8_t curve_hit_number = 0;
+    struct CurvePoint* dragged_point = nullptr;
+    class Curve* dragged_curve = nullptr;
+    uint8_t curve_snap_mode = 0; // 0 none, 1 onto the mesh under the mouse, 2 onto a curve's end
+    uint8_t curve_axis_mode = 1; // 0 facing the camera, 1 ground, 2 x = const, 3 y = const
+    void curve_create_tool();
+    void curve_point_tool();
+    // Every editor tool's actors and gestures dropped (the view's release).
+    void free_editor_tools();
+    // The per-frame tool an editor picks to run after the handler of an editor mode (10 to 25);
+    // none at start.
+    enum EditorTool : uint8_t {
+        TOOL_NONE,
+        TOOL_TERRAIN_RAISE,
+        TOOL_TERRAIN_FLATTEN,
+        TOOL_LAND_TEXTURE,
+        TOOL_RECT_SELECT,
+        TOOL_BUILDING_BLOCK,
+        TOOL_STREET_LIGHT_PLACE,
+        TOOL_STREET_LIGHT_DELETE,
+        TOOL_PICK_HIGHLIGHT,
+        TOOL_CURVE_CREATE,
+        TOOL_CURVE_POINTS,
+    };
+    uint8_t editor_tool = TOOL_NONE;
+    void run_editor_tool();
+
     // The shown city and the selected firm as the accessors answer them (kept with
     // `city_index` and `selected_occupier`).
     City* shown_city = nullptr;

@@ -2,6 +2,10 @@
 // modes, and the editor's information boxes.
 #include "view/CityView.h"
 
+#include "city/City.h"
+#include "city/CityEditCommands.h"
+#include "city/Decor.h"
+#include "city/DecorRes.h"
 #include "core/ByteAngle.h"
 #include "firm/Firm.h"
 #include "firm/FirmTuning.h"
@@ -70,6 +74,8 @@ void CityView::set_mode(int32_t new_mode) {
         view3d->invalidate();
     }
     leave_mode(old_mode);
+    // Out of the editor, its tools' previews and gestures go with it.
+    if (old_mode >= CV_MODE_EDITOR && new_mode < CV_MODE_EDITOR) free_editor_tools();
     enter_mode(new_mode);
 }
 
@@ -131,10 +137,24 @@ void CityView::leave_mode(int32_t old_mode) {
         refresh(1);
         break;
     case CV_MODE_DECOR_PLACE:
+        delete_decor_ghost();
+        decor_info_array.release(city_edit_state.city_placement_model);
+        city_edit_state.city_placement_model = nullptr;
+        break;
     case CV_MODE_DECOR_DELETE:
+        if (decor_hover_is_live()) delete_actor(decor_hover_actor);
+        decor_hover_actor = nullptr;
+        break;
     case CV_MODE_DECOR_SELECT:
+        if (City* city = get_city())
+            for (int32_t i = city->decor_ids.count; i >= 1; --i)
+                if (Decor* d = city->get_decor(i); d && d->selected) {
+                    d->selected = 0;
+                    if (d->actor_id) delete_actor(d->actor_id);
+                }
+        break;
     case CV_MODE_BOX_CREATE:
-        // The editor tools' own state goes with their handlers.
+        box_state = 0;
         break;
     default:
         break;
@@ -284,6 +304,7 @@ void CityView::run_mode_handler() {
     // Edit messages are kept only while a tool's handler runs.
     handler_running = 1;
     run_handler_of_mode();
+    if (mode >= CV_MODE_EDITOR) run_editor_tool();
     handler_running = 0;
 }
 
