@@ -159,17 +159,7 @@ protected:
     std::vector<uint32_t> frame(bool with_server, const std::vector<int32_t>& items,
                                 const std::vector<Actor*>& hidden = {}) {
         draw_frame(with_server, items, hidden);
-        const int W = cur_display_mode.width, H = cur_display_mode.height;
-        std::vector<uint32_t> out(size_t(W * H), 0);
-        GfxLockedRect lr{};
-        GfxRect r = {0, 0, W, H};
-        if (sys3d.back_buffer->lock_rect(&lr, &r, GFX_LOCK_READONLY) == GFX_OK) {
-            for (int y = 0; y < H; ++y)
-                std::memcpy(&out[size_t(y * W)],
-                            static_cast<const uint8_t*>(lr.bits) + ptrdiff_t(y) * lr.pitch, size_t(W) * 4);
-            sys3d.back_buffer->unlock_rect();
-        }
-        return out;
+        return read_back_picture();
     }
     static ServedSpot changed(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
         const int W = cur_display_mode.width;
