@@ -1,8 +1,7 @@
 // A face playing a morph script, drawn on the offscreen device through the views' own refresh of
 // the unit's actors: the sample woman's head takes its morph targets from the head's .MDA, the
 // sample script SMILE moves them, and the picture changes with the script's keys.
-#include "mesh/SampleModelDrawFixture.h"
-#include "unit/OneRoomScene.h"
+#include "unit/SampleRoomDraw.h"
 
 #include "interior/Floor.h"
 #include "interior/FloorArray.h"
@@ -24,22 +23,13 @@
 #include <vector>
 
 namespace {
-class FaceMorphDraw : public SampleModelDrawFixture {
+class FaceMorphDraw : public SampleRoomDraw {
 protected:
-    static constexpr uint32_t BACK = 0xFF203040;
-    View3D eye;
-    Scene scene;
-    OneRoomView view;
     Floor* floor = nullptr;
     UnitCustomer guest;
 
     void SetUp() override {
-        SampleModelDrawFixture::SetUp();
-        open_item_model_dir();
-        animation_res.init();
-        model_res.init();
-        base_view_init();
-        set_up_one_room(scene, eye, view);
+        SampleRoomDraw::SetUp();
         floor = new Floor;
         ASSERT_TRUE(floor->init_place_floor(10, 10, nullptr, 0, nullptr, "face"));
         floor_array.add(floor);
@@ -57,22 +47,12 @@ protected:
         guest.x = guest.y = 64;
         guest.dir = ByteAngle(0);
         guest.set_action(UnitAction(UnitAction::IDLE, 0, 0, 0), 0);
-        sys.game_speed = 1, sys.game_step_ms = 20;
-        sys.game_time_ms = sys.frame_time_ms = 1000;
         // Close on the face, from the front.
         look_from(eye, {72.0f, 72.0f, 74.0f}, 1.5707964f, 0.1f, 70.0f);
     }
     void TearDown() override {
         guest.free_morphs();
-        if (base_view_actors) base_view_actors->clear();
-        floor_array.free_all();
-        base_view_deinit();
-        scene.deinit();
-        model_res.deinit();
-        animation_res.deinit();
-        model_dir.deinit();
-        sys.game_speed = 0, sys.game_step_ms = 0, sys.game_time_ms = sys.frame_time_ms = 0;
-        SampleModelDrawFixture::TearDown();
+        SampleRoomDraw::TearDown();
     }
     // The picture at a game time: the morph step, the views' refresh and the draw. The display
     // clock stays put, so the body's own animation holds its pose.
