@@ -4,6 +4,7 @@
 // frame loop, sell a chair and a table set, move the other set with its chairs and their
 // place settings (then leave the tool with it carried) in the first chapter's Corner Bistro,
 // and draw a room, move it and remove it again in a free game's restaurant.
+#include "CataloguePick.h"
 #include "ScreenPixel.h"
 #include "WholeGame.h"
 #include "shell/DisplayMode.h"
@@ -568,5 +569,46 @@ TEST_F(FurnishRoad, ThePerformerScreensReplaceTheDuoOnTheBistrosStage) {
     EXPECT_EQ(now->show_end, new_end);
     for (int32_t n = 1; n <= restaurant->performers.count; ++n)
         EXPECT_NE(restaurant->get_perform_group(n)->type, duo) << "the duo let go";
+    EXPECT_EQ(platform_message_box_last_text(), "");
+}
+
+// In a free game the stage comes from the catalogue: bought and placed on the ground storey, a
+// double click opens its detail without a group (the shorter window), the performer button
+// opens the list of what it can host, and confirming with nothing chosen only closes it.
+TEST_F(FurnishRoad, AStagePlacedFromTheCatalogueOpensItsDetailAndList) {
+    open_restaurant(false);
+    click(bot_menu_bar.bar_buttons[BotBar::INTERIOR]);
+    ASSERT_TRUE(interior_panel.visible);
+    const CataloguePick catalogue{[this](const Button& b) { click(b); },
+                                  [this](int32_t x, int32_t y) { click_at(x, y); }};
+    const int32_t stage_record = item_res.find_item("STAGE01");
+    ASSERT_TRUE(catalogue.pick_anywhere(stage_record)) << "the catalogue sells the stage";
+    ASSERT_EQ(city_view.mode, CV_MODE_ITEM_PLACE);
+    const float before = cash();
+    click_cell(20, 24);
+    const std::vector<Item*> stages = items_named("STAGE01");
+    ASSERT_EQ(stages.size(), 1u) << city_view.edit_message;
+    EXPECT_FLOAT_EQ(before - cash(), item_res.get_price(stage_record));
+    click(interior_panel.close_button);
+    settle();
+
+    int32_t sx = 0, sy = 0;
+    point_at_item(*stages[0], sx, sy);
+    double_click_at(sx, sy);
+    ASSERT_EQ(perf_detail_panel.visible, 1);
+    EXPECT_EQ(perf_detail_panel.window.y2 - perf_detail_panel.window.y1 + 1, PDetaiIn::HEIGHT_ALONE)
+        << "no group plays on it";
+    int32_t lit = 0;
+    for (uint32_t v : screen_pixels(GfxRect{PDetaiIn::X1 + 20, PDetaiIn::Y1 + 40, PDetaiIn::X1 + 219,
+                                            PDetaiIn::Y1 + 151}))
+        lit += (v & 0xFFFFFF) != 0;
+    EXPECT_GT(lit, 300) << "the stage in its picture";
+    click(perf_detail_panel.performer_button);
+    ASSERT_EQ(performance_panel.visible, 1);
+    ASSERT_FALSE(performance_panel.row_groups().empty());
+    EXPECT_EQ(performance_panel.row_groups()[0], 0) << "the no-group row first";
+    click(performance_panel.confirm_button);
+    EXPECT_EQ(performance_panel.visible, 0);
+    EXPECT_EQ(stages[0]->as_stage()->get_perform_group(), nullptr);
     EXPECT_EQ(platform_message_box_last_text(), "");
 }
