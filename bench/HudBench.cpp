@@ -8,7 +8,10 @@
 // the ingredient buying window over a trader's six ingredients with its preview pop-up open (the turning
 // ingredient's tick included; its 3D draw is the device's), and the exterior upgrade screen with
 // both previews (a building of twelve pieces, one chosen and pulsing, the chosen piece spinning:
-// the tick that recolours and turns them included; their 3D draw is the device's).
+// the tick that recolours and turns them included; their 3D draw is the device's), the item
+// detail panel over a table set of five with its turning picture, and the performer detail over
+// the sample stage with the duo and its props turning (their ticks included, their 3D draw the
+// device's).
 #include "BenchFiles.h"
 #include "BenchGame.h"
 #include "game/Game.h"
@@ -30,7 +33,22 @@
 #include "game/MessageArray.h"
 #include "game/TipsArray.h"
 #include "game/TipsRes.h"
+#include "item/Item.h"
+#include "item/ItemArray.h"
+#include "item/ItemDiningChair.h"
+#include "item/ItemDiningTable.h"
+#include "item/ItemRes.h"
+#include "item/ItemStage.h"
+#include "item/PerfGRes.h"
+#include "item/PerformGroup.h"
+#include "item/PerformGroupArray.h"
+#include "item/PlacedItemSet.h"
+#include "mesh/ModelDir.h"
 #include "screens/build/BIngreIn.h"
+#include "screens/build/IDetaiIn.h"
+#include "screens/build/PDetaiIn.h"
+#include "screens/build/PerfIn.h"
+#include "tables/ItemSetRes.h"
 #include "screens/hud/BotBar.h"
 #include "unit/Unit.h"
 #include "unit/UnitArray.h"
@@ -261,6 +279,71 @@ void open_upgrade_screen() {
     u.build_building_preview();
 }
 
+// The two detail windows over the bar's restaurant's second storey: a table set of the sample
+// data (a table and four chairs) and the sample stage with the duo hired for it; the item
+// models copied in for their pictures.
+int32_t bench_table = 0, bench_stage = 0;
+template <class T> int32_t bench_item(const char* code, Floor& storey, int16_t x, int16_t y, int32_t set) {
+    const int32_t n = item_res.find_item(code);
+    const ItemInfo* info = item_res.get_item(n);
+    if (!info) return 0;
+    auto* item = new T; // the item array's for the rest of the program
+    item->item_id = int16_t(n);
+    item->item_class = info->item_class, item->item_type = info->item_type;
+    item->x1 = x, item->y1 = y;
+    item->x2 = int16_t(x + info->get_width(0) - 1), item->y2 = int16_t(y + info->get_height(0) - 1);
+    item->floor = int16_t(storey.recno);
+    item->item_set = set;
+    item_array.items.push_back(item);
+    item->recno = int32_t(item_array.items.size());
+    storey.items.push_back(ItemRef{item, item->recno});
+    return item->recno;
+}
+bool open_detail_world() {
+    static int opened = 0;
+    if (opened) return opened > 0;
+    opened = -1;
+    if (!open_panels()) return false;
+    const fs::path models = fs::path("MODEL") / "INTERIOR" / "ITEM";
+    fs::create_directories(models);
+    fs::copy(fs::path(MV_GAME_DIR) / models, models, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    model_dir.init();
+    model_dir.add_folder("MODEL", 1, nullptr);
+    model_dir.rescan(1);
+    item_res.init();
+    item_set_res.init();
+    perform_group_res.init();
+    item_detail_panel_res.load("IDETAIIN");
+    performance_panel_res.load("PERFIN");
+    Firm* firm = city_view.selected_firm;
+    Floor* storey = firm->get_floor(2);
+    storey->occupier_recno = firm->recno;
+    const int32_t placed = placed_item_set_array.add(item_set_res.find_set("TABLE4WOOD"), 0, 4, 4);
+    PlacedItemSet* set = placed_item_set_array.get(placed);
+    if (!set) return false;
+    bench_table = bench_item<ItemDiningTable>("TABLE", *storey, 6, 6, placed);
+    set->items[0] = bench_table;
+    for (int16_t k = 1; k < 5; ++k)
+        set->items[k] = bench_item<ItemDiningChair>("CHAIR", *storey, int16_t(4 + 3 * (k % 2)), int16_t(4 + 3 * (k / 2)), placed);
+    set->item_count = 5;
+    bench_stage = bench_item<ItemStage>("STAGE01", *storey, 12, 12, 0);
+    PerformGroup* duo = perform_group_array.get(firm->hire_perform_group(perform_group_res.find("DUO")));
+    ItemStage* stage = item_array.get(bench_stage) ? item_array.get(bench_stage)->as_stage() : nullptr;
+    if (!bench_table || !duo || !stage) return false;
+    duo->stage_item = int16_t(bench_stage);
+    stage->perform_group = duo->recno;
+    item_detail_panel.create(-1, -1, 0, 0, 0, 1, 0);
+    perf_detail_panel.create(-1, -1, 0, 0, 0, 1, 0);
+    opened = 1;
+    return true;
+}
+void open_item_detail() {
+    if (open_detail_world()) item_detail_panel.open(IDetaiIn::MODE_TABLE, bench_table);
+}
+void open_perf_detail() {
+    if (open_detail_world()) perf_detail_panel.open(bench_stage);
+}
+
 // The top bar over the bottom bar's world: a city holding the selected restaurant and eight more
 // of the player's, the restaurant list open.
 bool open_top_bar() {
@@ -389,6 +472,30 @@ static void UpgradeScreenFrameBatchedOnly(benchmark::State& state) {
 }
 BENCHMARK(UpgradeScreenFrameBatchedOnly)->Unit(benchmark::kMicrosecond);
 
+static void ItemDetailFrameBatchedOnly(benchmark::State& state) {
+    panel_frames(state, item_detail_panel, open_item_detail, [] {
+        sys.elapsed_ms = 33;
+        item_detail_panel.update();
+        for (uint8_t layer : {uint8_t(1), uint8_t(2), uint8_t(4)})
+            item_detail_panel.disp_late(layer);
+    });
+    if (item_detail_panel.preview.actor_count != 5) state.SkipWithError("the table set's picture was not built");
+    state.counters["pictured"] = item_detail_panel.preview.actor_count;
+    item_detail_panel.close();
+}
+BENCHMARK(ItemDetailFrameBatchedOnly)->Unit(benchmark::kMicrosecond);
+
+static void PerformerDetailFrameBatchedOnly(benchmark::State& state) {
+    panel_frames(state, perf_detail_panel, open_perf_detail, [] {
+        sys.elapsed_ms = 33;
+        perf_detail_panel.update();
+    });
+    if (perf_detail_panel.preview.actor_count < 2) state.SkipWithError("the stage's picture was not built");
+    state.counters["pictured"] = perf_detail_panel.preview.actor_count;
+    perf_detail_panel.close();
+}
+BENCHMARK(PerformerDetailFrameBatchedOnly)->Unit(benchmark::kMicrosecond);
+
 static const int budget_rows = [] {
     bench_budget_row("a frame of the bottom bar, batched only", "BottomBarFrameBatchedOnly", 0.2e-3);
     bench_budget_row("a frame of both bars, the restaurant list open, batched only", "BothBarsFrameBatchedOnly",
@@ -403,6 +510,10 @@ static const int budget_rows = [] {
                      "IngredientWindowFrameBatchedOnly", 0.5e-3);
     bench_budget_row("a frame of the upgrade screen with both previews turning, batched only",
                      "UpgradeScreenFrameBatchedOnly", 0.5e-3);
+    bench_budget_row("a frame of the item detail panel with its table set turning, batched only",
+                     "ItemDetailFrameBatchedOnly", 0.5e-3);
+    bench_budget_row("a frame of the performer detail with the stage and its props turning, batched only",
+                     "PerformerDetailFrameBatchedOnly", 0.5e-3);
     return 0;
 }();
 

@@ -35,10 +35,10 @@ constexpr const char* DISH_RECIPE = "SPICYMAR";
 constexpr int32_t CUSTOMER_PROFILE_PAGE = 2;
 
 // Scratch values: the room count recorded at step 7, the room-removed flag of step 8 and the
-// ornaments-applied flag that the gate sets at step 15.
+// item detail panel's count of ornament confirms as step 14 left it (step 15 waits for one more).
 int32_t& recorded_rooms = tutorial_panel.scratch_count[0];
 uint8_t& room_removed = tutorial_panel.scratch[0];
-uint8_t& ornaments_applied = tutorial_panel.scratch[1];
+int32_t& recorded_ornament_applies = tutorial_panel.scratch_count[1];
 
 const char* item_type_name(int32_t type) {
     return type >= 1 && type <= item_res.type_count ? item_res.get_item_type(type)->code : "";
@@ -153,12 +153,7 @@ int32_t gate() {
     if (Kit::always_usable()) return 0;
     if (!Kit::box()) return 1;
     const int32_t step = Kit::step();
-    if (Kit::mouse_in(screen_target(step))) {
-        // The confirm of the ornaments is what step 15 waits for.
-        if (step == 15 && input_device.is_pressed_in_area(INT_MIN, INT_MIN, INT_MAX, INT_MAX, BUTTON_LEFT))
-            ornaments_applied = 1;
-        return 0;
-    }
+    if (Kit::mouse_in(screen_target(step))) return 0;
     if (step == 11 && double_click_picks(PLACED_TYPES, 2)) return 0;
     if (step == 16 && double_click_picks(&ORNAMENT_TYPE, 1)) return 0;
     if (step == 25 && over_speed_button()) return 0;
@@ -249,12 +244,13 @@ bool step_done(int32_t step) {
         break;
     case 14:
         if (Kit::next_pressed()) {
-            ornaments_applied = 0;
+            recorded_ornament_applies = item_detail_panel.ornament_applies;
             done = true;
         }
         break;
     case 15:
-        done = ornaments_applied != 0;
+        // The panel's confirm has put the ornaments on the tables.
+        done = item_detail_panel.ornament_applies != recorded_ornament_applies;
         break;
     case 17:
         done = dish_on_menu(firm);

@@ -491,7 +491,9 @@ void BaseView::on_actor_event(Actor* actor, View3D*, int32_t event, void*, void*
         auto* unit = static_cast<Unit*>(owner);
         touch_look(unit->appearance);
         if (unit->is_customer()) unit->customer_drawn();
-        unit->apply_morphs(actor);
+        // The weights go to the face's morph targets where the head has them.
+        Actor* face = get_actor(unit->actor_aux);
+        unit->apply_morphs(face && face->morph_count > 0 ? face : actor);
         // A moving unit passes other lights: it chooses its nearest ones again now and then.
         if (unit->move_count[0] >= 16 || unit->move_count[1] >= 16) {
             const uint32_t now = sys.frame_time_ms;

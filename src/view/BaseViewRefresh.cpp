@@ -3,6 +3,7 @@
 // hang on their hands, and blob shadows stand in for real shadows while those are off.
 #include "audio/SoundMan.h"
 #include "core/ByteAngle.h"
+#include "core/Misc.h"
 #include "interior/Floor.h"
 #include "interior/FloorArray.h"
 #include "interior/Place.h"
@@ -31,6 +32,8 @@
 #include "view/PlaceView.h"
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -106,6 +109,23 @@ void put_head_variant(Plane* mesh, Texture* texture) {
         put_head_variant(lod, texture);
 }
 
+// The face's morph targets, for a unit that plays morph scripts: its head's own file beside the
+// head's model (NAME.MDA), when the head has one. Heads without it are remembered, so that the
+// refresh does not look for the file every frame.
+constexpr const char* FACE_MORPH = "FACE";
+void add_face_morphs(Actor* head, int32_t head_id) {
+    static std::vector<int8_t> head_has_morphs; // by head id: 0 not looked at, 1 has, -1 has not
+    UnitHead* kind = model_res.get_head(head_id);
+    if (!head || !kind || head->find_morph(FACE_MORPH)) return;
+    if (head_has_morphs.size() <= size_t(head_id)) head_has_morphs.resize(size_t(head_id) + 1, 0);
+    int8_t& known = head_has_morphs[size_t(head_id)];
+    if (known == 0) {
+        const std::string path = std::string(kind->folder) + kind->model_name + ".MDA";
+        known = misc.is_file_exist(path.c_str()) ? 1 : -1;
+    }
+    if (known > 0) head->add_morph(FACE_MORPH, kind->folder, kind->model_name, nullptr);
+}
+
 } // namespace
 
 void BaseView::update_unit_actors(Unit* unit) {
@@ -151,6 +171,8 @@ void BaseView::update_unit_actors(Unit* unit) {
                 accessory->set_position_xyz(-0.3f, 0, 0);
         }
     }
+    if (accessory && accessory->morph_count == 0 && unit->morph_count() > 0)
+        add_face_morphs(accessory, unit->get_accessory_model());
 
     for (int32_t h = 0; h < 2; ++h)
         for (int32_t i = counts[h] - 1; i >= 0; --i) {

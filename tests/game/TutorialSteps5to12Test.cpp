@@ -83,6 +83,7 @@ void reset_world() {
     cc_mini_game2_panel.window = {0, 0, -1, -1};
     item_detail_panel.visible = 0;
     item_detail_panel.shown_item_type = 0;
+    item_detail_panel.ornament_applies = 0;
     item_detail_panel.buttons.clear();
     interior_panel.deinit();
     perf_detail_panel.visible = 0;
@@ -376,14 +377,19 @@ TEST_F(TutorialSteps5to12, GateWithoutBoxesLetsNothingThrough) {
     }
 }
 
-TEST_F(TutorialSteps5to12, OrnamentConfirmSetsTheFlagStep15WaitsFor) {
+// Step 15 waits for the panel to carry out the ornaments: the press on its confirm is let
+// through, but only the apply it makes moves the step on.
+TEST_F(TutorialSteps5to12, Step15WaitsForThePanelToApplyTheOrnaments) {
     run_at(6, 15);
     item_detail_panel.visible = 1;
     item_detail_panel.buttons.set("okD", 100, 100, 119, 109);
     TutorialSteps::process();
     EXPECT_EQ(step(), 15);
     press_at(105, 105, 1);
-    EXPECT_EQ(TutorialSteps::gate(), 0);
+    EXPECT_EQ(TutorialSteps::gate(), 0) << "the confirm is let through";
+    TutorialSteps::process();
+    EXPECT_EQ(step(), 15) << "a press that applies nothing (refused for cash) leaves the step";
+    ++item_detail_panel.ornament_applies;
     TutorialSteps::process();
     EXPECT_EQ(step(), 16);
 }

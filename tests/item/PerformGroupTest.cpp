@@ -299,7 +299,22 @@ TEST(PerfGResTable, TheSampleDuoHasItsKindStageMusicPeopleAndProps) {
     city_res.init();
     sound_res.init();
     perform_group_res.init();
-    ASSERT_EQ(perform_group_res.size(), 1);
+    // The duo and three more, one for each kind of stage.
+    ASSERT_EQ(perform_group_res.size(), 4);
+    struct StageCase {
+        const char* group;
+        const char* stage;
+        size_t people;
+    } stages[] = {{"DUO", "STAGE", 2}, {"QUARTET", "STAGE", 4}, {"JUGGLERS", "STAGE2", 2}, {"SINGER", "STAGE3", 1}};
+    for (const StageCase& c : stages) {
+        const PerformGroupType* t = perform_group_res.get(perform_group_res.find(c.group));
+        ASSERT_NE(t, nullptr) << c.group;
+        EXPECT_EQ(t->stage_item_type, item_res.find_item_type(c.stage)) << c.group;
+        EXPECT_EQ(t->unit_list.size(), c.people) << c.group;
+    }
+    EXPECT_EQ(item_res.find_item_type("STAGE"), 118);
+    EXPECT_EQ(item_res.find_item_type("STAGE2"), 119);
+    EXPECT_EQ(item_res.find_item_type("STAGE3"), 120);
     const PerformGroupType* duo = perform_group_res.get(perform_group_res.find("DUO"));
     ASSERT_NE(duo, nullptr);
     EXPECT_EQ(duo->kind, perform_group_res.find_kind("STRINGS"));

@@ -33,6 +33,7 @@
 #include "scene/View3D.h"
 #include "screens/hud/BotBar.h"
 #include "script/ScriptPlaceFamily.h"
+#include "script/ScriptRes.h"
 #include "shell/InputDevice.h"
 #include "unit/Unit.h"
 #include "unit/UnitArray.h"
@@ -432,6 +433,10 @@ TEST_F(PlaceBuiltins, TheSampleIntroFliesTheCameraAlongItsCurve) {
     place.recno = 1;
     place_view.shown_place = &place;
     platform_message_box_reset_log();
+    // The passer-by's own script comes from the game's script pack.
+    const std::filesystem::path here = std::filesystem::current_path();
+    std::filesystem::current_path(MV_GAME_DIR);
+    script_res.init();
     EXPECT_EQ(s.root->run(4, nullptr), ScriptNode::SUSPENDED) << "waiting for the flight";
     ASSERT_EQ(place.curves.size(), 1u);
     const int32_t id = place.curves[0];
@@ -451,10 +456,17 @@ TEST_F(PlaceBuiltins, TheSampleIntroFliesTheCameraAlongItsCurve) {
     EXPECT_EQ(man.path_data[0], id);
     EXPECT_EQ(man.path_data[1], 1) << "looking forward";
     EXPECT_EQ(man.duration, 2000);
-    EXPECT_EQ(place.units.size(), 2u);
+    EXPECT_EQ(place.units.size(), 3u) << "the host, the guide and the passer-by";
+    const Unit* stroller = place.units.size() == 3 ? unit_array.get_unit(place.units[2]) : nullptr;
+    ASSERT_NE(stroller, nullptr);
+    const UnitPlayer* figure = const_cast<Unit*>(stroller)->as_player();
+    ASSERT_NE(figure, nullptr);
+    EXPECT_NE(figure->get_script(), nullptr) << "her STROLL.TXT";
     EXPECT_EQ(platform_message_box_shown_count(), 0);
     place_view.shown_place = nullptr;
     unit_array.free_all();
+    script_res.deinit();
+    std::filesystem::current_path(here);
     curve_array.deinit();
     floor_array.floors.clear();
 }

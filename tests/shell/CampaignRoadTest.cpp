@@ -5,6 +5,7 @@
 #include "WholeGame.h"
 #include "interior/Place.h"
 #include "mesh/Actor.h"
+#include "people/UnitPlayer.h"
 #include "platform/gfx/GfxSurface.h"
 #include "render/Light.h"
 #include "render/Sys3D.h"
@@ -181,7 +182,7 @@ TEST_F(CampaignRoad, TheIntroSpeaksWithItsPeopleOnAFloorLitByTheKeyLight) {
     until_the_first_line();
     Place* intro = place_view.get_place();
     ASSERT_NE(intro, nullptr);
-    ASSERT_EQ(intro->units.size(), 2u) << "the host and the guide";
+    ASSERT_EQ(intro->units.size(), 3u) << "the host, the guide and the stroller";
     EXPECT_EQ(unit_array.get_unit(intro->units[0])->name, "Norah Quill");
     EXPECT_EQ(unit_array.get_unit(intro->units[1])->name, "Tom Marsh");
     EXPECT_EQ(dialog_system.get_dialog_count(), 1) << "the host's first line is up";
@@ -233,7 +234,7 @@ TEST_F(CampaignRoad, TheIntrosHostAndGuideBothShowOnTheFrame) {
     until_the_first_line();
     Place* intro = place_view.get_place();
     ASSERT_NE(intro, nullptr);
-    ASSERT_EQ(intro->units.size(), 2u);
+    ASSERT_EQ(intro->units.size(), 3u);
     const char* names[] = {"Norah Quill", "Tom Marsh"};
     for (size_t n = 0; n < 2; ++n) {
         const Unit* person = unit_array.get_unit(intro->units[n]);
@@ -287,6 +288,53 @@ TEST_F(CampaignRoad, TheIntroCameraFliesAlongItsCurveBeforeTheFirstLine) {
         EXPECT_GT(intro_figure_pixels(*person), 150)
             << "the figure, smaller from afar, where the pose projects it";
     }
+}
+
+// Beside the two, a passer-by strolls under her own script: she walks about the floor and sits
+// a while on its chair while the host's first line waits for its click; Escape still leaves.
+TEST_F(CampaignRoad, TheIntrosStrollerWalksAndSitsWhileTheTwoTalk) {
+    start_program();
+    enter_intro();
+    ASSERT_EQ(sys.view_mode, VIEW_MODE_PLACE);
+    frame();
+    Place* intro = place_view.get_place();
+    ASSERT_NE(intro, nullptr);
+    ASSERT_EQ(intro->units.size(), 3u);
+    Unit* stroller = unit_array.get_unit(intro->units[2]);
+    ASSERT_NE(stroller, nullptr);
+    UnitPlayer* avatar = stroller->as_player();
+    ASSERT_NE(avatar, nullptr);
+    EXPECT_EQ(stroller->unit_type, Unit::TYPE_PLAYER);
+    EXPECT_STREQ(avatar->get_display_name(), "Mina Rowe");
+    EXPECT_NE(avatar->get_script(), nullptr) << "STROLL.TXT compiled";
+    EXPECT_NE(avatar->get_dialogue(), nullptr) << "SCRIPT\\EXTRACTED\\STROLL_extracted.res";
+
+    // Her tasks in turn, from the scene's first frames on.
+    std::vector<int32_t> tasks;
+    bool sat = false, moved = false;
+    const float start_x = stroller->x, start_y = stroller->y;
+    const uint32_t start = Misc::get_time();
+    while (Misc::get_time() - start < 12000 && !(sat && tasks.size() >= 2)) {
+        frame();
+        if (stroller->task.task_id && (tasks.empty() || tasks.back() != stroller->task.task_id))
+            tasks.push_back(stroller->task.task_id);
+        sat = sat || stroller->is_seated();
+        moved = moved || stroller->x != start_x || stroller->y != start_y;
+    }
+    ASSERT_GE(tasks.size(), 2u);
+    EXPECT_EQ(tasks[0], UnitPlayer::TASK_WALK_AROUND);
+    EXPECT_EQ(tasks[1], UnitPlayer::TASK_SIT_AWHILE);
+    EXPECT_TRUE(moved) << "she walks about";
+    EXPECT_TRUE(sat) << "she sits on the chair";
+    // The two hold their conversation meanwhile: the host's first line waits for its click.
+    until_the_first_line();
+    EXPECT_EQ(dialog_system.get_dialog_count(), 1);
+    EXPECT_EQ(platform_message_box_last_text(), "");
+
+    for (int32_t i = 0; i < 30 && input_hold_frames > 0; ++i)
+        frame();
+    escape();
+    EXPECT_EQ(sys.view_mode, VIEW_MODE_CITY);
 }
 
 TEST_F(CampaignRoad, TheEndingSceneLeavesForTheCityWithTheCreditsRolling) {

@@ -7,6 +7,7 @@
 // has eaten and paid there; the month's summary and the income page after the night, and a
 // quick save and load that bring the restaurant back. Every input is a mouse event or a key at what the screens draw,
 // heard through the frame loop.
+#include "CataloguePick.h"
 #include "ServeInput.h"
 #include "city/Building.h"
 #include "city/City.h"
@@ -89,60 +90,13 @@ protected:
         hover(sx, sy);
         click_at(sx, sy);
     }
-    // The tab or cell of a list that stands for a kind (a tab's group or type, a cell's row).
-    static Button* of_kind(const std::vector<Button*>& list, int32_t kind) {
-        for (Button* b : list)
-            if (InterIn::kind_of(b) == kind) return b;
-        return nullptr;
+    // The catalogue bar clicked as the player clicks it.
+    CataloguePick catalogue() {
+        return {[this](const Button& b) { click(b); }, [this](int32_t x, int32_t y) { click_at(x, y); }};
     }
-    // The catalogue's main tab of a group, its sub-tab of a furniture type, and the cell of an
-    // entry, each clicked as the player clicks them; false when one of them is not offered.
-    bool pick(int32_t group, int32_t type, int32_t entry) {
-        Button* tab = of_kind(interior_panel.main_tabs, group);
-        if (!tab) return false;
-        click(*tab);
-        Button* sub = of_kind(interior_panel.sub_tabs, type);
-        if (!sub) return false;
-        if (sub->created) click(*sub);
-        if (interior_panel.sub_type() != type) return false;
-        for (int32_t page = 0; page < 20; ++page) {
-            Button* cell = of_kind(interior_panel.cells, entry);
-            if (!cell) return false;
-            const int32_t at =
-                int32_t(std::find(interior_panel.cells.begin(), interior_panel.cells.end(), cell) -
-                        interior_panel.cells.begin());
-            if (at >= interior_panel.first_shown_cell() && at < interior_panel.end_shown_cell()) {
-                click(*cell);
-                return true;
-            }
-            // Elsewhere in the grid: the scroll bar's end on its side steps a row that way.
-            const ScrollBar& bar = interior_panel.scroll_bar;
-            click_at((bar.x1 + bar.x2) / 2, at < interior_panel.first_shown_cell() ? bar.y1 + 2 : bar.y2 - 2);
-        }
-        return false;
-    }
-    // The cell of an item record wherever the catalogue offers it: each main tab and each of
-    // its sub-tabs clicked in turn, as a player looks for it.
-    bool pick_anywhere(int32_t entry) {
-        std::vector<int32_t> groups;
-        for (Button* b : interior_panel.main_tabs)
-            groups.push_back(InterIn::kind_of(b));
-        for (int32_t group : groups) {
-            Button* tab = of_kind(interior_panel.main_tabs, group);
-            if (!tab) continue;
-            click(*tab);
-            std::vector<int32_t> types;
-            for (Button* b : interior_panel.sub_tabs)
-                types.push_back(InterIn::kind_of(b));
-            // Wall coverings and floors are listed by other numbers: the item's cell is the one
-            // that takes up the placing tool.
-            for (int32_t type : types)
-                if (of_kind(interior_panel.main_tabs, group) && pick(group, type, entry) &&
-                    city_view.mode == CV_MODE_ITEM_PLACE)
-                    return true;
-        }
-        return false;
-    }
+    bool pick(int32_t group, int32_t type, int32_t entry) { return catalogue().pick(group, type, entry); }
+    bool pick_anywhere(int32_t entry) { return catalogue().pick_anywhere(entry); }
+    static Button* of_kind(const std::vector<Button*>& list, int32_t kind) { return CataloguePick::of_kind(list, kind); }
     // The storey's items of a record, not on their way out.
     static std::vector<Item*> items_named(const Floor* storey, const char* name) {
         const int32_t id = item_res.find_item(name);

@@ -4,6 +4,7 @@
 // frame loop, sell a chair and a table set, move the other set with its chairs and their
 // place settings (then leave the tool with it carried) in the first chapter's Corner Bistro,
 // and draw a room, move it and remove it again in a free game's restaurant.
+#include "CataloguePick.h"
 #include "ScreenPixel.h"
 #include "WholeGame.h"
 #include "shell/DisplayMode.h"
@@ -18,7 +19,10 @@
 #include "item/ItemArray.h"
 #include "item/ItemDiningChair.h"
 #include "item/ItemDiningTable.h"
+#include "item/ItemStage.h"
 #include "item/ItemTableware.h"
+#include "item/PerfGRes.h"
+#include "item/PerformGroup.h"
 #include "item/ItemRes.h"
 #include "item/PlacedItemSet.h"
 #include "platform/math/MathLib.h"
@@ -29,6 +33,8 @@
 #include "script/DialogSystem.h"
 #include "screens/build/IDetaiIn.h"
 #include "screens/build/InterIn.h"
+#include "screens/build/PDetaiIn.h"
+#include "screens/build/PerfIn.h"
 #include "screens/front/MainMenu.h"
 #include "screens/front/OpMenu.h"
 #include "screens/front/SandBoxP.h"
@@ -498,5 +504,111 @@ TEST_F(FurnishRoad, TheItemDetailPanelPutsOrnamentsOnEveryTable) {
                 ++on_tables;
     EXPECT_EQ(on_tables, 2 * int32_t(tables.size())) << city_view.edit_message;
     EXPECT_NEAR(group_array.get(1)->get_cash(), cash - float(on_tables) * item_res.get_price(flowers), 0.01f);
+    EXPECT_EQ(platform_message_box_last_text(), "");
+}
+
+// The performer screens in the first chapter's Corner Bistro, whose stage has the Harbour String
+// Duo: a double click on the stage opens its detail with the turning stage and the duo's show;
+// the show starts an hour later and lasts an hour longer; the performer button lists the groups
+// the stage can host, and the quartet chosen there and confirmed takes the stage with the duo's
+// times while the duo is let go.
+TEST_F(FurnishRoad, ThePerformerScreensReplaceTheDuoOnTheBistrosStage) {
+    open_restaurant(true);
+    const std::vector<Item*> stages = items_named("STAGE01");
+    ASSERT_EQ(stages.size(), 1u);
+    ItemStage* stage = stages[0]->as_stage();
+    ASSERT_NE(stage, nullptr);
+    ASSERT_NE(stage->get_perform_group(), nullptr) << "the new game hired the duo";
+    const int32_t duo = perform_group_res.find("DUO"), quartet = perform_group_res.find("QUARTET");
+    ASSERT_EQ(stage->get_perform_group()->type, duo);
+
+    int32_t sx = 0, sy = 0;
+    point_at_item(*stage, sx, sy);
+    double_click_at(sx, sy);
+    ASSERT_EQ(perf_detail_panel.visible, 1);
+    EXPECT_EQ(perf_detail_panel.stage_recno, stage->recno);
+    EXPECT_EQ(perf_detail_panel.window.y2 - perf_detail_panel.window.y1 + 1, PDetaiIn::HEIGHT_WITH_GROUP);
+    // The stage turns in the picture box: it is drawn there, and not the same from frame to frame.
+    const GfxRect box = {PDetaiIn::X1 + 20, PDetaiIn::Y1 + 40, PDetaiIn::X1 + 219, PDetaiIn::Y1 + 151};
+    const std::vector<uint32_t> first = screen_pixels(box);
+    int32_t lit = 0;
+    for (uint32_t v : first)
+        lit += (v & 0xFFFFFF) != 0;
+    EXPECT_GT(lit, 500) << "the stage in its picture";
+    settle();
+    EXPECT_NE(screen_pixels(box), first) << "turning";
+
+    const float start = perf_detail_panel.booked_start, end = perf_detail_panel.booked_end;
+    click(perf_detail_panel.later_button);
+    click(perf_detail_panel.longer_button);
+    EXPECT_EQ(perf_detail_panel.booked_start, start + 60) << "an hour later";
+    EXPECT_EQ(perf_detail_panel.booked_end - perf_detail_panel.booked_start, end - start + 60) << "an hour longer";
+    const float new_start = perf_detail_panel.booked_start, new_end = perf_detail_panel.booked_end;
+
+    click(perf_detail_panel.performer_button);
+    EXPECT_EQ(perf_detail_panel.visible, 0);
+    ASSERT_EQ(performance_panel.visible, 1);
+    // No group, then the groups the large stage can host that nobody has hired: not the duo.
+    const std::vector<int32_t> listed = performance_panel.row_groups();
+    EXPECT_EQ(listed, (std::vector<int32_t>{0, quartet, perform_group_res.find("JUGGLERS"),
+                                            perform_group_res.find("SINGER")}));
+    const ScreenRect* row = performance_panel.rows.find("Quayside Quartet");
+    ASSERT_NE(row, nullptr) << "the quartet's row is drawn";
+    // The row shows its texts: light pixels on it.
+    int32_t light = 0;
+    for (uint32_t v : screen_pixels(GfxRect{row->x1, row->y1, row->x2, row->y2}))
+        light += (v >> 16 & 0xFF) + (v >> 8 & 0xFF) + (v & 0xFF) > 500;
+    EXPECT_GT(light, 20);
+    click_at((row->x1 + row->x2) / 2, (row->y1 + row->y2) / 2);
+    click(performance_panel.confirm_button);
+    EXPECT_EQ(performance_panel.visible, 0);
+    const PerformGroup* now = stage->get_perform_group();
+    ASSERT_NE(now, nullptr);
+    EXPECT_EQ(now->type, quartet);
+    EXPECT_EQ(now->show_start, new_start) << "the duo's times kept";
+    EXPECT_EQ(now->show_end, new_end);
+    for (int32_t n = 1; n <= restaurant->performers.count; ++n)
+        EXPECT_NE(restaurant->get_perform_group(n)->type, duo) << "the duo let go";
+    EXPECT_EQ(platform_message_box_last_text(), "");
+}
+
+// In a free game the stage comes from the catalogue: bought and placed on the ground storey, a
+// double click opens its detail without a group (the shorter window), the performer button
+// opens the list of what it can host, and confirming with nothing chosen only closes it.
+TEST_F(FurnishRoad, AStagePlacedFromTheCatalogueOpensItsDetailAndList) {
+    open_restaurant(false);
+    click(bot_menu_bar.bar_buttons[BotBar::INTERIOR]);
+    ASSERT_TRUE(interior_panel.visible);
+    const CataloguePick catalogue{[this](const Button& b) { click(b); },
+                                  [this](int32_t x, int32_t y) { click_at(x, y); }};
+    const int32_t stage_record = item_res.find_item("STAGE01");
+    ASSERT_TRUE(catalogue.pick_anywhere(stage_record)) << "the catalogue sells the stage";
+    ASSERT_EQ(city_view.mode, CV_MODE_ITEM_PLACE);
+    const float before = cash();
+    click_cell(20, 24);
+    const std::vector<Item*> stages = items_named("STAGE01");
+    ASSERT_EQ(stages.size(), 1u) << city_view.edit_message;
+    EXPECT_FLOAT_EQ(before - cash(), item_res.get_price(stage_record));
+    click(interior_panel.close_button);
+    settle();
+
+    int32_t sx = 0, sy = 0;
+    point_at_item(*stages[0], sx, sy);
+    double_click_at(sx, sy);
+    ASSERT_EQ(perf_detail_panel.visible, 1);
+    EXPECT_EQ(perf_detail_panel.window.y2 - perf_detail_panel.window.y1 + 1, PDetaiIn::HEIGHT_ALONE)
+        << "no group plays on it";
+    int32_t lit = 0;
+    for (uint32_t v : screen_pixels(GfxRect{PDetaiIn::X1 + 20, PDetaiIn::Y1 + 40, PDetaiIn::X1 + 219,
+                                            PDetaiIn::Y1 + 151}))
+        lit += (v & 0xFFFFFF) != 0;
+    EXPECT_GT(lit, 300) << "the stage in its picture";
+    click(perf_detail_panel.performer_button);
+    ASSERT_EQ(performance_panel.visible, 1);
+    ASSERT_FALSE(performance_panel.row_groups().empty());
+    EXPECT_EQ(performance_panel.row_groups()[0], 0) << "the no-group row first";
+    click(performance_panel.confirm_button);
+    EXPECT_EQ(performance_panel.visible, 0);
+    EXPECT_EQ(stages[0]->as_stage()->get_perform_group(), nullptr);
     EXPECT_EQ(platform_message_box_last_text(), "");
 }

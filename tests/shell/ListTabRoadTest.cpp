@@ -115,7 +115,7 @@ TEST_F(ListTabRoad, TheSupplierListShowsTheKnownSuppliersOffersWithPriceAndStars
 }
 
 // The first campaign's opening teaches the company a supplier, a furniture supplier and the
-// Duo, so that the lists have rows from the start.
+// performance groups (the Duo first), so that the lists have rows from the start.
 TEST_F(ListTabRoad, TheFirstCampaignStartsKnowingASupplierAFurnitureSupplierAndTheDuo) {
     start_program();
     main_menu.start_campaign(1);
@@ -128,6 +128,6 @@ TEST_F(ListTabRoad, TheFirstCampaignStartsKnowingASupplierAFurnitureSupplierAndT
     EXPECT_STREQ(supplier_res[company->get_known_supplier(1)]->code, "FRESHCO");
     ASSERT_EQ(company->known_furni_suppliers.size(), 1u);
     EXPECT_STREQ(furni_supplier_res.get(company->get_known_furni_supplier(1))->code, "OAKLINE");
-    ASSERT_EQ(company->known_perform_group_types.size(), 1u);
+    ASSERT_EQ(company->known_perform_group_types.size(), 4u) << "the duo and the city's three other groups";
     EXPECT_STREQ(perform_group_res.get(company->get_known_perform_group(1))->code, "DUO");
 }

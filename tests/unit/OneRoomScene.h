@@ -1,13 +1,18 @@
 #pragma once
 // A 3D view over a storey without rooms, lit evenly by one white ambient light: the tests that
 // draw units and items through the views' own refresh and read the picture back look through it.
+#include "platform/gfx/GfxSurface.h"
 #include "render/BoundBox.h"
+#include "render/Sys3D.h"
 #include "render/Light.h"
 #include "scene/Scene.h"
 #include "scene/View3D.h"
 #include "scene/ViewCamera.h"
 #include "shell/DisplayMode.h"
 #include "view/BaseView.h"
+
+#include <cstring>
+#include <vector>
 
 // A view of a storey without rooms: its actors stay in the scene's own list.
 class OneRoomView : public BaseView {
@@ -44,4 +49,19 @@ inline void look_from(View3D& eye, const D3DVECTOR& target, float heading, float
     c.tilt = tilt;
     c.distance = distance;
     eye.set_camera(&c);
+}
+
+// The whole back buffer read back, 0xAARRGGBB row by row.
+inline std::vector<uint32_t> read_back_picture() {
+    const int W = cur_display_mode.width, H = cur_display_mode.height;
+    std::vector<uint32_t> out(size_t(W * H), 0);
+    GfxLockedRect lr{};
+    GfxRect r = {0, 0, W, H};
+    if (sys3d.back_buffer->lock_rect(&lr, &r, GFX_LOCK_READONLY) == GFX_OK) {
+        for (int y = 0; y < H; ++y)
+            std::memcpy(&out[size_t(y * W)], static_cast<const uint8_t*>(lr.bits) + ptrdiff_t(y) * lr.pitch,
+                        size_t(W) * 4);
+        sys3d.back_buffer->unlock_rect();
+    }
+    return out;
 }

@@ -2,9 +2,7 @@
 // actors and a 3D view over a dining chair: a server carrying a dish holds the tray at its
 // right hand with the dish on it, and the served dish stands at the chair's place setting.
 // The sample item tables, tableware and recipes are the built game folder's.
-#include "../item/SampleItemSet.h"
-#include "mesh/SampleModelDrawFixture.h"
-#include "unit/OneRoomScene.h"
+#include "unit/SampleRoomDraw.h"
 
 #include "firm/Firm.h"
 #include "food/FoodOrder.h"
@@ -47,15 +45,10 @@ struct ServedSpot {
     int32_t y() const { return count ? int32_t(sum_y / count) : -1; }
 };
 
-class ServedDishDraw : public SampleModelDrawFixture {
+class ServedDishDraw : public SampleRoomDraw {
 protected:
-    static constexpr uint32_t BACK = 0xFF203040;
     static constexpr int16_t CHAIR_X = 4, CHAIR_Y = 4;
 
-    std::filesystem::path here = std::filesystem::current_path();
-    View3D eye;
-    Scene scene;
-    OneRoomView view;
     Floor* floor = nullptr;
     Firm firm;
     ItemDiningChair* chair = nullptr;
@@ -63,14 +56,7 @@ protected:
     FoodOrder order{};
 
     void SetUp() override {
-        SampleModelDrawFixture::SetUp();
-        open_sample_items();
-        open_item_model_dir();
-        animation_res.init();
-        model_res.init();
-        base_view_init();
-
-        set_up_one_room(scene, eye, view);
+        SampleRoomDraw::SetUp();
 
         // An American restaurant's storey: its tableware group lays the place setting.
         firm.occupier_type = OCCUPIER_FIRM;
@@ -107,21 +93,9 @@ protected:
     }
     void TearDown() override {
         server.release_all_held_items(-10, true);
-        if (base_view_actors) base_view_actors->clear();
-        item_array.free_all();
-        floor_array.free_all();
-        occupier_array.slots.clear();
         recipe_array.deinit();
-        base_view_deinit();
-        // The scene's planes hold textures: they go while the device is still there.
-        scene.deinit();
-        model_res.deinit();
-        animation_res.deinit();
-        model_dir.deinit();
-        close_sample_items();
-        sys.game_speed = 0, sys.game_step_ms = 0, sys.game_time_ms = sys.frame_time_ms = 0;
-        std::filesystem::current_path(here);
-        SampleModelDrawFixture::TearDown();
+        SampleRoomDraw::TearDown();
+        occupier_array.slots.clear();
     }
 
     // The camera in front of the chair and the server, a little above them.
@@ -159,17 +133,7 @@ protected:
     std::vector<uint32_t> frame(bool with_server, const std::vector<int32_t>& items,
                                 const std::vector<Actor*>& hidden = {}) {
         draw_frame(with_server, items, hidden);
-        const int W = cur_display_mode.width, H = cur_display_mode.height;
-        std::vector<uint32_t> out(size_t(W * H), 0);
-        GfxLockedRect lr{};
-        GfxRect r = {0, 0, W, H};
-        if (sys3d.back_buffer->lock_rect(&lr, &r, GFX_LOCK_READONLY) == GFX_OK) {
-            for (int y = 0; y < H; ++y)
-                std::memcpy(&out[size_t(y * W)],
-                            static_cast<const uint8_t*>(lr.bits) + ptrdiff_t(y) * lr.pitch, size_t(W) * 4);
-            sys3d.back_buffer->unlock_rect();
-        }
-        return out;
+        return read_back_picture();
     }
     static ServedSpot changed(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
         const int W = cur_display_mode.width;

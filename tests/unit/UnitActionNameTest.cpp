@@ -108,3 +108,22 @@ TEST_F(SampleBreak, TheStoryChefTakesItsBreakAfterStandingIdle) {
     stand(1000);
     EXPECT_EQ(chef.action.action_id, 324) << "15 s: the break";
 }
+
+// The story figure Norah's cut-scene poses (both actions of her orders) have names of their own,
+// and each is a clip of her figure's animation set, so her scenes play more than the idle.
+TEST_F(SampleBreak, NorahsCutScenePosesAreClipsOfHerFigure) {
+    const UniqueModel* norah = model_res.get_unique(model_res.find("NORAH", 0));
+    ASSERT_NE(norah, nullptr);
+    const ModelClass* c = model_res.get_class(norah->model_class);
+    ASSERT_NE(c, nullptr);
+    AnimDef* set = animation_res(c->anim_set);
+    ASSERT_NE(set, nullptr);
+    // Orders 74, 76, 78 (three steps), 80 and 93.
+    for (int32_t action : {366, 367, 370, 371, 375, 376, 377, 380, 381, 409}) {
+        SCOPED_TRACE(action);
+        const char* name = get_action_anim_name(action, 10, nullptr);
+        EXPECT_STRNE(name, "idle");
+        EXPECT_EQ(unit_action_index_by_name(name), action);
+        EXPECT_GT(set->find_by_name(name), 0) << name;
+    }
+}

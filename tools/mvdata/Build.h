@@ -9,6 +9,7 @@
 //   NAME.x/                  -> NAME, a short-name archive of the folder's files
 //   NAME.tex                 -> NAME, a texture drawn from the source (see Texture.h)
 //   NAME.mesh                -> NAME, a mesh record (see Mesh.h)
+//   NAME.morph               -> NAME, morph targets over a mesh source (a .MDA; see Mesh.h)
 //   NAME.walls               -> NAME, a building mesh file (see BuildingMesh.h)
 //   NAME.anim                -> NAME, an animation or bone file (.AM2, .AM3; see Anim.h)
 //   NAME.wave                -> NAME, a WAV sound synthesised from the source (see Sound.h)
@@ -104,6 +105,7 @@ enum class JobKind {
     CITY_MAP,
     TEXTURE,
     MESH,
+    MORPH,
     BUILDING_MESH,
     ANIM,
     WAVE,
@@ -250,6 +252,10 @@ inline void plan_folder(const fs::path& root, const fs::path& dir, const std::st
                 {JobKind::TEXTURE, e.path(), out_dir + name.substr(0, name.size() - 4), {e.path()}});
         } else if (ends_with(name, ".mesh")) {
             jobs.push_back({JobKind::MESH, e.path(), out_dir + name.substr(0, name.size() - 5), {e.path()}});
+        } else if (ends_with(name, ".morph")) {
+            const MorphSource morph = parse_morph(read_file(e.path()), e.path().string());
+            jobs.push_back({JobKind::MORPH, e.path(), out_dir + name.substr(0, name.size() - 6),
+                            {e.path(), e.path().parent_path() / morph.mesh}});
         } else if (ends_with(name, ".walls")) {
             jobs.push_back(
                 {JobKind::BUILDING_MESH, e.path(), out_dir + name.substr(0, name.size() - 6), {e.path()}});
@@ -455,6 +461,11 @@ inline std::vector<uint8_t> make_output(const Job& job, const fs::path& scratch)
         return texture_file(read_file(job.source), job.output, job.source.string());
     case JobKind::MESH:
         return mesh_file(read_file(job.source), job.source.string(), scratch);
+    case JobKind::MORPH: {
+        const MorphSource morph = parse_morph(read_file(job.source), job.source.string());
+        const fs::path mesh = job.source.parent_path() / morph.mesh;
+        return morph_file(morph, read_file(mesh), mesh.string(), job.source.string());
+    }
     case JobKind::BUILDING_MESH:
         return building_mesh_file(read_file(job.source), job.source.string(), scratch);
     case JobKind::ANIM:

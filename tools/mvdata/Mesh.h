@@ -36,6 +36,8 @@
 #include "render/TextureManager.h"
 #include "render/VertexFormat.h"
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -466,6 +468,123 @@ inline std::vector<uint8_t> mesh_file(const std::string& text, const std::string
         }
     }
     w.i32(0);
+    return w.out;
+}
+
+// Morph targets over a mesh source (NAME.morph -> NAME, a ".MDA" file):
+//   mesh FILE                the mesh source (.mesh) beside this file whose vertices morph
+//   target NAME              starts a target (at most 49 characters); the first one is the
+//                            shape at rest, which moves nothing
+//   move V DX DY DZ          the target moves vertex V (counted over the mesh's blocks in
+//                            order) by DX DY DZ, in the mesh's source units and turned as its
+//                            "v" is
+// One morph group per block of the mesh; a group's morph vertices are the ones some target
+// moves, on the mesh's own positions and normals. Normals do not change.
+struct MorphSource {
+    std::string mesh;
+    struct Target {
+        std::string name;
+        std::vector<std::pair<int32_t, std::array<float, 3>>> moves;
+    };
+    std::vector<Target> targets;
+};
+
+inline MorphSource parse_morph(const std::string& text, const std::string& file) {
+    MorphSource m;
+    std::vector<std::string> lines = split_lines(text);
+    for (size_t n = 0; n < lines.size(); ++n) {
+        const std::string here = where(file, int(n + 1));
+        std::string line = lines[n];
+        if (size_t hash = line.find('#'); hash != std::string::npos) line.resize(hash);
+        std::istringstream in(line);
+        std::string cmd;
+        if (!(in >> cmd)) continue;
+        if (cmd == "mesh") {
+            if (!(in >> m.mesh) || !m.targets.empty()) throw BuildError(here, "mesh FILE, before the targets");
+        } else if (cmd == "target") {
+            MorphSource::Target t;
+            if (!(in >> t.name) || t.name.size() > 49) throw BuildError(here, "target NAME of at most 49 characters");
+            m.targets.push_back(t);
+        } else if (cmd == "move") {
+            int32_t v = -1;
+            std::array<float, 3> d{};
+            if (m.targets.empty() || !(in >> v >> d[0] >> d[1] >> d[2]) || v < 0)
+                throw BuildError(here, "move V DX DY DZ inside a target");
+            m.targets.back().moves.push_back({v, d});
+        } else {
+            throw BuildError(here, "unknown command \"" + cmd + "\"");
+        }
+    }
+    if (m.mesh.empty()) throw BuildError(file, "no \"mesh\" line");
+    if (m.targets.empty()) throw BuildError(file, "no target");
+    return m;
+}
+
+inline std::vector<uint8_t> morph_file(const MorphSource& src, const std::string& mesh_text,
+                                       const std::string& mesh_path, const std::string& file) {
+    const MeshSource mesh = parse_mesh(mesh_text, mesh_path);
+    // Each vertex's block and its place in the block.
+    std::vector<std::pair<size_t, int32_t>> owner;
+    for (size_t b = 0; b < mesh.blocks.size(); ++b)
+        for (size_t k = 0; k < mesh.blocks[b].vertices.size(); ++k)
+            owner.push_back({b, int32_t(k)});
+    std::vector<std::vector<int32_t>> moved(mesh.blocks.size());
+    for (const MorphSource::Target& t : src.targets)
+        for (const auto& [v, d] : t.moves) {
+            if (size_t(v) >= owner.size()) throw BuildError(file, "vertex " + std::to_string(v) + " is not in the mesh");
+            std::vector<int32_t>& list = moved[owner[size_t(v)].first];
+            if (std::find(list.begin(), list.end(), owner[size_t(v)].second) == list.end())
+                list.push_back(owner[size_t(v)].second);
+        }
+    for (std::vector<int32_t>& list : moved)
+        std::sort(list.begin(), list.end());
+    // A move in world units, turned as the mesh's vertices are.
+    auto turned = [&](std::array<float, 3> d) {
+        for (float& c : d)
+            c *= mesh.scale;
+        if (mesh.y_up) y_up_to_z_up(d.data());
+        return d;
+    };
+    MeshBytes w;
+    w.i32(int32_t(mesh.blocks.size()));
+    for (size_t b = 0; b < mesh.blocks.size(); ++b) {
+        w.i32(int32_t(mesh.blocks[b].vertices.size()));
+        w.i32(int32_t(moved[b].size()));
+        for (int32_t k : moved[b]) {
+            const MeshSource::Vertex& v = mesh.blocks[b].vertices[size_t(k)];
+            w.i32(k);
+            for (float f : v.p)
+                w.f32(f);
+            for (float f : v.n)
+                w.f32(f);
+        }
+    }
+    w.i32(int32_t(src.targets.size()));
+    for (const MorphSource::Target& t : src.targets) {
+        char name[50] = {};
+        std::memcpy(name, t.name.data(), t.name.size());
+        w.out.insert(w.out.end(), name, name + 50);
+        for (size_t b = 0; b < mesh.blocks.size(); ++b) {
+            std::vector<std::pair<int32_t, std::array<float, 3>>> entries;
+            for (const auto& [v, d] : t.moves)
+                if (owner[size_t(v)].first == b) entries.push_back({owner[size_t(v)].second, turned(d)});
+            // In the group's order, as the reader looks them up.
+            std::sort(entries.begin(), entries.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+            w.i32(int32_t(entries.size()));
+            for (const auto& [k, d] : entries) {
+                const MeshSource::Vertex& v = mesh.blocks[b].vertices[size_t(k)];
+                w.i32(k);
+                for (int c = 0; c < 3; ++c)
+                    w.f32(v.p[c] + d[size_t(c)]);
+                for (float f : v.n)
+                    w.f32(f);
+                for (float f : d)
+                    w.f32(f);
+                for (int c = 0; c < 3; ++c)
+                    w.f32(0);
+            }
+        }
+    }
     return w.out;
 }
 

@@ -422,6 +422,7 @@ bool IDetaiIn::apply_ornaments() {
             ops().remove(*floor, old->recno);
         if (chosen && ops().can_place(*floor, chosen, s->x, s->y)) ops().place(*floor, chosen, s->x, s->y);
     }
+    ++ornament_applies;
     return true;
 }
 

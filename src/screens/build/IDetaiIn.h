@@ -97,6 +97,9 @@ public:
     // "IDNAPPLY", "IDPAPPLY", "okD" the confirm), as last drawn.
     int32_t shown_item_type = 0;
     HelpKeyRects buttons;
+    // How many times a confirm has carried out the ornaments of a scope (the tutorial waits for
+    // one after it has asked for it).
+    int32_t ornament_applies = 0;
 
     IDetaiIn() = default;
     ~IDetaiIn() override {

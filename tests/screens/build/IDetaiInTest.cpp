@@ -367,6 +367,7 @@ TEST_F(ItemDetail, ApplyCostsTheNewOrnamentsLessWhatTheOldOnesSellFor) {
 
 TEST_F(ItemDetail, ApplyRefusalsAndTheEmptyWorkList) {
     const Item& t = *item_array.get(table);
+    const int32_t applies = panel.ornament_applies;
     // None chosen with no ornament on the table: closes with nothing changed.
     panel.open(IDetaiIn::MODE_TABLE, table);
     panel.chosen_ornament = 0;
@@ -386,12 +387,14 @@ TEST_F(ItemDetail, ApplyRefusalsAndTheEmptyWorkList) {
     EXPECT_STREQ(panel.popup.text, t_basic.extup_9());
     EXPECT_EQ(floors.removed + floors.placed, 0);
     EXPECT_EQ(ornament_on(storeys[0], t.x1 + 1, t.y1 + 1), record("FLOWERS01"));
+    EXPECT_EQ(panel.ornament_applies, applies) << "nothing carried out yet";
 
     // A placement the floor refuses part-way: only the ornament placed is paid for.
     floors.money = 1000.0f;
     floors.placements_allowed = 1;
     panel.popup.state = 0;
     ASSERT_TRUE(panel.apply_ornaments());
+    EXPECT_EQ(panel.ornament_applies, applies + 1) << "what the tutorial waits for";
     EXPECT_EQ(floors.placed, 1);
     EXPECT_EQ(floors.removed, 1);
     const float candle = item_res.get_price(record("CANDLE01")), flowers = item_res.get_price(record("FLOWERS01"));
