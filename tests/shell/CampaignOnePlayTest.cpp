@@ -54,7 +54,8 @@ protected:
         ServeInput::TearDown();
         cur_game.campaign_id = cur_game.scenario_id = 0;
     }
-    // Guests of the restaurant seen seated at a table, and seen paying.
+    // Guests of the restaurant seen seated at a table, and seen paying. With MORVANTA_TRACE_VISIT
+    // set, every task step of its guests and chefs is traced with the game's time.
     std::set<int32_t> seated, paid;
 
     static Firm* own_restaurant(const char* name) {
@@ -298,13 +299,15 @@ protected:
                         paid.size(), firm->get_this_month_amount(0), tutorial_state.tutorial_number,
                         end_of_month_report.visible);
             for (int32_t n = 1; n <= firm->get_unit_count(); ++n)
-                if (Unit* u = firm->get_unit(n); trace && u && u->as_customer()) {
+                if (Unit* u = firm->get_unit(n);
+                    trace && u && (u->as_customer() || u->unit_type == Unit::TYPE_CHEF)) {
                     static std::map<int32_t, int32_t> last;
                     const int32_t st = u->task.task_id * 100 + u->task.task_step;
                     if (last[u->recno] != st) {
                         last[u->recno] = st;
-                        fprintf(stderr, "  %d/%d %.0f guest %d task %d step %d\n", game_time.month, game_time.day,
-                                game_time.minutes, u->recno, u->task.task_id, u->task.task_step);
+                        fprintf(stderr, "  %d/%d %.0f %s %d task %d step %d\n", game_time.month, game_time.day,
+                                game_time.minutes, u->as_customer() ? "guest" : "chef", u->recno, u->task.task_id,
+                                u->task.task_step);
                     }
                 }
             for (int32_t n = 1; n <= firm->get_unit_count(); ++n)
