@@ -445,9 +445,9 @@ void add_special_customer(ScriptCallArgs& a) {
     const int32_t city = city_of(city_name.text);
     int32_t firm = 0;
     if (restaurant.text[0]) {
+        // The visitor is bound for the restaurant's site, as a drawn one is.
         const Firm* named = firm_array.find_by_restaurant_name(restaurant_name_res.find(restaurant.text));
-        for (int32_t i = firm_array.size(); named && i >= 1 && !firm; --i)
-            if (firm_array.get_firm(i) == named) firm = i;
+        firm = named ? named->recno : 0;
     } else {
         firm = random_player_firm(city);
     }

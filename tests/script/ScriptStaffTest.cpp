@@ -197,6 +197,24 @@ TEST_F(ScriptStaff, SpecialCustomersAreCreatedWithTheir12Arguments) {
     EXPECT_EQ(critic->sex, 2);
     EXPECT_EQ(int16_t(critic->target_occupier_id), 2);
     EXPECT_EQ(critic->scripted, 1);
+    // A named restaurant: the visitor is bound for its site, as for a drawn one (a site number
+    // that is not its place in the firm list).
+    RestaurantNameInfo names[1] = {{1, "CORNERB", "Corner Bistro"}};
+    restaurant_name_res.rec_array = names;
+    restaurant_name_res.rec_count = 1;
+    Firm bistro;
+    bistro.name_id = 1;
+    enter_test_firm(bistro, 9);
+    run("FUNC(\"add_special_customer\", \"BAYTOWN\", \"tourist\", \"TOURIST_MIDDLE\", 45, 2, \"Ada Lane\", "
+        "\"ADALANE.TXT\", \"CORNERB\", \"MAN\", \"HEAD1\", \"\", \"\")",
+        &log);
+    ASSERT_NE(last_visitor(), critic);
+    EXPECT_STREQ(last_visitor()->name, "Ada Lane");
+    EXPECT_EQ(int16_t(last_visitor()->target_occupier_id), 9);
+    restaurant_name_res.rec_array = nullptr;
+    restaurant_name_res.rec_count = 0;
+    firm_array.del(&bistro);
+    occupier_array.slots[8] = nullptr;
     model_res.uniques.clear();
     model_res.textures.clear();
     firm.group_recno = 3; // no firm of the player's company: none chosen, origin unknown gives 255

@@ -3,9 +3,13 @@
 // the greeting, and the first tutorial followed box by box with the mouse moves, clicks and keys
 // it asks for. Then the top speed for two game months: the Corner Bistro, staffed, stocked with a
 // menu and opened by the chapter's script, seats its guests, serves them and is paid, and the
-// month summaries show its takings, the clock running on after each.
+// month summaries show its takings, the clock running on after each. Northbay's chapter plays
+// the same way, with the pantry's tile level between the tutorial and the months.
 #include "ServeInput.h"
 #include "city/City.h"
+#include "contest/TileGame.h"
+#include "contest/TileGameIn.h"
+#include "contest/TileWinLos.h"
 #include "firm/Firm.h"
 #include "food/FoodMenu.h"
 #include "food/RecipeRes.h"
@@ -37,6 +41,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <functional>
+#include <map>
 #include <set>
 
 namespace {
@@ -48,7 +54,8 @@ protected:
         ServeInput::TearDown();
         cur_game.campaign_id = cur_game.scenario_id = 0;
     }
-    // Guests of the restaurant seen seated at a table, and seen paying.
+    // Guests of the restaurant seen seated at a table, and seen paying. With MORVANTA_TRACE_VISIT
+    // set, every task step of its guests and chefs is traced with the game's time.
     std::set<int32_t> seated, paid;
 
     static Firm* own_restaurant(const char* name) {
@@ -186,13 +193,18 @@ protected:
     }
     // The tutorial's Done, then speed 4 for two game months: guests are seated and pay, and
     // the month summaries book takings.
-    void finish_and_earn() {
+    // `after_tutorial` plays what the chapter's script brings once the clock runs.
+    void finish_and_earn(const std::function<void()>& after_tutorial = nullptr) {
         // The last box: Done ends the tutorial and the clock runs.
         ASSERT_TRUE(tutorial_state.finished);
         click(tutorial_panel.complete_button);
         EXPECT_EQ(tutorial_state.tutorial_number, 0);
         EXPECT_NE(sys.running, 0) << "the clock runs once the tutorial is done";
         if (interior_panel.visible) click(interior_panel.close_button);
+        if (after_tutorial) {
+            after_tutorial();
+            if (HasFatalFailure()) return;
+        }
 
         // Speed 4 for two game months.
         click(bot_menu_bar.bar_buttons[BotBar::SPEED_4]);
@@ -204,6 +216,44 @@ protected:
         ASSERT_EQ(takings.size(), 2u);
         // The guests of a month's last hours may pay after midnight, in the next month.
         EXPECT_GT(std::max(takings[0], takings[1]), 0) << "a month summary books the company's takings";
+    }
+    template <class Cond> void frames_until(Cond cond, int32_t most = 400) {
+        for (int32_t i = 0; i < most && !cond(); ++i)
+            input_frame();
+    }
+    void click_tile(const TileCell& c) { click_at(c.base.x1 + 22, c.base.y1 + 22); }
+    // Northbay's pantry visit: the campaign's script enters the Bay Pantry, whose script opens
+    // the harbour's tile level with its tutorial. The tutorial's pointed pair is swapped and its
+    // pages turned with Next; in the level the player swaps the pair the hint shows, and its
+    // goals are then taken as met (the level's play is the tile game's own tests' matter); the
+    // result window's Next brings the player back to the city.
+    void play_pantry_tiles() {
+        frames_until([] { return tile_game_panel.visible && tile_game.state == TileGame::READY; });
+        ASSERT_EQ(sys.view_mode, VIEW_MODE_PLACE) << "the pantry's visit";
+        ASSERT_TRUE(tile_game_panel.visible);
+        TileTutorialBox& box = tile_game_panel.tutorial_box;
+        frames_until([&] { return box.page == 1 && box.has_pointed_cells(); });
+        ASSERT_TRUE(box.has_pointed_cells());
+        click_tile(*tile_game.get_cell(box.pointed_row[0], box.pointed_column[0]));
+        click_tile(*tile_game.get_cell(box.pointed_row[1], box.pointed_column[1]));
+        frames_until([&] { return box.page >= 3; });
+        for (int32_t i = 0; i < 4 && tile_game.tutorial; ++i) {
+            click(box.next_button);
+            frames_until([&] { return !tile_game.tutorial || box.page == 5 || box.page == 7; }, 20);
+        }
+        ASSERT_EQ(tile_game.tutorial, 0) << "the tutorial's pages read";
+        frames_until([] { return tile_game.state == TileGame::READY; });
+        ASSERT_NE(tile_game.get_hint_cell(0), nullptr);
+        click_tile(*tile_game.get_hint_cell(0));
+        click_tile(*tile_game.get_hint_cell(1));
+        for (int32_t t = 1; t <= tile_game.type_count; ++t)
+            if (tile_game.get_goal(t) > 0) tile_game.collected[size_t(t - 1)] = tile_game.get_goal(t);
+        frames_until([] { return tile_game_win_lose_panel.visible != 0; });
+        ASSERT_TRUE(tile_game_win_lose_panel.visible);
+        frames_until([] { return tile_game.shown_score == tile_game.score; });
+        click(tile_game_win_lose_panel.next_button);
+        frames_until([] { return sys.view_mode == VIEW_MODE_CITY; }, 50);
+        ASSERT_EQ(sys.view_mode, VIEW_MODE_CITY) << "back in Northbay";
     }
     // The month's end as the player meets it: the summary once the restaurant has closed for the
     // night (its takings noted), its Proceed, then the chapter's progress board and its OK.
@@ -250,6 +300,18 @@ protected:
                         end_of_month_report.visible);
             for (int32_t n = 1; n <= firm->get_unit_count(); ++n)
                 if (Unit* u = firm->get_unit(n);
+                    trace && u && (u->as_customer() || u->unit_type == Unit::TYPE_CHEF)) {
+                    static std::map<int32_t, int32_t> last;
+                    const int32_t st = u->task.task_id * 100 + u->task.task_step;
+                    if (last[u->recno] != st) {
+                        last[u->recno] = st;
+                        fprintf(stderr, "  %d/%d %.0f %s %d task %d step %d\n", game_time.month, game_time.day,
+                                game_time.minutes, u->as_customer() ? "guest" : "chef", u->recno, u->task.task_id,
+                                u->task.task_step);
+                    }
+                }
+            for (int32_t n = 1; n <= firm->get_unit_count(); ++n)
+                if (Unit* u = firm->get_unit(n);
                     u && u->as_customer() && u->task.task_id == UnitCustomer::TASK_HAVE_MEAL) {
                     if (u->task.task_step >= UnitCustomer::STEP_WAIT_ORDER) seated.insert(u->recno);
                     if (u->task.task_step == UnitCustomer::STEP_PAY) paid.insert(u->recno);
@@ -289,6 +351,18 @@ TEST_F(CampaignOnePlay, TheFirstChapterEarnsAsItsTutorialLeads) {
     restaurant = own_restaurant("Corner Bistro");
     ASSERT_NE(restaurant, nullptr);
 
+    // The box that shows the panel's hide button: hidden, the game runs at the speed it had;
+    // shown again, the tutorial goes on.
+    next();
+    const int16_t speed = sys.paused_speed;
+    click(tutorial_panel.minimize_button);
+    EXPECT_TRUE(tutorial_panel.minimized);
+    EXPECT_NE(sys.running, 0) << "hiding the panel starts the clock";
+    EXPECT_EQ(sys.game_speed, speed);
+    click(tutorial_panel.maximize_button);
+    EXPECT_FALSE(tutorial_panel.minimized);
+    ASSERT_EQ(tutorial_state.get_cur_step(), 1);
+
     // The chapter's script readied the bistro: its staff, a menu of several mains with a
     // starter and a dessert, and its doors open.
     for (int32_t type : {int32_t(Unit::TYPE_CHEF), 5, 7})
@@ -305,9 +379,10 @@ TEST_F(CampaignOnePlay, TheFirstChapterEarnsAsItsTutorialLeads) {
     EXPECT_EQ(last_box(), "");
 }
 
-// Disabled: Space at the third box selects no restaurant in Northbay since the pantry's
-// visit joined the chapter's script. To be mended.
-TEST_F(CampaignOnePlay, DISABLED_NorthbaysFirstChapterEarnsAsItsTutorialLeads) {
+// Northbay's chapter: the tutorial followed as in Baytown, then, once it is done and the clock
+// runs, the campaign's script takes the player to the Bay Pantry for the harbour's tile level
+// (its tutorial pages and the level played), back to the city, and two months of play.
+TEST_F(CampaignOnePlay, NorthbaysFirstChapterEarnsAsItsTutorialLeads) {
     misc.set_random_seed(1);
     use_steady_clock();
     open_campaign(2);
@@ -325,18 +400,8 @@ TEST_F(CampaignOnePlay, DISABLED_NorthbaysFirstChapterEarnsAsItsTutorialLeads) {
     EXPECT_GE(menu->get_beverage_count(), 1);
     EXPECT_EQ(restaurant->open_for_business, 1);
 
-    // The box that shows the panel's hide button: hidden, the game runs at the speed it had;
-    // shown again, the tutorial goes on.
-    next();
-    const int16_t speed = sys.paused_speed;
-    click(tutorial_panel.minimize_button);
-    EXPECT_TRUE(tutorial_panel.minimized);
-    EXPECT_NE(sys.running, 0) << "hiding the panel starts the clock";
-    EXPECT_EQ(sys.game_speed, speed);
-    click(tutorial_panel.maximize_button);
-    EXPECT_FALSE(tutorial_panel.minimized);
-    ASSERT_EQ(tutorial_state.get_cur_step(), 1);
     // Its third box names Northbay and its restaurant.
+    next();
     next();
     ASSERT_NE(tutorial_state.get_cur_box(), nullptr);
     const std::string text = tutorial_state.get_cur_box()->text;
@@ -344,6 +409,6 @@ TEST_F(CampaignOnePlay, DISABLED_NorthbaysFirstChapterEarnsAsItsTutorialLeads) {
     EXPECT_NE(text.find("Bay Loft"), std::string::npos) << text;
     follow_first_tutorial();
     if (HasFatalFailure()) return;
-    finish_and_earn();
+    finish_and_earn([this] { play_pantry_tiles(); });
     EXPECT_EQ(last_box(), "");
 }

@@ -24,9 +24,11 @@
 #include <cstring>
 
 namespace {
-uint32_t talk_clock_ms = 0;
+// The scripts' clock: the real one (the harbour scene's fades are timed by the frames' clock)
+// moved on by what the test skips.
+uint32_t talk_clock_skip = 0;
 uint32_t talk_clock() {
-    return talk_clock_ms;
+    return Misc::get_time() + talk_clock_skip;
 }
 
 class DialogueBoxRoad : public WholeGame {
@@ -80,11 +82,9 @@ protected:
 };
 } // namespace
 
-// Disabled: with the harbour scene now played after the greeting, the scene does not end under
-// this test's own script clock, so the minute to the talk never starts. To be mended.
-TEST_F(DialogueBoxRoad, DISABLED_AMinuteAfterTheGreetingAdaTalksWithTheChef) {
+TEST_F(DialogueBoxRoad, AMinuteAfterTheGreetingAdaTalksWithTheChef) {
     ScriptCallArgs::clock = talk_clock;
-    talk_clock_ms = 1000;
+    talk_clock_skip = 0;
     start_program();
     into_the_first_chapter();
     ASSERT_EQ(sys.view_mode, VIEW_MODE_CITY);
@@ -100,11 +100,7 @@ TEST_F(DialogueBoxRoad, DISABLED_AMinuteAfterTheGreetingAdaTalksWithTheChef) {
     click_at(dialog_system.x + 100, dialog_system.y + 60);
     click_at(dialog_system.x + 100, dialog_system.y + 60);
     ASSERT_EQ(dialog_system.get_dialog_count(), 0);
-    // The scene times its lines by the script clock, which this test moves itself.
-    wait_out_harbour_scene([] {
-        talk_clock_ms += 20;
-        frame();
-    });
+    wait_out_harbour_scene([] { frame(); });
     tutorial_state.reset();
     sys.resume_game();
     bot_menu_bar.set_game_speed(1, 0);
@@ -114,7 +110,7 @@ TEST_F(DialogueBoxRoad, DISABLED_AMinuteAfterTheGreetingAdaTalksWithTheChef) {
     frame();
     EXPECT_FALSE(customer_dialog_panel.is_visible()) << "not before the minute";
 
-    talk_clock_ms += 60001;
+    talk_clock_skip += 60001;
     Cust4Dlg& box = customer_dialog_panel;
     for (int32_t i = 0; i < 10 && !(box.is_visible() && box.customer_line); ++i)
         frame();
