@@ -187,6 +187,9 @@ int32_t UnitCustomer::read_role(File* file) {
     opinions.clear(0);
     for (int32_t n = 1; n <= list.count; ++n)
         opinions.add(list.get(n));
+    // A customer whose visitor's script was running has it compiled again now (the visitors
+    // come before the units in a saved game), as its next turn would.
+    if (b.script_slot) load_script();
     return 1;
 }
 
