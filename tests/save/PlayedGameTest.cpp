@@ -362,12 +362,12 @@ protected:
         EXPECT_EQ(seen(), before);
         // A second save of the loaded game equals the first in every section but those a load
         // still sets up anew: the random seeds (drawn by the first frames of the loaded city),
-        // the cities', walkers', cars' and floors' records (people and cars placed again,
-        // derived counts); MORVANTA_PLAYED_SECTIONS=1 compares those too.
+        // the cities', walkers' and cars' records (people and cars placed again, derived
+        // counts); MORVANTA_PLAYED_SECTIONS=1 compares those too.
         const std::string again = save_through_the_panel(title);
         ASSERT_FALSE(again.empty());
         const std::vector<uint8_t> second = bytes_of(again);
-        std::set<size_t> not_yet{2, 14, 15, 16, 17};
+        std::set<size_t> not_yet{2, 14, 15, 16};
         not_yet.insert(also_not_yet.begin(), also_not_yet.end());
         if (std::getenv("MORVANTA_PLAYED_SECTIONS")) not_yet.clear();
         expect_same_sections(first, second, not_yet);
