@@ -27,7 +27,9 @@ constexpr int16_t VARIANT_PICTURES = 15;
 int32_t PlaceBuilding::write(File* file) {
     if (!write_model(file)) return 0;
     PlaceBuildingBlock b{};
-    b.place_kind = place_kind, b.place_floor_recno = place_floor_recno, b.actor_id = actor_id;
+    // The actor is the view's handle of this run: a load attaches the model again under a
+    // new one, so the record keeps the field empty and a second save writes what the first did.
+    b.place_kind = place_kind, b.place_floor_recno = place_floor_recno, b.actor_id = 0;
     b.reserved = reserved;
     b.has_variants = variants && variant_count > 0 ? 1 : 0;
     b.variant_count = variant_count;

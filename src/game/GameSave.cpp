@@ -91,6 +91,12 @@ int32_t Game::write_save(File* file) {
     r.end_cond_count_0 = uint8_t(end_conds[0].size());
     r.end_cond_slot_1 = end_conds[1].empty() ? 0 : 1;
     r.end_cond_count_1 = uint8_t(end_conds[1].size());
+    // The wait state (the busy flag and the pointer shape a wait put aside) belongs to the
+    // running program, which a load keeps: the record holds it empty, so the shape a wait of
+    // the moment happened to keep is not written.
+    r.busy = 0;
+    r.wait_saved_hidden = 0;
+    r.wait_saved_shape = 0;
     if (!file->file_write(&r, sizeof r)) return 0;
     for (int32_t list = 0; list < 2; ++list)
         if (!end_conds[list].empty() &&

@@ -118,10 +118,11 @@ int32_t Floor::read(File* file) {
     cells = std::move(grid);
     width = b.width, height = b.height, open_cell_count = b.open_cell_count;
     min_x = b.min_x, min_y = b.min_y, max_x = b.max_x, max_y = b.max_y;
-    // A texture the present tables lack falls back to the first.
-    floor_texture =
-        b.floor_texture >= 1 && b.floor_texture <= floor_texture_res.rec_count ? b.floor_texture : 1;
-    wall_texture = b.wall_texture >= 1 && b.wall_texture <= wall_texture_res.rec_count ? b.wall_texture : 1;
+    // A texture the present tables lack falls back to the first; 0 (a place's floor, which
+    // has none) stays none.
+    const auto texture_of = [](int16_t id, int32_t count) -> int16_t { return id == 0 || (id >= 1 && id <= count) ? id : 1; };
+    floor_texture = texture_of(b.floor_texture, floor_texture_res.rec_count);
+    wall_texture = texture_of(b.wall_texture, wall_texture_res.rec_count);
     stairs_item = b.stairs_item, removal_cursor = b.removal_cursor, pending_removals = b.pending_removals;
     std::memcpy(&matrix, b.matrix, sizeof b.matrix);
     sector = sector_2 = nullptr;

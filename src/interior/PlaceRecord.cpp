@@ -105,7 +105,9 @@ int32_t Place::read(File* file) {
     script_reload = 1;
     if (b.has_scene) create_scene();
     curves = values_of<int16_t>(curve_list);
-    decor_ids.clear();
+    // The list comes back with the room the file gave it, so that it is written again as it was.
+    decor_ids.clear(0);
+    decor_ids.resize_capacity(decor_list.capacity);
     for (int32_t n = 1; n <= decor_list.count; ++n)
         decor_ids.add(decor_list.get(n));
     sub_places = values_of<int16_t>(sub_list);

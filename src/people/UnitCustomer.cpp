@@ -176,13 +176,20 @@ int32_t UnitCustomer::read_role(File* file) {
     road_piece_id = b.road_piece_word;
     delete[] table_mates;
     table_mates = nullptr;
+    table_mate_count = 0;
+    // The party is gathered again by `bind_loaded_table_mates` once the visitors and every
+    // unit are read; the saved count says whether it was.
     if (b.table_mates_slot) {
         table_mates = new Unit*[TABLE_MATE_SLOTS]();
-        table_mate_count = 0;
+        loaded_mate_count = b.table_mate_count;
     }
-    opinions.clear();
+    // The list keeps the room it had: a customer who formed no opinion has none.
+    opinions.clear(0);
     for (int32_t n = 1; n <= list.count; ++n)
         opinions.add(list.get(n));
+    // A customer whose visitor's script was running has it compiled again now (the visitors
+    // come before the units in a saved game), as its next turn would.
+    if (b.script_slot) load_script();
     return 1;
 }
 

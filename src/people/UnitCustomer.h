@@ -190,6 +190,7 @@ public:
     ScriptStatementCompile* script = nullptr;
     DialogTextRes* script_texts = nullptr;
     Unit** table_mates = nullptr; // four slots
+    int16_t loaded_mate_count = 0; // the party's size as a saved game read it, until gathered
     DynArray opinions{2, 20, 0};  // `opinion_array` numbers, int16
 
     UnitCustomer();
@@ -424,6 +425,9 @@ public:
     // ---- the party and its table (UnitCustomerTables.cpp)
     // Rebuilds `table_mates`: the party's customers inside, the customer among them.
     void collect_table_mates();
+    // After a whole saved game is read: the customers whose party was gathered when the game
+    // was saved gather it again from the loaded visitors (the file keeps no unit pointers).
+    static void bind_loaded_table_mates();
     // A table with free chairs for the whole party: its recno (0 none); `table` filled and
     // chairs 1..n (in party order) written to `chairs`.
     int32_t find_table(ItemRef& table, int16_t chairs[TABLE_MATE_SLOTS]);

@@ -64,6 +64,16 @@ void UnitCustomer::collect_table_mates() {
     }
 }
 
+void UnitCustomer::bind_loaded_table_mates() {
+    for (int32_t n = 1; n <= unit_array.size(); ++n) {
+        UnitCustomer* c = nullptr;
+        if (Unit* unit = unit_array.get_unit(n)) c = unit->as_customer();
+        if (!c || !c->table_mates || !c->loaded_mate_count) continue;
+        c->loaded_mate_count = 0;
+        c->collect_table_mates();
+    }
+}
+
 int32_t UnitCustomer::find_table(ItemRef& table_ref, int16_t chairs[TABLE_MATE_SLOTS]) {
     collect_table_mates();
     const int32_t n = table_mate_count;

@@ -30,6 +30,7 @@
 #include "interior/RoomArraySave.h"
 #include "item/PerformGroupArray.h"
 #include "item/PlacedItemSet.h"
+#include "people/UnitCustomer.h"
 #include "people/UnitStaff.h"
 #include "tables/StaffRes.h"
 #include "unit/UnitArraySave.h"
@@ -150,6 +151,7 @@ int32_t GameFile::read_body_part2(File* file) {
     loading_progress.step(LOAD_STEP_TEXT);
     if (!read_marker(file)) return 0;
     UnitStaff::bind_loaded_staff(file->file_name);
+    UnitCustomer::bind_loaded_table_mates();
     return 1;
 }
 

@@ -604,6 +604,26 @@ TEST_F(Sections, SpecialCustomersAndPerformanceGroupsSaveTheSameTwice) {
     section_kit::corpus("records3", 41, "performers", groups);
 }
 
+// What play leaves and a load sets up again: a customer seated alone with its party gathered
+// and no opinion yet, and one that never gathered a party. After the whole game is read the
+// party is gathered again, and a second save writes both records as the first.
+TEST_F(Sections, ACustomersPartyAndEmptyOpinionsSaveTheSameTwice) {
+    auto* seated = add_unit<UnitCustomer>(1, 1);
+    seated->collect_table_mates();
+    ASSERT_EQ(seated->table_mate_count, 1);
+    auto* walking = add_unit<UnitCustomer>(2, 1);
+    ASSERT_EQ(walking->opinions.capacity, 0);
+    const std::vector<uint8_t> first = s.write(write_units);
+    ASSERT_EQ(s.read(first, read_units), 1);
+    UnitCustomer::bind_loaded_table_mates();
+    UnitCustomer* back = unit_array.get(1)->as_customer();
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->table_mate_count, 1);
+    EXPECT_EQ(back->get_table_mate(1), back) << "alone at its table, the customer is its own party";
+    EXPECT_EQ(unit_array.get(2)->as_customer()->opinions.capacity, 0) << "no room taken for no opinion";
+    EXPECT_EQ(s.write(write_units), first);
+}
+
 // Each damage fails its section; nothing is taken and nothing crashes.
 TEST_F(Sections, DamagedSectionsFail) {
     add_groups();

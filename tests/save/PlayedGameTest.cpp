@@ -14,6 +14,7 @@
 #include "food/FoodOrderArray.h"
 #include "food/Recipe.h"
 #include "food/RecipeArray.h"
+#include "game/CampaignVarArray.h"
 #include "game/GameTime.h"
 #include "game/Tutorial.h"
 #include "interior/Floor.h"
@@ -41,6 +42,7 @@
 #include "unit/Unit.h"
 #include "unit/UnitArray.h"
 #include "view/CityView.h"
+#include "screens/staff/Cust4Dlg.h"
 
 #include <gtest/gtest.h>
 
@@ -227,6 +229,25 @@ protected:
             step();
     }
 
+    // A guest's dialogue box or a script's line that came up as the month turned is modal:
+    // their lines come as the clock runs and are answered, until none has been up for a
+    // while, before the options menu can open.
+    void settle_boxes() {
+        auto box_up = [] { return customer_dialog_panel.is_visible() || dialog_system.get_dialog_count() > 0; };
+        for (int32_t i = 0, quiet = 0; i < 600 && quiet < 25; ++i) {
+            quiet = box_up() ? 0 : quiet + 1;
+            if (box_up() && !sys.running) bot_menu_bar.set_game_speed(1, 0);
+            read_greetings();
+            answer_dialogue_box([this](int32_t x, int32_t y) { click_at(x, y); });
+            step();
+            if (!box_up()) bot_menu_bar.set_game_speed(0, 1);
+        }
+        EXPECT_FALSE(box_up()) << "the lines answered";
+        bot_menu_bar.set_game_speed(0, 1);
+        for (int32_t i = 0; i < 100 && input_device.queue_read != input_device.queue_write; ++i)
+            step();
+    }
+
     // The options menu from the bar, its save row, the new save's row, a name typed and
     // Enter: the file the panel wrote.
     std::string save_through_the_panel(const char* title) {
@@ -341,13 +362,12 @@ protected:
         EXPECT_EQ(seen(), before);
         // A second save of the loaded game equals the first in every section but those a load
         // still sets up anew: the random seeds (drawn by the first frames of the loaded city),
-        // the cities', walkers', cars', floors' and units' records (people and cars placed
-        // again, derived counts) and the game's (its script compiled again into another slot);
-        // MORVANTA_PLAYED_SECTIONS=1 compares those too.
+        // the cities', walkers' and cars' records (people and cars placed again, derived
+        // counts); MORVANTA_PLAYED_SECTIONS=1 compares those too.
         const std::string again = save_through_the_panel(title);
         ASSERT_FALSE(again.empty());
         const std::vector<uint8_t> second = bytes_of(again);
-        std::set<size_t> not_yet{2, 14, 15, 16, 17, 22, 35};
+        std::set<size_t> not_yet{2, 14, 15, 16};
         not_yet.insert(also_not_yet.begin(), also_not_yet.end());
         if (std::getenv("MORVANTA_PLAYED_SECTIONS")) not_yet.clear();
         expect_same_sections(first, second, not_yet);
@@ -400,9 +420,7 @@ TEST_F(PlayedGame, AFreeGamesRestaurantAfterAMonthLoadsBackWhole) {
 }
 
 // The first chapter of each campaign after its first month, saved and loaded as the free game.
-// Disabled: the first chapters' new scene and dialogue box keep the options menu from opening
-// for the save in this test's month. To be mended.
-TEST_F(PlayedGame, DISABLED_EachCampaignAfterItsFirstMonthLoadsBackWhole) {
+TEST_F(PlayedGame, EachCampaignAfterItsFirstMonthLoadsBackWhole) {
     for (int32_t campaign : {1, 2})
         for (int32_t seed : played_seeds({campaign == 1 ? 3 : 7})) {
             SCOPED_TRACE(testing::Message() << "campaign " << campaign << " seed " << seed);
@@ -410,10 +428,18 @@ TEST_F(PlayedGame, DISABLED_EachCampaignAfterItsFirstMonthLoadsBackWhole) {
             misc.set_random_seed(seed);
             main_menu.close();
             ASSERT_TRUE(main_menu.start_campaign(campaign));
+            // Northbay's script takes the player into the Bay Pantry's tile game once the
+            // first lesson has begun, and the city's clock waits there until the level is
+            // played (the pantry's own whole-program test plays it): the visit counts as made.
+            if (campaign == 2) campaign_var_array.add_int("pantry", 1);
             step();
             read_greetings();
             wait_out_harbour_scene([this] { step(); });
             play_a_month(false);
+            // A guest's dialogue box that came up as the month turned keeps Escape for itself
+            // until its lines are answered.
+            settle_boxes();
+            EXPECT_EQ(sys.view_mode, VIEW_MODE_CITY);
             // The first chapters' scripts hold the save row back for their opening; the row
             // is allowed as a script allows it.
             option_menu.allow_save();
