@@ -73,6 +73,16 @@ protected:
         mouse(EVENT_LEFT_RELEASE, x, y, input_time + 60);
     }
     void click(const Button& b) { click_at((b.x1 + b.x2) / 2, (b.y1 + b.y2) / 2); }
+    // The mouse brought over a point, then two presses and releases there in quick succession.
+    void double_click_at(int32_t x, int32_t y) {
+        hover(x, y);
+        hover(x, y);
+        input_time += 2000;
+        mouse(EVENT_LEFT_PRESS, x, y, input_time);
+        mouse(EVENT_LEFT_RELEASE, x, y, input_time + 60);
+        mouse(EVENT_LEFT_PRESS, x, y, input_time + 150);
+        mouse(EVENT_LEFT_RELEASE, x, y, input_time + 200);
+    }
     // A key pressed and released, with the modifier keys `mods` (KeyModBits) held.
     void key(int32_t scan, uint16_t mods = 0) {
         input_time += 2000;
