@@ -65,24 +65,7 @@ TEST_F(CriticOfferPlay, TheCriticTellsTheBistroHerRecipe) {
     start_program();
     misc.set_random_seed(1);
     use_steady_clock();
-    into_the_first_chapter();
-    for (int32_t i = 0; i < 10 && !dialog_system.get_dialog_count(); ++i)
-        input_frame();
-    // The greeting read, the harbour's scene waited out, the first tutorial passed as its
-    // boxes allow (it is not this test's) and ended by Done.
-    for (int32_t i = 0; i < 200 && (dialog_system.get_dialog_count() || input_hold_frames > 0); ++i) {
-        if (input_hold_frames > 0 || !shown_dialog())
-            input_frame();
-        else
-            click_at(dialog_system.x + dialog_system.width / 2, dialog_system.y + dialog_system.height / 2);
-    }
-    wait_out_harbour_scene([] { input_frame(); });
-    for (int32_t i = 0; i < 10 && !tutorial_state.tutorial_number; ++i)
-        input_frame();
-    while (tutorial_state.tutorial_number && tutorial_state.get_cur_step() < tutorial_state.box_count - 1)
-        tutorial_state.next_step();
-    input_frame();
-    if (tutorial_state.tutorial_number) click(tutorial_panel.complete_button);
+    into_the_first_chapter_past_its_tutorial();
     ASSERT_EQ(tutorial_state.tutorial_number, 0);
     restaurant = bistro();
     ASSERT_NE(restaurant, nullptr);

@@ -35,20 +35,13 @@ protected:
         return nullptr;
     }
     static int32_t step_now() { return tutorial_state.get_cur_step(); }
-    // The screen point over the middle of a cell of the storey shown.
-    static bool tutorial4_cell_point(const Floor* storey, int32_t cx, int32_t cy, int32_t& sx, int32_t& sy) {
-        D3DVECTOR p{(cx + 0.5f) * 16, (cy + 0.5f) * 16, 0}, w;
-        point_transform(w, p, storey->matrix);
-        float depth = 0;
-        return city_view.view3d->project(w, &sx, &sy, &depth);
-    }
     // Two presses and releases in quick succession at a cell of the storey shown, once the
     // camera has come to rest.
     void double_click_cell(const Floor* storey, int32_t cx, int32_t cy) {
         for (int32_t i = 0; i < 300 && city_view.camera_manager.progress < 1.0f; ++i)
             input_frame();
         int32_t sx = 0, sy = 0;
-        ASSERT_TRUE(tutorial4_cell_point(storey, cx, cy, sx, sy));
+        ASSERT_TRUE(storey_cell_point(storey, cx, cy, sx, sy));
         double_click_at(sx, sy);
     }
 };
@@ -103,7 +96,7 @@ TEST_F(Tutorial4Play, ItsFirstStepTakesADoubleClickIntoARoomOfTheStoreyShown) {
         for (int32_t x = kitchen->x1; x <= kitchen->x2; ++x) {
             int32_t px = 0, py = 0;
             if (ground->get_room_at(x, y) != kitchen->recno || ground->get_item_overlapping(x, y, nullptr) ||
-                !tutorial4_cell_point(ground, x, y, px, py) || py >= sy)
+                !storey_cell_point(ground, x, y, px, py) || py >= sy)
                 continue;
             // Nothing stands in the line of sight: a double click on furniture or a person opens
             // its panel.
