@@ -1,59 +1,28 @@
 // Tutorial 6 (rooms, decoration, dishes, chefs and customers) played on the whole program over
-// the sample data, in campaign one's The First Table: its room steps followed box by box with
-// the clicks and the drag they ask for, from the catalogue's walls-and-floors tab to a
-// women's restroom drawn in the storey and the room tool that changes rooms. The tutorial's
-// text is the test's own: its first seven boxes, the last ended by Done.
-#include "ServeInput.h"
-#include "city/City.h"
-#include "firm/Firm.h"
-#include "game/Tutorial.h"
-#include "game/TutorialPanel.h"
+// the sample data, in the second campaign's Bay Loft (the first campaign's early chapters keep
+// the rooms locked): its room steps followed box by box with the clicks and the drag they ask
+// for, from the catalogue's walls-and-floors tab to a women's restroom drawn in the storey and
+// the tool that changes rooms. The tutorial's text is the test's own: its first seven boxes,
+// the last ended by Done.
+#include "LoftTutorialPlay.h"
 #include "interior/Floor.h"
 #include "interior/Room.h"
-#include "tables/RoomRes.h"
-#include "scene/View3D.h"
 #include "screens/build/InterIn.h"
 #include "screens/hud/BotBar.h"
+#include "tables/RoomRes.h"
 #include "view/CityView.h"
-
-#include <cstring>
-#include <filesystem>
-#include <fstream>
 
 namespace {
 
-class Tutorial6Play : public ServeInput {
+class Tutorial6Play : public LoftTutorialPlay {
 protected:
     void prepare_folder() override {
-        ServeInput::prepare_folder();
-        std::ofstream out(std::filesystem::path(dir.dir) / "TUTORIAL" / "tut06.res", std::ios::binary);
-        out << "Tutorial 6: decoration, items, dishes, chefs and customers.\r\n\r\n";
-        static const char* const boxes[] = {
-            "Open the walls and floors tab of the catalogue.",
-            "Rooms divide a storey.",
-            "Each room has its own walls and floor.",
-            "Choose the women's restroom from the rooms.",
-            "Draw it in the storey.",
-            "Choose the tool that changes rooms.",
-            "That is all for the rooms. Press Done.",
-        };
-        for (const char* text : boxes)
-            out << "[MESSAGE]" << text << "\r\n[DIMENSION]260,140\r\n[POSITION]20,60\r\n\r\n";
-    }
-    void TearDown() override {
-        ServeInput::TearDown();
-        cur_game.campaign_id = cur_game.scenario_id = 0;
-    }
-    static int32_t step_now() { return tutorial_state.get_cur_step(); }
-    static void await_past(int32_t step) {
-        for (int32_t i = 0; i < 30 && step_now() == step; ++i)
-            input_frame();
-    }
-    void next() {
-        ASSERT_TRUE(tutorial_panel.next_button_shown()) << "step " << step_now();
-        const int32_t step = step_now();
-        click(tutorial_panel.next_button);
-        ASSERT_EQ(step_now(), step + 1) << "Next moves on";
+        LoftTutorialPlay::prepare_folder();
+        write_tutorial(6, "Tutorial 6: decoration, items, dishes, chefs and customers.",
+                       {"Open the walls and floors tab of the catalogue.", "Rooms divide a storey.",
+                        "Each room has its own walls and floor.", "Choose the women's restroom from the rooms.",
+                        "Draw it in the storey.", "Choose the tool that changes rooms.",
+                        "That is all for the rooms. Press Done."});
     }
     static Button* of_kind(const std::vector<Button*>& list, int32_t kind) {
         for (Button* b : list)
@@ -64,28 +33,13 @@ protected:
 
 } // namespace
 
-// Disabled: steps 0 to 2 pass; at step 3 the rooms list of The First Table offers only the
-// kitchen, so the women's restroom the step asks for cannot be chosen. To be mended.
-TEST_F(Tutorial6Play, DISABLED_ItsRoomStepsAreFollowedByClicksAndADrag) {
-    start_program();
-    use_steady_clock();
-    into_the_first_chapter_past_its_tutorial();
-    ASSERT_EQ(tutorial_state.tutorial_number, 0);
-
-    // The script runs the tutorial as `run_tutorial` does; it picks The First Table.
-    run_recorded_tutorial(6);
-    input_frame();
-    ASSERT_EQ(tutorial_state.tutorial_number, 6);
+TEST_F(Tutorial6Play, ItsRoomStepsAreFollowedByClicksAndADrag) {
+    into_the_loft_with_tutorial(6);
+    if (HasFatalFailure()) return;
     ASSERT_EQ(tutorial_state.box_count, 7);
-    Firm* first = city_view.get_selected_firm();
-    ASSERT_NE(first, nullptr);
-    EXPECT_STREQ(first->get_name(), "The First Table");
-    // Space enters it.
-    key(KEY_SPACE);
-    ASSERT_GE(city_view.mode, 1);
-    ASSERT_LE(city_view.mode, 9);
     Floor* storey = city_view.get_place();
     ASSERT_NE(storey, nullptr);
+    const int32_t rooms_before = storey->room_count();
 
     // Step 0: the catalogue and its walls-and-floors tab.
     EXPECT_FALSE(tutorial_panel.next_button_shown());
@@ -113,14 +67,24 @@ TEST_F(Tutorial6Play, DISABLED_ItsRoomStepsAreFollowedByClicksAndADrag) {
     ASSERT_EQ(step_now(), 4) << "mode " << int(city_view.mode) << " room kind " << city_view.room_kind_shown;
     EXPECT_EQ(city_view.mode, CV_MODE_ROOM_BUILD);
 
-    // Step 4: the room dragged corner to corner in the storey.
+    // Step 4: the room dragged corner to corner over free floor of the storey, on the screen.
     EXPECT_FALSE(tutorial_panel.next_button_shown());
-    for (int32_t i = 0; i < 300 && city_view.camera_manager.progress < 1.0f; ++i)
-        input_frame();
-    const int32_t cx = storey->width / 2, cy = storey->height / 2;
+    constexpr int32_t SIDE = 10, MARGIN = 2; // a room spans more than 8 cells each way
+    const auto free_square = [&](int32_t x0, int32_t y0) {
+        for (int32_t y = y0 - MARGIN; y < y0 + SIDE + MARGIN; ++y)
+            for (int32_t x = x0 - MARGIN; x < x0 + SIDE + MARGIN; ++x)
+                if (x < 0 || y < 0 || x >= storey->width || y >= storey->height || storey->get_room_at(x, y) ||
+                    storey->get_item_overlapping(x, y, nullptr))
+                    return false;
+        return true;
+    };
     int32_t ax = 0, ay = 0, bx = 0, by = 0;
-    ASSERT_TRUE(storey_cell_point(storey, cx - 3, cy - 3, ax, ay));
-    ASSERT_TRUE(storey_cell_point(storey, cx + 2, cy + 2, bx, by));
+    bool found = false;
+    for (int32_t y0 = storey->height / 2; y0 > 0 && !found; --y0)
+        for (int32_t x0 = storey->width / 2; x0 > 0 && !found; --x0)
+            found = free_square(x0, y0) && storey_cell_point(storey, x0, y0, ax, ay) &&
+                    storey_cell_point(storey, x0 + SIDE - 1, y0 + SIDE - 1, bx, by);
+    ASSERT_TRUE(found) << "free floor for the room";
     hover(ax, ay);
     input_time += 2000;
     mouse(EVENT_LEFT_PRESS, ax, ay, input_time);
@@ -129,8 +93,11 @@ TEST_F(Tutorial6Play, DISABLED_ItsRoomStepsAreFollowedByClicksAndADrag) {
     mouse(EVENT_LEFT_RELEASE, bx, by, input_time + 400);
     await_past(4);
     ASSERT_EQ(step_now(), 5) << "a restroom drawn: " << city_view.edit_message;
+    ASSERT_EQ(storey->room_count(), rooms_before + 1);
+    EXPECT_EQ(storey->get_room(storey->room_count())->kind, restroom);
 
-    // Step 5: the tool that changes rooms.
+    // Step 5: the tool that changes rooms (the box drawn once, which hides Next).
+    input_frame();
     EXPECT_FALSE(tutorial_panel.next_button_shown());
     click(interior_panel.change_rooms_button);
     await_past(5);
