@@ -2,8 +2,9 @@
 // the sample data, in the second campaign's Bay Loft (the first campaign's early chapters keep
 // the rooms locked): its room steps followed box by box with the clicks and the drag they ask
 // for, from the catalogue's walls-and-floors tab to a women's restroom drawn in the storey and
-// the tool that changes rooms. The tutorial's text is the test's own: its first seven boxes,
-// the last ended by Done.
+// the tools that change and remove rooms, the restroom removed again. The tutorial's text is
+// the test's own: its first eleven boxes, the last ended by Done (its step 10 asks for item
+// types that the sample catalogue does not sell).
 #include "LoftTutorialPlay.h"
 #include "interior/Floor.h"
 #include "interior/Room.h"
@@ -22,7 +23,9 @@ protected:
                        {"Open the walls and floors tab of the catalogue.", "Rooms divide a storey.",
                         "Each room has its own walls and floor.", "Choose the women's restroom from the rooms.",
                         "Draw it in the storey.", "Choose the tool that changes rooms.",
-                        "That is all for the rooms. Press Done."});
+                        "Drag a wall of a room to change it.", "Rooms can be removed too.",
+                        "Remove the restroom: double-click it with the tool that removes rooms.",
+                        "The room is gone.", "That is all for the rooms. Press Done."});
     }
     static Button* of_kind(const std::vector<Button*>& list, int32_t kind) {
         for (Button* b : list)
@@ -36,7 +39,7 @@ protected:
 TEST_F(Tutorial6Play, ItsRoomStepsAreFollowedByClicksAndADrag) {
     into_the_loft_with_tutorial(6);
     if (HasFatalFailure()) return;
-    ASSERT_EQ(tutorial_state.box_count, 7);
+    ASSERT_EQ(tutorial_state.box_count, 11);
     Floor* storey = city_view.get_place();
     ASSERT_NE(storey, nullptr);
     const int32_t rooms_before = storey->room_count();
@@ -78,12 +81,14 @@ TEST_F(Tutorial6Play, ItsRoomStepsAreFollowedByClicksAndADrag) {
                     return false;
         return true;
     };
-    int32_t ax = 0, ay = 0, bx = 0, by = 0;
+    int32_t ax = 0, ay = 0, bx = 0, by = 0, x_first = 0, y_first = 0;
     bool found = false;
     for (int32_t y0 = storey->height / 2; y0 > 0 && !found; --y0)
         for (int32_t x0 = storey->width / 2; x0 > 0 && !found; --x0)
-            found = free_square(x0, y0) && storey_cell_point(storey, x0, y0, ax, ay) &&
-                    storey_cell_point(storey, x0 + SIDE - 1, y0 + SIDE - 1, bx, by);
+            if (free_square(x0, y0) && storey_cell_point(storey, x0, y0, ax, ay) &&
+                storey_cell_point(storey, x0 + SIDE - 1, y0 + SIDE - 1, bx, by))
+                found = true, x_first = x0, y_first = y0;
+    const int32_t x_last = x_first + SIDE - 1, y_last = y_first + SIDE - 1;
     ASSERT_TRUE(found) << "free floor for the room";
     hover(ax, ay);
     input_time += 2000;
@@ -103,6 +108,25 @@ TEST_F(Tutorial6Play, ItsRoomStepsAreFollowedByClicksAndADrag) {
     await_past(5);
     ASSERT_EQ(step_now(), 6) << "the room-changing tool";
     EXPECT_EQ(city_view.mode, CV_MODE_ROOM_ADJUST);
+
+    next();
+    // Step 7: Next notes the restaurant's rooms; step 8: the restroom removed by a double click
+    // with the tool that removes rooms, which puts the view back in its plain mode.
+    next();
+    input_frame();
+    EXPECT_FALSE(tutorial_panel.next_button_shown());
+    click(interior_panel.delete_rooms_button);
+    ASSERT_EQ(city_view.mode, CV_MODE_ROOM_DELETE);
+    int32_t mx = 0, my = 0;
+    ASSERT_TRUE(storey_cell_point(storey, (x_first + x_last) / 2, (y_first + y_last) / 2, mx, my));
+    double_click_at(mx, my);
+    await_past(8);
+    ASSERT_EQ(step_now(), 9) << "the restroom removed: " << city_view.edit_message;
+    EXPECT_EQ(storey->room_count(), rooms_before);
+    EXPECT_EQ(city_view.mode, CV_MODE_INTERIOR);
+    // Step 9: Next lets the selected room go.
+    next();
+    EXPECT_EQ(city_view.selected_room, 0);
 
     // The last box: Done ends the tutorial.
     ASSERT_TRUE(tutorial_state.finished);
