@@ -45,11 +45,18 @@ int32_t kitchen_sets(const Floor& floor) {
     return count / 3;
 }
 
-// Steps 0 and 4: a double click on the storey shown that falls into a room.
+// Steps 0 and 4: a double click on the storey shown that falls into a room. The cell is
+// picked here where the view can pick it: the view notes what lies under the mouse only on
+// the input it is given, and this gate decides whether it is given any; without a 3D view
+// the last noted cell stands.
 bool double_click_into_room(const Floor& shown) {
-    const CityView::Pick& pick = city_view.under_mouse;
-    return pick.on_floor && shown.get_room_at(pick.cell_x, pick.cell_y) != 0 &&
-           input_device.get_press_count(BUTTON_LEFT) >= 2;
+    if (input_device.get_press_count(BUTTON_LEFT) < 2) return false;
+    const CityView::Pick& noted = city_view.under_mouse;
+    int16_t cx = int16_t(noted.cell_x), cy = int16_t(noted.cell_y);
+    const bool on_floor =
+        city_view.pick_floor_cell(input_device.mouse_x, input_device.mouse_y, &cx, &cy, shown.storey, nullptr) ||
+        (!city_view.view3d && noted.on_floor);
+    return on_floor && shown.get_room_at(cx, cy) != 0;
 }
 
 int32_t gate() {

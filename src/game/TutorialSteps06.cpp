@@ -18,6 +18,7 @@
 #include "screens/staff/CustomIn.h"
 #include "shell/InputDevice.h"
 #include "shell/Sys.h"
+#include "scene/View3D.h"
 #include "view/CityView.h"
 
 #include <climits>
@@ -149,11 +150,20 @@ bool over_speed_button() {
     return false;
 }
 
+bool over_storey() {
+    const View3D* v = city_view.view;
+    return v && Kit::mouse_in(ScreenRect{v->x1, v->y1, v->x2, v->y2}) &&
+           !(interior_panel.visible && Kit::mouse_in(interior_panel.window));
+}
+
 int32_t gate() {
     if (Kit::always_usable()) return 0;
     if (!Kit::box()) return 1;
     const int32_t step = Kit::step();
     if (Kit::mouse_in(screen_target(step))) return 0;
+    // Step 8 waits for a room removed: the room-removing tool works the storey only on input
+    // no screen took, so its clicks in the 3D view, off the catalogue, pass.
+    if (step == 8 && city_view.mode == CV_MODE_ROOM_DELETE && over_storey()) return 0;
     if (step == 11 && double_click_picks(PLACED_TYPES, 2)) return 0;
     if (step == 16 && double_click_picks(&ORNAMENT_TYPE, 1)) return 0;
     if (step == 25 && over_speed_button()) return 0;

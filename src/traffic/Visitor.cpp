@@ -13,6 +13,7 @@
 #include "tables/StaffRes.h"
 #include "tables/TuningValue.h"
 #include "game/Game.h"
+#include "game/Tutorial.h"
 #include "interior/Occupier.h"
 #include "interior/OccupierArray.h"
 #include "item/MHBRes.h"
@@ -280,7 +281,8 @@ int32_t draw_special_recipe(const RandCustEvent& e, int32_t cuisine_class) {
 
 void Visitor::assign_special_customer() {
     Firm* firm = firm_of(occupier_array.get(target_occupier_id));
-    if (scripted || !firm || cur_game.tutorial_id) return;
+    // A running tutorial, not the tutorial stage the game keeps once it is over.
+    if (scripted || !firm || tutorial_state.tutorial_number) return;
     int32_t percent = int32_t(tuning_real("GVISITOR", "script"));
     if (const ScenarioInfo* s = campaign_res.get_cur_scenario(); s && s->visitor_chance)
         percent = s->visitor_chance;

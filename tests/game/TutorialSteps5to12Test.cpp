@@ -243,6 +243,12 @@ struct GateCase {
     int32_t swallowed;
 };
 
+// A double click in the storey with a room tool of the city view.
+static void room_tool_double_click(int32_t mode) {
+    city_view.mode = int8_t(mode);
+    press_at(400, 300, 2);
+}
+
 TEST_F(TutorialSteps5to12, GatesLetThroughWhatEachStepAllows) {
     const GateCase cases[] = {
         {"5/0 a click anywhere", 5, 0, [] { press_at(300, 300, 1); }, 1},
@@ -298,6 +304,9 @@ TEST_F(TutorialSteps5to12, GatesLetThroughWhatEachStepAllows) {
              press_at(400, 300, 1);
          },
          1},
+        {"6/8 the room-removing tool in the storey", 6, 8, [] { room_tool_double_click(CV_MODE_ROOM_DELETE); }, 0},
+        {"6/8 the room-building tool in the storey", 6, 8, [] { room_tool_double_click(CV_MODE_ROOM_BUILD); }, 1},
+        {"6/7 the room-removing tool in the storey", 6, 7, [] { room_tool_double_click(CV_MODE_ROOM_DELETE); }, 1},
         {"6/25 a speed button", 6, 25, [] { on(bot_menu_bar.buttons, "BSp3"); }, 0},
         {"6/24 a speed button", 6, 24, [] { on(bot_menu_bar.buttons, "BSp3"); }, 1},
         {"6/27 the customer profile", 6, 27,

@@ -166,5 +166,5 @@ TEST_F(SampleStoryScripts, TheFirstCampaignsSpecialCustomerRecordsEndWithALineEn
     const std::string record(text, size_t(size));
     // the reader drops a last line without its line end
     EXPECT_EQ(record.substr(record.find_last_not_of('\0') - 1, 2), "\r\n");
-    EXPECT_NE(record.find("<RecipeCode>STUFFEDP\r\n"), std::string::npos);
+    EXPECT_NE(record.find("<RecipeCode>CREPESMA\r\n"), std::string::npos);
 }

@@ -129,13 +129,7 @@ protected:
         int32_t sx = 0, sy = 0;
         float depth = 0;
         ASSERT_TRUE(city_view.view3d->project(centre, &sx, &sy, &depth));
-        hover(sx, sy);
-        hover(sx, sy);
-        input_time += 2000;
-        mouse(EVENT_LEFT_PRESS, sx, sy, input_time);
-        mouse(EVENT_LEFT_RELEASE, sx, sy, input_time + 60);
-        mouse(EVENT_LEFT_PRESS, sx, sy, input_time + 150);
-        mouse(EVENT_LEFT_RELEASE, sx, sy, input_time + 200);
+        double_click_at(sx, sy);
     }
     // The first tutorial followed box by box: Next where a box only tells, and what a box asks
     // for where it asks (Space, the top bar's arrows and Leave, a double click on the

@@ -4,6 +4,9 @@
 #include "ScreenPixel.h"
 #include "WholeGame.h"
 #include "core/Misc.h"
+#include "interior/Floor.h"
+#include "scene/View3D.h"
+#include "view/CityView.h"
 #include "platform/ScanCodes.h"
 #include "platform/gfx/GfxSurface.h"
 #include "render/Sys3D.h"
@@ -73,6 +76,23 @@ protected:
         mouse(EVENT_LEFT_RELEASE, x, y, input_time + 60);
     }
     void click(const Button& b) { click_at((b.x1 + b.x2) / 2, (b.y1 + b.y2) / 2); }
+    // The screen point over the middle of a cell of a storey the city view shows.
+    static bool storey_cell_point(const Floor* storey, int32_t cx, int32_t cy, int32_t& sx, int32_t& sy) {
+        D3DVECTOR p{(cx + 0.5f) * 16, (cy + 0.5f) * 16, 0}, w;
+        point_transform(w, p, storey->matrix);
+        float depth = 0;
+        return city_view.view3d->project(w, &sx, &sy, &depth);
+    }
+    // The mouse brought over a point, then two presses and releases there in quick succession.
+    void double_click_at(int32_t x, int32_t y) {
+        hover(x, y);
+        hover(x, y);
+        input_time += 2000;
+        mouse(EVENT_LEFT_PRESS, x, y, input_time);
+        mouse(EVENT_LEFT_RELEASE, x, y, input_time + 60);
+        mouse(EVENT_LEFT_PRESS, x, y, input_time + 150);
+        mouse(EVENT_LEFT_RELEASE, x, y, input_time + 200);
+    }
     // A key pressed and released, with the modifier keys `mods` (KeyModBits) held.
     void key(int32_t scan, uint16_t mods = 0) {
         input_time += 2000;

@@ -7,6 +7,8 @@
 #include "firm/Group.h"
 #include "firm/GroupArray.h"
 #include "food/FoodMenu.h"
+#include "game/Tutorial.h"
+#include "game/TutorialPanel.h"
 #include "screens/hud/EndMonth.h"
 #include "screens/menu/RecipeIn.h"
 #include "screens/report/IncomeStatement.h"
@@ -15,6 +17,7 @@
 #include "screens/staff/ChefIn.h"
 #include "script/DialogEntry.h"
 #include "script/DialogSystem.h"
+#include "shell/InputHold.h"
 #include "ui/PopUpWin.h"
 #include "unit/Unit.h"
 
@@ -102,6 +105,27 @@ protected:
             }
         }
         FAIL() << "a visitor's dialog stays up after the player's answer: " << text;
+    }
+    // Campaign one's city from the title's campaign book: the intro left with Escape, the
+    // greeting read, the harbour's scene waited out, and the first tutorial passed as its boxes
+    // allow (for the tests that are not about it) and ended by Done.
+    void into_the_first_chapter_past_its_tutorial() {
+        into_the_first_chapter();
+        for (int32_t i = 0; i < 10 && !dialog_system.get_dialog_count(); ++i)
+            input_frame();
+        for (int32_t i = 0; i < 200 && (dialog_system.get_dialog_count() || input_hold_frames > 0); ++i) {
+            if (input_hold_frames > 0 || !shown_dialog())
+                input_frame();
+            else
+                click_at(dialog_system.x + dialog_system.width / 2, dialog_system.y + dialog_system.height / 2);
+        }
+        wait_out_harbour_scene([] { input_frame(); });
+        for (int32_t i = 0; i < 10 && !tutorial_state.tutorial_number; ++i)
+            input_frame();
+        while (tutorial_state.tutorial_number && tutorial_state.get_cur_step() < tutorial_state.box_count - 1)
+            tutorial_state.next_step();
+        input_frame();
+        if (tutorial_state.tutorial_number) click(tutorial_panel.complete_button);
     }
     // One frame of play; a dialog or a dialogue box that comes up is answered.
     void play_frame() {

@@ -10,6 +10,7 @@
 #include "food/RecipeRes.h"
 #include "game/CampaignRes.h"
 #include "game/Game.h"
+#include "game/Tutorial.h"
 #include "item/UnitNameRes.h"
 #include "people/UnitCustomer.h"
 #include "tables/StaffRes.h"
@@ -116,7 +117,10 @@ TEST_F(SpecialCustomers, WhoTakesAnOfferAndWhoDoesNot) {
         {"a plain visitor", RandCust::SELL_INGREDIENT, [](Visitor&) {}, true},
         {"a scripted visitor", RandCust::SELL_INGREDIENT, [](Visitor& v) { v.scripted = 1; }, false},
         {"no target", RandCust::SELL_INGREDIENT, [](Visitor& v) { v.target_occupier_id = 0; }, false},
-        {"a tutorial", RandCust::SELL_INGREDIENT, [](Visitor&) { cur_game.tutorial_id = 1; }, false},
+        {"a tutorial running", RandCust::SELL_INGREDIENT, [](Visitor&) { tutorial_state.tutorial_number = 1; },
+         false},
+        {"a tutorial over, its stage kept", RandCust::SELL_INGREDIENT, [](Visitor&) { cur_game.tutorial_id = 1; },
+         true},
         {"no chance", RandCust::SELL_INGREDIENT,
          [](Visitor&) { campaign_res.campaigns[0].scenarios[0].visitor_chance = -1; }, false},
         {"a chef alone", RandCust::CHEF_JOIN, [](Visitor&) {}, true},
@@ -149,6 +153,7 @@ TEST_F(SpecialCustomers, WhoTakesAnOfferAndWhoDoesNot) {
         rand_cust.deinit();
         recipe_array.deinit();
         cur_game.tutorial_id = 0;
+        tutorial_state.tutorial_number = 0;
         campaign_res.campaigns[0].scenarios[0].visitor_chance = 100;
     }
 }

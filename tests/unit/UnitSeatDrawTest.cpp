@@ -242,6 +242,47 @@ TEST_F(SeatDraw, TheChairSlidesOutWhileItsUserSitsDown) {
     EXPECT_NEAR(end.y - placed.y, 11.78f, 1e-2) << "pulled out behind the seat";
 }
 
+// The views' refresh of the seated person moves the chair it works: the picture shows the chair
+// pulled out half way while its user sits down, and in its place again once pushed back.
+TEST_F(SeatDraw, TheViewsRefreshDrawsTheChairPulledOutWhileItsUserSitsDown) {
+    look_at_chair();
+    const std::vector<uint32_t> room_px = frame(false, false);
+    const Extent at_rest = extent_of(frame(false, true), room_px);
+    ASSERT_GT(at_rest.count, 200) << "the chair is drawn";
+
+    ItemRef seat;
+    chair.get_ref(seat);
+    u.place_on_seat(seat);
+    u.dir = ByteAngle(0);
+    pose(24);
+    u.add_item_anim(chair.recno, 24);
+    const float length = u.get_anim_length();
+    ASSERT_GT(length, 0);
+    // A frame of the view half way through the pull, the person hidden: only the view's refresh
+    // of the person moves the chair.
+    const auto chair_drawn = [&](float share) {
+        sys.game_time_ms = sys.frame_time_ms = uint32_t(u.action_start_time + int32_t(share * length));
+        room.view.update_item_actor(&chair);
+        room.view.update_unit_actors(&u);
+        if (Actor* body = BaseView::get_actor(u.actor_recno)) body->visible = 0;
+        if (Actor* a = BaseView::get_actor(chair.actor_id)) a->visible = 1;
+        sys3d.device->clear(0, nullptr, GFX_CLEAR_TARGET | GFX_CLEAR_ZBUFFER, BACK, 1.0f, 0);
+        room.eye.render(1);
+        return extent_of(LitRoomView::read_back(pixel), room_px);
+    };
+    const Extent half = chair_drawn(0.5f);
+    ASSERT_GT(half.count, 200) << "the chair is drawn";
+    EXPECT_NE(half.left, at_rest.left) << "pulled out: it stands elsewhere in the picture";
+    EXPECT_NE(half.bottom, at_rest.bottom);
+    // Pushed back in at the end of the push: where it was placed.
+    u.clear_item_anims();
+    pose(26);
+    u.add_item_anim(chair.recno, 26);
+    const Extent back = chair_drawn(1.0f);
+    EXPECT_EQ(back.left, at_rest.left);
+    EXPECT_EQ(back.bottom, at_rest.bottom);
+}
+
 TEST_F(SeatDraw, AHeldTrayShowsAtTheStandingFiguresHand) {
     look_at_chair();
     std::snprintf(item_res.get_item(held_table::TRAY)->name, sizeof(ItemInfo::name), "HTRAY01");

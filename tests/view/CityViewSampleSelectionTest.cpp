@@ -156,7 +156,6 @@ TEST_F(SampleSelection, ABoughtTableIsDrawnInTheStoreyAndItsPreviewSeenThrough) 
 
     ASSERT_GT(storey->add_item(table, 0, cx, cy, 0, 1), 0);
     const uint32_t bought = frame();
-    std::printf("bare %06x preview %06x bought %06x\n", bare, previewed, bought);
     EXPECT_NE(bought, bare) << "the table covers its cell";
     EXPECT_NE(previewed, bare) << "the preview is drawn";
     EXPECT_NE(previewed, bought) << "the floor shows through the preview";
