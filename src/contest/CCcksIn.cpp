@@ -498,7 +498,7 @@ float CCcksIn::progress() const {
         const UnitPlayer* pl = u ? u->as_player() : nullptr;
         if (!pl || !pl->is_contest_unit) continue;
         any = true;
-        all_done = all_done && (u->task.task_state == 93 || u->task.task_state == 96);
+        all_done = all_done && (u->task.task_step == 93 || u->task.task_step == 96);
     }
     return any && all_done ? 1.0f : p;
 }

@@ -455,12 +455,12 @@ TEST_F(CookingScreen, TheProgressBarsWidth) {
         SCOPED_TRACE(k.what);
         s.cook_time = k.cook_time;
         c->phase = k.phase;
-        u->task.task_state = k.state;
+        u->task.task_step = k.state;
         EXPECT_EQ(s.progress_width(), k.width);
     }
     // Drawn: the fill's green ends where the width says.
     c->phase = CookCont::PHASE_COOKING;
-    u->task.task_state = 0;
+    u->task.task_step = 0;
     s.cook_time = T / 2;
     frame();
     const Capture f = capture(0, CKT_H - 40, CKT_W - 1, CKT_H - 20);
