@@ -28,6 +28,7 @@
 #include "screens/front/MainMenu.h"
 #include "screens/front/SelCmp.h"
 #include "shell/InputHold.h"
+#include "screens/menu/RecipeIn.h"
 #include "firm/Firm.h"
 #include "screens/hud/BotBar.h"
 #include "unit/UnitArray.h"
@@ -122,17 +123,23 @@ protected:
         }
         return c->team.count ? c : nullptr;
     }
-    // The round's recipe picked: with the screen's arrows when the round admits more than one,
-    // else as the recipe book's contest button chooses it (the round's one recipe, its dish shown).
+    // The round's recipe picked as the player picks it: with the screen's arrows when the round
+    // admits more than one, else in the recipe book, opened by the screen's Recipe button,
+    // whose contest button chooses the recipe it shows.
     static void pick_recipe(CCcksIn& screen, CookCont* c, int16_t wanted) {
         if (screen.round_recipes.size() > 1) {
             for (size_t i = 0; i < screen.round_recipes.size() && c->recipe != wanted; ++i)
                 click_on(screen.right_arrow);
             return;
         }
-        c->recipe = wanted;
-        screen.show_dish(CCcksIn::chosen_recipe_id());
-        frame();
+        click_on(screen.recipe_button);
+        RecipeIn& book = recipe_menu_interface;
+        ASSERT_EQ(book.is_open, 1) << "the Recipe button opens the recipe book";
+        const Recipe* shown = book.get_recipe();
+        ASSERT_NE(shown, nullptr);
+        ASSERT_EQ(recipe_array.find_recipe(shown->recipe), wanted) << "the round's one recipe is shown";
+        click_on(book.contest_button);
+        EXPECT_EQ(book.is_open, 0);
     }
     // The first of the round's recipes the company holds the round's ingredients for.
     static int16_t cookable_recipe(CCcksIn& screen, CookCont* c) {
