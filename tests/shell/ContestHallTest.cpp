@@ -88,7 +88,8 @@ protected:
             frame();
         return shown != 0;
     }
-    // A press and a release over a button's middle, each the input event of a frame.
+    // A press and a release over a button's middle, each the input event of a drawn frame (a
+    // loaded game skips the drawing, and the input, of a late frame).
     static void click_on(const Button& b) {
         // Apart from the last click by more than a double click's time.
         while (Misc::get_time() - last_click <= 700)
@@ -100,7 +101,8 @@ protected:
             e.time = Misc::get_time();
             e.x = (b.x1 + b.x2) / 2, e.y = (b.y1 + b.y2) / 2;
             input_device.push_event(e);
-            frame();
+            for (int32_t i = 0; i < 20 && input_device.queue_read != input_device.queue_write; ++i)
+                frame();
         }
         frame();
     }
@@ -319,6 +321,8 @@ TEST_F(ContestHall, BothRoundsToTheResultWindow) {
     const CookContDesc* d = c->get_desc();
     ASSERT_EQ(d->round_count(), 2);
     c->start_contest();
+    // The player's clock at its fastest: the chefs cook in game minutes.
+    bot_menu_bar.set_game_speed(4, 0);
     CCcksIn& screen = cook_cont_cs_panel;
     CCScore& board = cook_cont_score_broad;
     for (int8_t round = 1; round <= 2; ++round) {
@@ -334,10 +338,7 @@ TEST_F(ContestHall, BothRoundsToTheResultWindow) {
         ASSERT_TRUE(c->can_cook());
         click_on(screen.go_button);
         ASSERT_EQ(c->phase, CookCont::PHASE_COOKING);
-        // The player's clock at its fastest while the chefs cook in game minutes.
-        bot_menu_bar.set_game_speed(4, 0);
         ASSERT_TRUE(frames_until_shown(board.visible, 3000)) << "the score board after the round, step " << step(c);
-        bot_menu_bar.set_game_speed(1, 0);
         EXPECT_EQ(screen.visible, 0);
         EXPECT_EQ(c->score_board.count, d->team_count() + 1);
         // Its button, once it has slid in.
