@@ -171,6 +171,13 @@ TEST_F(ItemTables, DishItemsFollowTheTableItemsThreePerRecipe) {
     EXPECT_EQ(item_res.get_dish_recipe(5), 1);
     EXPECT_EQ(item_res.get_dish_recipe(6), 2);
     EXPECT_EQ(item_res.find_dish_entry(7)->level, 2);
+    // The layout rows are the recipes' dishes: a recipe's row gives its dish (column -1 as 1),
+    // and a dish set at a table finds its row and the later levels it is eaten through.
+    EXPECT_EQ(item_res.get_layout_value(2, -1), item_res.get_dish_item(2, 1));
+    EXPECT_EQ(item_res.get_layout_row(item_res.get_dish_item(1, 1)), 1);
+    EXPECT_EQ(item_res.get_layout_value(1, 3), item_res.get_dish_item(1, 3));
+    EXPECT_EQ(item_res.get_layout_value(3, 1), 0);
+    EXPECT_EQ(item_res.get_layout_row(1), 0) << "a table item names no row";
 
     // Dish items only come up at random for their own type.
     for (int k = 0; k < 30; ++k) {
