@@ -2,7 +2,7 @@
 // title's campaign book; once the game script has opened Harbour Hall, the bottom bar's
 // adventure button lists it, a click selects it and the fly button sends the camera there. While
 // the hall holds the chapter's cooking contest its registration opens once the camera settles;
-// without a contest the flight runs on a controlled clock: one zoom at once, the hall entered
+// without a contest a double click on its row flies there on a controlled clock: one zoom at once, the hall entered
 // three seconds later with the bistro's chef standing at the hall's entry cell.
 #include "WholeGame.h"
 #include "city/City.h"
@@ -69,6 +69,22 @@ protected:
         }
         return -1;
     }
+    // Two presses and releases 150 ms apart on the button, a tick each; `after` runs after each.
+    template <class After> void double_click(const Button& b, After after) {
+        const int32_t x = (b.x1 + b.x2) / 2, y = (b.y1 + b.y2) / 2;
+        input_time += 2000;
+        input_device.mouse_x = x, input_device.mouse_y = y;
+        tick();
+        after();
+        for (uint32_t at : {0u, 150u})
+            for (EventKind kind : {EVENT_LEFT_PRESS, EVENT_LEFT_RELEASE}) {
+                InputEvent e = {};
+                e.kind = kind, e.time = input_time + at + (kind == EVENT_LEFT_RELEASE ? 60 : 0), e.x = x, e.y = y;
+                input_device.push_event(e);
+                tick();
+                after();
+            }
+    }
     static Place* hall() {
         const int32_t row = hall_row();
         if (row < 0) return nullptr;
@@ -126,32 +142,39 @@ TEST_F(AdventureRoad, FlyingToAPlaceWithoutAContestEntersItWithTheChefAtItsEntry
     ASSERT_FALSE(place->is_contest_active());
     ASSERT_FALSE(adventure_panel.chefs.empty()) << "the bistro's chef";
     frame();
-    click(adventure_panel.places[size_t(row)].row);
-    ASSERT_NE(adventure_panel.selected_place_building, 0);
     game_option.camera_transition_switch = 0; // the game's default: camera moves are instant
     take_the_clock();
-    click(adventure_panel.fly_button);
+    // A double click on the hall's row goes at once, without the fly button. Every camera move
+    // the flight starts after its first frame is counted, with the time it started.
+    uint32_t move_started = city_view.camera_manager.start_time, entered_at = 0, first_zoom_at = 0;
+    int32_t zooms = 0;
+    auto watch = [&] {
+        // The framing jump that starts the flight is not counted.
+        if (city_view.camera_manager.start_time != move_started && city_view.flight_active &&
+            city_view.camera_manager.start_time != city_view.flight_start) {
+            if (zooms++ == 0) {
+                first_zoom_at = city_view.camera_manager.start_time;
+                EXPECT_FLOAT_EQ(city_view.camera_manager.target.distance,
+                                city_view.camera_manager.start.distance - 300.0f);
+            }
+        }
+        move_started = city_view.camera_manager.start_time;
+        if (sys.view_mode == VIEW_MODE_PLACE && !entered_at) entered_at = sys.frame_time_ms;
+    };
+    double_click(adventure_panel.places[size_t(row)].row, watch);
     ASSERT_EQ(city_view.flight_active, 1);
     EXPECT_EQ(adventure_panel.visible, 0);
     const uint32_t flight_start = city_view.flight_start;
 
-    // The first update zooms in by 300, once; the camera stays there until three seconds have
-    // passed, and the next tick enters the hall.
-    uint32_t zoom_started = city_view.camera_manager.start_time, entered_at = 0;
-    int32_t zooms = 0, first_zoom_tick = -1;
+    // The first update after the framing zooms in by 300, once; the camera stays there until
+    // three seconds have passed, and the next tick enters the hall.
     for (int32_t i = 0; i < 60 && sys.view_mode == VIEW_MODE_CITY; ++i) {
         tick();
-        if (city_view.camera_manager.start_time != zoom_started) {
-            if (zooms++ == 0) {
-                first_zoom_tick = i;
-                EXPECT_FLOAT_EQ(city_view.camera_manager.target.distance,
-                                city_view.camera_manager.start.distance - 300.0f);
-            }
-            zoom_started = city_view.camera_manager.start_time;
-        }
-        if (sys.view_mode == VIEW_MODE_PLACE) entered_at = sys.frame_time_ms;
+        watch();
     }
-    EXPECT_EQ(first_zoom_tick, 0) << "zoomed at the first update";
+    // The framing move (instant) lands in the go's next frame; the tick after it zooms.
+    EXPECT_GT(first_zoom_at, flight_start);
+    EXPECT_LE(first_zoom_at - flight_start, 200u) << "zoomed at the first update after the framing";
     EXPECT_EQ(zooms, 1) << "the shell's step and the panel's update zoom once between them";
     ASSERT_EQ(sys.view_mode, VIEW_MODE_PLACE);
     EXPECT_GT(entered_at - flight_start, 3000u);
