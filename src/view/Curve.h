@@ -5,6 +5,7 @@
 // the editing tools.
 #include "platform/math/MathTypes.h"
 
+#include <cstddef>
 #include <cstdint>
 
 class File;
@@ -35,6 +36,10 @@ public:
     int16_t place_id = 0; // the floor-array entry of its place, 0 none
 
     virtual ~Curve() { deinit(); }
+    // A load makes curves by the thousand and a game's end frees them all: freed curves'
+    // memory is kept, by size, for the next ones.
+    static void* operator new(size_t size);
+    static void operator delete(void* p, size_t size);
     // Both points copied unselected; no city or place (id and kind are the caller's).
     void init(const D3DVECTOR& a, const D3DVECTOR& b);
     virtual void deinit() {}

@@ -46,8 +46,8 @@ uint16_t curve_size_word(const uint8_t* bytes) {
 
 // A saved slot of a framed file as `CurveArray::write` lays it out, each record behind its
 // uint16 size word: the empty flag (1 byte), then for a curve its kind (1 byte), its base
-// record and its own record. Read in one or two reads of the buffered file instead of a
-// framed read per record, which is most of a load's time. True with the slot taken (`curve`
+// record and its own record. Read in one read of the buffered file instead of a framed read
+// per record, which is most of a load's time. True with the slot taken (`curve`
 // null for an empty one, else new, `kind` its slot's kind); false, with the file back at the
 // slot's start, when its bytes are laid out otherwise or end early, and the slot is read
 // record by record.
@@ -62,31 +62,29 @@ bool curve_read_laid_out(File* file, Curve** curve, uint8_t* kind) {
         file->raw_seek(at);
         return false;
     };
-    // The head of a curve's slot at once; an empty slot is the first three bytes of it.
-    uint8_t head[CURVE_HEAD_BYTES];
+    // The longest slot at once: an empty slot is its first three bytes, a straight curve's
+    // ends with its own record's size word; the file goes back to the slot's end.
+    uint8_t bytes[CURVE_HEAD_BYTES + BezierCurve::RECORD_SIZE];
     int64_t done = 0;
-    if (!file->raw_read(head, CURVE_HEAD_BYTES, &done) || done < CURVE_FLAG_BYTES || curve_size_word(head) != 1)
+    if (!file->raw_read(bytes, sizeof bytes, &done) || done < CURVE_FLAG_BYTES || curve_size_word(bytes) != 1)
         return back(nullptr);
     *curve = nullptr;
-    if (head[2]) { // an empty slot
+    if (bytes[2]) { // an empty slot
         file->raw_seek(at + CURVE_FLAG_BYTES);
         return true;
     }
-    if (done != CURVE_HEAD_BYTES) return back(nullptr);
-    const uint8_t* base_word = head + 2 * CURVE_FLAG_BYTES;
+    if (done < CURVE_HEAD_BYTES) return back(nullptr);
+    const uint8_t* base_word = bytes + 2 * CURVE_FLAG_BYTES;
     const uint8_t* own_word = base_word + 2 + Curve::BASE_RECORD_SIZE;
-    *kind = head[CURVE_FLAG_BYTES + 2];
-    Curve* made = curve_size_word(head + CURVE_FLAG_BYTES) == 1 ? new_curve_of_kind(*kind) : nullptr;
-    if (!made || curve_size_word(base_word) != Curve::BASE_RECORD_SIZE ||
-        curve_size_word(own_word) != made->own_record_size())
+    *kind = bytes[CURVE_FLAG_BYTES + 2];
+    Curve* made = curve_size_word(bytes + CURVE_FLAG_BYTES) == 1 ? new_curve_of_kind(*kind) : nullptr;
+    const int32_t own = made ? made->own_record_size() : 0;
+    if (!made || curve_size_word(base_word) != Curve::BASE_RECORD_SIZE || curve_size_word(own_word) != own ||
+        own > BezierCurve::RECORD_SIZE || done < CURVE_HEAD_BYTES + own)
         return back(made);
     made->take_base_record(base_word + 2);
-    const int64_t own = made->own_record_size();
-    if (own > 0) {
-        uint8_t bytes[BezierCurve::RECORD_SIZE];
-        if (own > int64_t(sizeof bytes) || !file->raw_read(bytes, own, &done) || done != own) return back(made);
-        made->take_own_record(bytes);
-    }
+    if (own > 0) made->take_own_record(own_word + 2);
+    if (done != CURVE_HEAD_BYTES + own) file->raw_seek(at + CURVE_HEAD_BYTES + own);
     *curve = made;
     return true;
 }
@@ -231,7 +229,6 @@ int32_t CurveArray::read(File* file) {
             delete curve;
             return curve_read_failed(file);
         }
-        if (BezierCurve* bez = curve->as_bezier()) bez->update();
         slots.add(&curve);
     }
     return slots.read_queue(file) ? 1 : curve_read_failed(file);
