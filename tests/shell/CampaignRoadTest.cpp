@@ -183,8 +183,8 @@ TEST_F(CampaignRoad, TheIntroSpeaksWithItsPeopleOnAFloorLitByTheKeyLight) {
     Place* intro = place_view.get_place();
     ASSERT_NE(intro, nullptr);
     ASSERT_EQ(intro->units.size(), 3u) << "the host, the guide and the stroller";
-    EXPECT_EQ(unit_array.get_unit(intro->units[0])->name, "Norah Quill");
-    EXPECT_EQ(unit_array.get_unit(intro->units[1])->name, "Tom Marsh");
+    EXPECT_STREQ(UnitPlayer::speaker_name(*unit_array.get_unit(intro->units[0])), "Norah Quill");
+    EXPECT_STREQ(UnitPlayer::speaker_name(*unit_array.get_unit(intro->units[1])), "Tom Marsh");
     EXPECT_EQ(dialog_system.get_dialog_count(), 1) << "the host's first line is up";
 
     // The script's camera looks from the floor's -x, -y corner: the top and the -y side face
@@ -239,8 +239,8 @@ TEST_F(CampaignRoad, TheIntrosHostAndGuideBothShowOnTheFrame) {
     for (size_t n = 0; n < 2; ++n) {
         const Unit* person = unit_array.get_unit(intro->units[n]);
         ASSERT_NE(person, nullptr);
-        SCOPED_TRACE(person->name);
-        EXPECT_EQ(person->name, names[n]);
+        SCOPED_TRACE(names[n]);
+        EXPECT_STREQ(UnitPlayer::speaker_name(*person), names[n]);
         ASSERT_NE(person->get_actor(), nullptr) << "the view made the person's actor";
         // A figure some 100 pixels tall and 30 wide at this distance.
         EXPECT_GT(intro_figure_pixels(*person), 2000) << "pixels of the figure";
@@ -284,7 +284,7 @@ TEST_F(CampaignRoad, TheIntroCameraFliesAlongItsCurveBeforeTheFirstLine) {
     for (size_t n = 0; n < 2; ++n) {
         const Unit* person = unit_array.get_unit(intro->units[n]);
         ASSERT_NE(person, nullptr);
-        SCOPED_TRACE(person->name);
+        SCOPED_TRACE(UnitPlayer::speaker_name(*person));
         EXPECT_GT(intro_figure_pixels(*person), 150)
             << "the figure, smaller from afar, where the pose projects it";
     }

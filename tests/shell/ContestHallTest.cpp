@@ -188,7 +188,7 @@ TEST_F(ContestHall, DISABLED_TheContestIsStagedInTheHall) {
     for (int i = 0; i < 3; ++i)
         frame();
     for (UnitPlayer* u : units) {
-        SCOPED_TRACE(u->name);
+        SCOPED_TRACE(u->get_display_name());
         ASSERT_NE(u->get_actor(), nullptr);
         EXPECT_GT(pixels_of(u->get_actor(), box_at(u->x + 16, u->y + 16, 40, 30)), 40);
     }
