@@ -241,7 +241,7 @@ TEST_F(ContestHall, TheContestIsStagedInTheHall) {
     EXPECT_NEAR(sy, 384, 120);
     // ...and the contest units and the set dishes drawn where it projects their cells.
     for (UnitPlayer* u : units) {
-        SCOPED_TRACE(u->name);
+        SCOPED_TRACE(u->get_display_name());
         ASSERT_NE(u->get_actor(), nullptr);
         EXPECT_GT(pixels_of(u->get_actor(), box_at(u->x + 16, u->y + 16, 40, 30)), 40);
     }
