@@ -105,6 +105,7 @@ int32_t BuilFcIn::deinit() {
 }
 
 void BuilFcIn::open() {
+    // Unlike the independent step it does not judge `reopen_firm`: it goes with that step's.
     reopening = building_resturant_independent_panel.reopening;
     rows_fresh = 0;
     visible = 1;
@@ -112,16 +113,11 @@ void BuilFcIn::open() {
 }
 
 void BuilFcIn::close() {
-    close_time = sys.frame_time_ms;
-    panel_texture.closed(close_time);
-    visible = 0;
-    drawn = 0;
+    close_panel(*this);
 }
 
 void BuilFcIn::update() {
-    if (!visible && close_time && panel_texture.update(false, sys.frame_time_ms, TEXTURE_DELAY))
-        close_time = 0;
-    if (selection_closes()) close();
+    if (update_panel(*this)) close();
 }
 
 void BuilFcIn::reset_selection() {

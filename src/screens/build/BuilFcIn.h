@@ -41,9 +41,7 @@ public:
     static constexpr int16_t PANEL_X1 = 8, PANEL_Y1 = 32, PANEL_X2 = 350, PANEL_Y2 = 454;
     static constexpr int32_t ROW_LEFT = 24, ROW_TOP = 104, ROW_PITCH = 80, ROW_LAST_TOP = 264;
     static constexpr int32_t ROWS_SHOWN = 3;
-    static constexpr uint32_t TEXTURE_DELAY = 10000;
 
-    ScreenTextureHold panel_texture; // "BuilFcIn"
     BmpRes* bitmap_set = nullptr;
     Button close_button, confirm_button, back_button, independent_button, franchise_toggle;
     VScrollBar row_scroll_bar; // its position is the first row shown, from 1
@@ -54,7 +52,6 @@ public:
     uint8_t rows_allocated = 0;
     uint8_t rows_fresh = 0;
     uint8_t franchise_kind = 0;
-    uint32_t close_time = 0;
 
     BuilFcIn() = default;
     ~BuilFcIn() override {

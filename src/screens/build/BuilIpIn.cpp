@@ -113,16 +113,11 @@ void BuilIpIn::open() {
 }
 
 void BuilIpIn::close() {
-    close_time = sys.frame_time_ms;
-    panel_texture.closed(close_time);
-    visible = 0;
-    drawn = 0;
+    close_panel(*this);
 }
 
 void BuilIpIn::update() {
-    if (!visible && close_time && panel_texture.update(false, sys.frame_time_ms, TEXTURE_DELAY))
-        close_time = 0;
-    if (selection_closes()) close();
+    if (update_panel(*this)) close();
 }
 
 // ---- the site and its sizes

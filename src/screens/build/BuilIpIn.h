@@ -20,10 +20,8 @@ class BuilIpIn : public Widget, public WizardSite {
 public:
     static constexpr int16_t PANEL_X1 = 8, PANEL_Y1 = 32, PANEL_X2 = 392, PANEL_Y2 = 342;
     static constexpr float INVALID_SITE_COST = 1000000.0f;
-    static constexpr uint32_t TEXTURE_DELAY = 10000;
     static constexpr int32_t CARDS_SHOWN = 3;
 
-    ScreenTextureHold panel_texture; // "BuilIpIn"
     BmpRes* bitmap_set = nullptr;
     Button close_button, confirm_button, back_button;
     Button independent_toggle, franchise_toggle;
@@ -34,7 +32,6 @@ public:
     int16_t first_card = 1;
     uint8_t cuisine = 2;
     uint8_t restaurant_type = 0;
-    uint32_t close_time = 0;
 
     BuilIpIn() = default;
     ~BuilIpIn() override {

@@ -6,6 +6,8 @@
 #include "interior/OccupierArray.h"
 #include "screens/build/BuilBdIn.h"
 #include "screens/build/WizardLook.h"
+#include "shell/Sys.h"
+#include "ui/Widget.h"
 #include "view/CityView.h"
 
 Occupier* wizard_building_site(uint8_t reopening, uint16_t reopen_firm) {
@@ -130,7 +132,16 @@ int32_t WizardSite::detect_site_buttons() {
     return 0;
 }
 
-bool WizardSite::selection_closes() const {
+void WizardSite::close_panel(Widget& panel) {
+    close_time = sys.frame_time_ms;
+    panel_texture.closed(close_time);
+    panel.visible = 0;
+    panel.drawn = 0;
+}
+
+bool WizardSite::update_panel(const Widget& panel) {
+    if (!panel.visible && close_time && panel_texture.update(false, sys.frame_time_ms, TEXTURE_DELAY))
+        close_time = 0;
     const Firm* selected = city_view.get_selected_firm();
     return selected && !(reopening && selected->recno == reopen_firm);
 }

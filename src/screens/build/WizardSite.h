@@ -1,12 +1,15 @@
 #pragma once
 // What the wizard's independent and franchise steps share: the site the restaurant goes on, the
-// size buttons it allows, the floor buttons and the footprint handed on to the naming step.
+// size buttons it allows, the floor buttons and the footprint handed on to the naming step, and
+// the closing of the step's panel.
 #include "ui/Button.h"
+#include "ui/ScreenTextureHold.h"
 
 #include <cstdint>
 
 class BmpRes;
 class Occupier;
+class Widget;
 namespace wizard_look {
 struct ButtonLook;
 }
@@ -36,6 +39,9 @@ public:
     uint8_t floor_choice = 1;
     float build_cost = 0;
     uint8_t site_width = 0, site_height = 0; // the footprint handed on, in city cells
+    static constexpr uint32_t TEXTURE_DELAY = 10000;
+    ScreenTextureHold panel_texture; // released TEXTURE_DELAY ms after the panel closed
+    uint32_t close_time = 0;
 
     void set_site_from_building();
     void set_site_from_lot();
@@ -59,9 +65,12 @@ protected:
     void disp_site_buttons(uint8_t layer);
     // 1 when a floor or size button took the click.
     int32_t detect_site_buttons();
-    // Whether a restaurant selected in the city closes the step: it does, unless the step works
-    // on that very restaurant's building (opened from its action menu).
-    bool selection_closes() const;
+    // Hides the step's panel, its texture kept a while.
+    void close_panel(Widget& panel);
+    // Releases a closed panel's texture once its time is up; true when the step must close: a
+    // restaurant selected in the city closes it, unless the step works on that very
+    // restaurant's building (opened from its action menu).
+    bool update_panel(const Widget& panel);
 
 private:
     void apply_sizes(const SiteSizes& s);
