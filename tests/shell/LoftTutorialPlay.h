@@ -8,6 +8,10 @@
 #include "firm/FirmArray.h"
 #include "game/Tutorial.h"
 #include "game/TutorialPanel.h"
+#include "interior/Floor.h"
+#include "platform/math/MathLib.h"
+#include "scene/View3D.h"
+#include "scene/ViewCamera.h"
 #include "screens/front/OpMenu.h"
 #include "screens/front/SelCmp.h"
 
@@ -39,6 +43,17 @@ protected:
         for (int32_t n = 1; n <= firm_array.size(); ++n)
             if (Firm* f = firm_array.get_firm(n); f && !std::strcmp(f->get_name(), "Bay Loft")) return f;
         return nullptr;
+    }
+    // The camera looking straight down on a storey, the whole of it between the bars.
+    static void look_down_on(const Floor* storey) {
+        ViewCamera camera;
+        city_view.view3d->get_camera(&camera);
+        D3DVECTOR middle{storey->width * 8.0f, storey->height * 8.0f, 0};
+        point_transform(camera.target, middle, storey->matrix);
+        camera.heading = -1.5707963f, camera.tilt = 1.45f, camera.distance = 1000;
+        camera.pan(0, 120);
+        city_view.view3d->set_camera(&camera);
+        input_frame();
     }
     static int32_t step_now() { return tutorial_state.get_cur_step(); }
     // Frames until the tutorial has moved past the step.
