@@ -1,8 +1,7 @@
 #pragma once
 // A tutorial played on the whole program in the second campaign's two-storey Bay Loft: the
 // campaign book's second campaign, its first tutorial passed as its boxes allow (the tests are
-// not about it), and Space until the loft is entered on its ground storey. A test may replace
-// a tutorial's text with boxes of its own.
+// not about it), and Space until the loft is entered on its ground storey.
 #include "PlayerInput.h"
 #include "firm/Firm.h"
 #include "firm/FirmArray.h"
@@ -17,7 +16,6 @@
 
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -29,15 +27,6 @@ protected:
         // The road cache this run wrote would stand in for the roads of later tests.
         std::filesystem::remove(std::filesystem::path(MV_GAME_DIR) / "MAP" / "NORTHBAY" / "11.ctr");
         cur_game.campaign_id = cur_game.scenario_id = 0;
-    }
-    // Tutorial n's text in the test's game folder: its title line and these boxes.
-    void write_tutorial(int32_t n, const char* title, const std::vector<std::string>& boxes) {
-        char name[16];
-        std::snprintf(name, sizeof name, "tut%02d.res", int(n));
-        std::ofstream out(std::filesystem::path(dir.dir) / "TUTORIAL" / name, std::ios::binary);
-        out << title << "\r\n\r\n";
-        for (const std::string& text : boxes)
-            out << "[MESSAGE]" << text << "\r\n[DIMENSION]260,140\r\n[POSITION]20,60\r\n\r\n";
     }
     static Firm* loft() {
         for (int32_t n = 1; n <= firm_array.size(); ++n)
