@@ -324,8 +324,9 @@ void CCRegIn::draw_info_page(uint8_t layer) {
             regd_text(B, x + 283, row, value.c_str(), REGD_BLACK);
             row += step_y;
         };
-        fact(t_ckcont.ccstep1_11(), text_of({1, {std::to_string(desc->max_team_size)}}));
-        fact(t_ckcont.ccstep1_12(), text_of({2, {std::to_string(desc->round_count())}}));
+        // The counts go to their texts as numbers: the texts format them with %d.
+        fact(t_ckcont.ccstep1_11(), t_ckcont.ccstep1_1(int16_t(desc->max_team_size), 0));
+        fact(t_ckcont.ccstep1_12(), t_ckcont.ccstep1_2(int16_t(desc->round_count()), 0));
         int32_t distinct = 0;
         const std::string classes = round_classes(", ", &distinct);
         if (distinct == 1) fact(t_ckcont.ccstep1_13(), classes);
