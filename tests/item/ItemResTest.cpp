@@ -140,8 +140,8 @@ TEST_F(ItemTables, RoomsOfATypeAllowAnyFloorOrListedKinds) {
     const ItemType& chair = *item_res.get_item_type(9);    // DINING, PATIO
     const ItemType& stairs = *item_res.get_item_type(121); // FLOOR
     const ItemType& door = *item_res.get_item_type(58);    // ANY
-    EXPECT_EQ(stairs.rooms[0], ItemType::ROOM_FLOOR);
-    EXPECT_EQ(door.rooms[0], ItemType::ROOM_ANY);
+    EXPECT_EQ(int(stairs.rooms[0]), int(ItemType::ROOM_FLOOR));
+    EXPECT_EQ(int(door.rooms[0]), int(ItemType::ROOM_ANY));
     EXPECT_TRUE(chair.allows_room(-1));
     EXPECT_TRUE(chair.allows_room(dining));
     EXPECT_FALSE(chair.allows_room(kitchen));

@@ -271,7 +271,7 @@ TEST_F(ContestHall, AWonFinalEndsTheCampaign) {
     c->score_board.create(c->get_desc()); // the player heads the board
     const int32_t completed = game_option.completed_campaigns;
     c->end_contest(true);
-    EXPECT_EQ(game_option.completed_campaigns, completed + 1);
+    EXPECT_EQ(int(game_option.completed_campaigns), int(completed + 1));
     EXPECT_EQ(int(cur_game.campaign_id), 0);
     EXPECT_EQ(int(cur_game.scenario_id), 0);
     EXPECT_TRUE(cur_game.in_game) << "a new game was made";
@@ -279,7 +279,7 @@ TEST_F(ContestHall, AWonFinalEndsTheCampaign) {
     ASSERT_NE(place_view.get_place(), nullptr);
     EXPECT_STREQ(place_view.get_place()->script_name, "Ending.txt");
     EXPECT_TRUE(place_view.is_ending_scene());
-    EXPECT_EQ(cur_game.busy, 0) << "the wait cursor ended";
+    EXPECT_EQ(int(cur_game.busy), 0) << "the wait cursor ended";
     EXPECT_EQ(platform_message_box_last_text(), "");
     game_option.completed_campaigns = completed;
 }
