@@ -5,6 +5,7 @@
 // the load at most 2 x the read, the save at most 3 x the write. A program of its own: the
 // whole game it loads is the sample's, not a world other benchmarks fill.
 #include "BenchFiles.h"
+#include "BenchGame.h"
 #include "BenchRatio.h"
 
 #include "core/DynArrayB.h"
@@ -127,23 +128,7 @@ void end_played_game() {
 
 PlayedSave make_played_save() {
     PlayedSave p;
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("ALSOFT_DRIVERS", "null", 0);
-    setenv("MORVANTA_NO_DIALOGS", "1", 1);
-    setenv("MORVANTA_DATA", MV_GAME_DIR, 0);
-    if (!host_enter_game_folder()) return p.error = "cannot enter the sample game folder", p;
-    std::filesystem::create_directories(bench_folder() + "/played/SAVE");
-    std::snprintf(save_folder, sizeof save_folder, "%s/played/", bench_folder().c_str());
-    game_play_res.load("RESOURCE\\GAMEPLAY.RES", false);
-    video_config.windowed = 1;
-    if (!sys.init(nullptr)) return p.error = "the program did not start (no offscreen window?)", p;
-    cur_game.init();
-    cur_game.load_resources();
-    cur_game.new_game();
-    sys.set_mode(VIEW_MODE_CITY, 1);
-    loading_progress.end();
-    sys.begin_loop(0);
-    sys.active = 1;
+    if (const char* why = start_sample_program("played")) return p.error = why, p;
     misc.set_random_seed(11);
     main_menu.close();
     sand_box_panel.open();
