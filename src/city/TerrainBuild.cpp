@@ -129,6 +129,9 @@ public:
             first = last;
         }
         if (lightmap_default) texture_manager.release(lightmap_default);
+        // A terrain built while textures were missing draws untextured; kept as a cache it
+        // would stay so after the textures are back.
+        if (texture_missing) cache.abandon();
         cache.finish();
     }
 
@@ -159,10 +162,17 @@ private:
         return four ? g.cells4[i].detail : g.cells[i].detail;
     }
     uint8_t flat_alpha(int32_t x, int32_t y) const { return uint8_t(255 - bytes(x, y)[four ? 19 : 4]); }
-    Texture* table_texture(int16_t k) const {
-        return k >= 1 && k <= node.texture_count ? texture_manager.get(node.texture_names[k - 1]) : nullptr;
+    bool texture_missing = false;
+    // A named texture the manager does not have marks the build as not worth caching.
+    Texture* named_texture(const char* name) {
+        Texture* t = texture_manager.get(name);
+        if (!t) texture_missing = true;
+        return t;
     }
-    CellTextures base_textures(int32_t x, int32_t y) const {
+    Texture* table_texture(int16_t k) {
+        return k >= 1 && k <= node.texture_count ? named_texture(node.texture_names[k - 1]) : nullptr;
+    }
+    CellTextures base_textures(int32_t x, int32_t y) {
         CellTextures out;
         const size_t i = size_t(g.index(x, y));
         if (four) {
@@ -172,8 +182,8 @@ private:
             out.count = c.layer(0) ? (c.layer(1) ? 2 : 1) : 0;
         } else {
             const TerrainCell& c = g.cells[i];
-            out.t[0] = c.texture1() ? texture_manager.get(c.texture1_name) : nullptr;
-            out.t[1] = c.texture2() ? texture_manager.get(c.texture2_name) : nullptr;
+            out.t[0] = c.texture1() ? named_texture(c.texture1_name) : nullptr;
+            out.t[1] = c.texture2() ? named_texture(c.texture2_name) : nullptr;
             out.count = c.texture2() ? 2 : 1;
         }
         return out;

@@ -191,8 +191,8 @@ int32_t CityMapNode::write_sector_plane(File& f, int32_t k) {
     if (!s || !s->geometry) return 1;
     uint8_t head[4 + NAME_SIZE] = {};
     put_i32(head, 1);
-    std::memcpy(head + 4, sector_names[k - 1], NAME_SIZE);
-    head[4 + NAME_SIZE - 1] = 0;
+    // Up to the name's end only: the bytes after it in the name buffer are not the file's.
+    std::strncpy(reinterpret_cast<char*>(head + 4), sector_names[k - 1], NAME_SIZE - 1);
     return f.file_write(head, sizeof head) && s->geometry->write_cache(f) ? 1 : 0;
 }
 

@@ -52,6 +52,8 @@ public:
     void add_entry(CityMapNode& node, int32_t k);
     // True when the cache was written and renamed into place.
     bool finish();
+    // The build turned out not worth keeping: finish writes nothing.
+    void abandon() { ok = false; }
 
 private:
     File file;

@@ -9,6 +9,8 @@
 #include "platform/MessageBox.h"
 #include "render/Sys3D.h"
 #include "render/VertexFormat.h"
+#include "render/Texture.h"
+#include "render/TextureManager.h"
 #include "scene/LightSys.h"
 #include "scene/Sector.h"
 #include "shell/GameOption.h"
@@ -36,6 +38,9 @@ protected:
 
     void SetUp() override {
         platform_message_box_reset_log();
+        // The grids' texture table names these; a name the manager lacks keeps a build uncached.
+        for (const char* name : {"GRASS", "PAVE01"})
+            if (!texture_manager.find(name)) texture_manager.new_texture_2d()->set_name(name);
         sys3d.caps.max_simultaneous_textures = 0;
         sys3d.caps.fvf_caps = 0;
         game_option.reflective_terrain = 0;
@@ -359,6 +364,20 @@ TEST_F(TerrainTest, DamagedCachesAreRefused) {
     std::ofstream(cache, std::ios::binary).write(good.data(), std::streamsize(good.size() - 30));
     BareMap m;
     EXPECT_EQ(0, m.make_node(1, 1, {"Ground"})->load_plane_cache(cache.c_str()));
+}
+
+TEST_F(TerrainTest, BuildWithAMissingTextureWritesNoCache) {
+    // Kept, such a build would stay untextured after the texture is back.
+    GridSource s = flat(2, 2);
+    s.textures = {"NOSUCHTEX", "PAVE01"};
+    const std::string cache = tmp.path("11.pln");
+    ASSERT_NE(nullptr, build(map.make_node(2, 2, {"Ground"}), s, cache.c_str()));
+    EXPECT_FALSE(std::filesystem::exists(cache));
+    EXPECT_TRUE(std::filesystem::is_empty(tmp.dir));
+    // With every texture there the same grid is cached.
+    BareMap m2;
+    ASSERT_NE(nullptr, build(m2.make_node(2, 2, {"Ground"}), flat(2, 2), cache.c_str()));
+    EXPECT_TRUE(std::filesystem::exists(cache));
 }
 
 TEST_F(TerrainTest, UnwritableCacheLeavesTheTerrainBuilt) {
