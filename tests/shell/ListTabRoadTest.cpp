@@ -11,6 +11,7 @@
 #include "firm/GroupArray.h"
 #include "screens/report/RepoList.h"
 #include "item/FSuppRes.h"
+#include "item/MysItemArray.h"
 #include "item/PerfGRes.h"
 #include "game/Tutorial.h"
 #include "screens/front/MainMenu.h"
@@ -139,7 +140,8 @@ TEST_F(ListTabRoad, TheOtherListsShowWhatTheFreeGamesCompanyKnowsFromItsStart) {
 }
 
 // The first campaign's opening teaches the company a supplier, a furniture supplier and the
-// performance groups (the Duo first), so that the lists have rows from the start.
+// performance groups (the Duo first), so that the lists have rows from the start, and gives it
+// the mysterious items.
 TEST_F(ListTabRoad, TheFirstCampaignStartsKnowingASupplierAFurnitureSupplierAndTheDuo) {
     start_program();
     main_menu.start_campaign(1);
@@ -154,6 +156,7 @@ TEST_F(ListTabRoad, TheFirstCampaignStartsKnowingASupplierAFurnitureSupplierAndT
     EXPECT_STREQ(furni_supplier_res.get(company->get_known_furni_supplier(1))->code, "OAKLINE");
     ASSERT_EQ(company->known_perform_group_types.size(), 4u) << "the duo and the city's three other groups";
     EXPECT_STREQ(perform_group_res.get(company->get_known_perform_group(1))->code, "DUO");
+    EXPECT_EQ(mysterious_item_array.count(), 2) << "and it holds one of each mysterious item";
 }
 
 // The star-chef list where a game shows it, in a chapter: the second campaign's opening ranks
