@@ -1,6 +1,7 @@
 // The free game that the sandbox set-up starts: the calendar, the two companies, the chosen
 // cities with the player's first restaurants on their start sites, the player's own chef, the
-// start recipes and the capital, then the city view on the player's first restaurant.
+// start recipes, the capital and what the company knows and holds from the start, then the
+// city view on the player's first restaurant.
 #include "audio/SoundMan.h"
 #include "city/Building.h"
 #include "city/City.h"
@@ -25,8 +26,11 @@
 #include "interior/FloorArray.h"
 #include "interior/OccupierArray.h"
 #include "interior/Place.h"
+#include "item/FSuppRes.h"
 #include "item/MapItem.h"
 #include "item/ModelRes.h"
+#include "item/MysItemArray.h"
+#include "item/PerfGRes.h"
 #include "people/UnitChef.h"
 #include "screens/front/LoadingProgress.h"
 #include "screens/front/SandBoxP.h"
@@ -34,7 +38,9 @@
 #include "shell/Sys.h"
 #include "tables/BuildingRes.h"
 #include "tables/FirmRes.h"
+#include "tables/GamePlayRes.h"
 #include "tables/StaffRes.h"
+#include "tables/SupplierRes.h"
 #include "tables/T_RG.h"
 #include "unit/Unit.h"
 #include "unit/UnitAppearance.h"
@@ -42,6 +48,8 @@
 #include "view/CityView.h"
 
 #include <cstdio>
+#include <string>
+#include <vector>
 
 namespace {
 constexpr int32_t SANDBOX_YEAR = 2009;
@@ -67,6 +75,24 @@ bool is_start_site(const MapItemFirm& site) {
 Firm* firm_on(const MapItem* item) {
     Occupier* occupier = occupier_array.get(item->object_id & 0xFFFF);
     return occupier ? occupier->as_firm() : nullptr;
+}
+
+// The codes of a key of the tuning section SANDBOX, split at the commas with the blanks
+// around each cut off; none for a missing key.
+std::vector<std::string> sandbox_start_codes(const char* key_name) {
+    std::vector<std::string> codes;
+    const GamePlaySection* section = game_play_res.get_section("SANDBOX");
+    const GamePlayKey* key = section ? section->get_key(key_name) : nullptr;
+    if (!key) return codes;
+    const std::string text = key->value;
+    for (size_t from = 0; from <= text.size();) {
+        size_t comma = text.find(',', from);
+        if (comma == std::string::npos) comma = text.size();
+        const size_t first = text.find_first_not_of(" \t", from);
+        if (first < comma) codes.push_back(text.substr(first, text.find_last_not_of(" \t", comma - 1) + 1 - first));
+        from = comma + 1;
+    }
+    return codes;
 }
 } // namespace
 
@@ -198,8 +224,10 @@ int32_t SandBoxP::create_sandbox_world() {
         }
     }
 
-    // 6, 7: capital, recipes, research, visitors, special customers
+    // 6, 7: capital, what the company knows and holds, recipes, research, visitors, special
+    // customers
     group_array.set_cash(PLAYER_GROUP, float(money));
+    add_start_holdings();
     add_start_recipes();
     recipe_research.process();
     cur_game.create_emitter_visitors();
@@ -238,4 +266,17 @@ void SandBoxP::add_start_recipes() {
     for (int32_t id = 1; id <= recipe_res.get_count(); ++id)
         if (const RecipeInfo* recipe = recipe_res.get_recipe(id); recipe && recipe->sandbox_start)
             recipe_array.add_recipe(id, true, 0);
+}
+
+void SandBoxP::add_start_holdings() {
+    Group* company = group_array.get(PLAYER_GROUP);
+    if (!company) return;
+    for (const std::string& code : sandbox_start_codes("SUPPLIER"))
+        if (const int32_t n = supplier_res.find(code.c_str()); n >= 1) company->add_known_supplier(n);
+    for (const std::string& code : sandbox_start_codes("FSUPPL"))
+        if (const int32_t n = furni_supplier_res.find(code.c_str())) company->add_known_furni_supplier(n);
+    for (const std::string& code : sandbox_start_codes("PERFGRP"))
+        if (const int32_t n = perform_group_res.find(code.c_str())) company->add_known_perform_group(n);
+    for (const std::string& code : sandbox_start_codes("MYSITEM"))
+        mysterious_item_array.add_by_code(code.c_str(), 1);
 }

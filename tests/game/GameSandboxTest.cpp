@@ -53,8 +53,14 @@
 #include "unit/Unit.h"
 #include "unit/UnitRes.h"
 #include "unit/UnitArray.h"
+#include "item/FSuppRes.h"
 #include "item/ItemArray.h"
 #include "item/ItemRes.h"
+#include "item/MysItRes.h"
+#include "item/MysItemArray.h"
+#include "item/PerfGRes.h"
+#include "tables/GamePlayRes.h"
+#include "tables/SupplierRes.h"
 #include "scene/particle/ParticleEmitterRes.h"
 #include "tables/BeverageRes.h"
 #include "tables/ItemSetRes.h"
@@ -241,6 +247,65 @@ TEST_F(SandboxWorld, PlayBuildsTheWorldInTheSetUpsOrder) {
     EXPECT_FALSE(rand_cust.current_picks.empty());
     rand_cust.deinit();
     script_res.deinit();
+}
+
+// What the company knows and holds from the start comes from the tuning section SANDBOX: the
+// sample's supplier, furniture supplier and performance group, and one of each mysterious
+// item, so that the lists tab and the staff screen's item window have rows in a free game.
+// Codes are cut at the commas and trimmed; one listed twice gives two items; an unknown code
+// and an empty key give nothing.
+TEST_F(SandboxWorld, TheCompanyStartsKnowingAndHoldingWhatTheSandboxSectionNames) {
+    supplier_res.init();
+    furni_supplier_res.init();
+    perform_group_res.init();
+    mysterious_item_res.init();
+    select_cities({"BAYTOWN"});
+    sand_box_panel.create_sandbox_world();
+    const Group* mine = group_array.get(1);
+    ASSERT_NE(mine, nullptr);
+    ASSERT_EQ(mine->known_suppliers.size(), 1u);
+    EXPECT_STREQ(supplier_res[mine->get_known_supplier(1)]->code, "MARKET");
+    ASSERT_EQ(mine->known_furni_suppliers.size(), 1u);
+    EXPECT_STREQ(furni_supplier_res.get(mine->get_known_furni_supplier(1))->code, "OAKLINE");
+    ASSERT_EQ(mine->known_perform_group_types.size(), 1u);
+    EXPECT_STREQ(perform_group_res.get(mine->get_known_perform_group(1))->code, "DUO");
+    ASSERT_EQ(mysterious_item_array.count(), 2);
+    for (int32_t i = 1; i <= 2; ++i)
+        EXPECT_EQ(mysterious_item_array.get(i)->count, 1);
+    EXPECT_TRUE(group_array.get(2)->known_suppliers.empty()) << "the computer's company learns nothing";
+
+    // The same start over other values of the section's keys.
+    GamePlaySection* section = game_play_res.get_section("SANDBOX");
+    ASSERT_NE(section, nullptr);
+    auto set_key = [&](const char* name, const char* value) {
+        GamePlayKey* key = section->get_key(name);
+        ASSERT_NE(key, nullptr) << name;
+        std::snprintf(key->value, sizeof key->value, "%s", value);
+    };
+    set_key("SUPPLIER", " FRESHCO , NOSUCH,MARKET,");
+    set_key("FSUPPL", "");
+    set_key("PERFGRP", "QUARTET,DUO,QUARTET");
+    set_key("MYSITEM", "TEAPOT, TEAPOT ,NOSUCH");
+    cur_game.deinit_game();
+    cur_game.init_game_data();
+    sand_box_panel.create_sandbox_world();
+    mine = group_array.get(1);
+    ASSERT_EQ(mine->known_suppliers.size(), 2u);
+    EXPECT_STREQ(supplier_res[mine->get_known_supplier(1)]->code, "FRESHCO");
+    EXPECT_STREQ(supplier_res[mine->get_known_supplier(2)]->code, "MARKET");
+    EXPECT_TRUE(mine->known_furni_suppliers.empty());
+    ASSERT_EQ(mine->known_perform_group_types.size(), 2u) << "a group is known once";
+    EXPECT_STREQ(perform_group_res.get(mine->get_known_perform_group(1))->code, "QUARTET");
+    ASSERT_EQ(mysterious_item_array.count(), 1);
+    EXPECT_EQ(mysterious_item_array.get_item_id(1), mysterious_item_res.find("TEAPOT"));
+    EXPECT_EQ(mysterious_item_array.get(1)->count, 2);
+
+    cur_game.free_tuning(); // the changed values go with the resource
+    cur_game.load_tuning();
+    mysterious_item_res.deinit();
+    perform_group_res.deinit();
+    furni_supplier_res.deinit();
+    supplier_res.deinit();
 }
 
 // The player's first look for a second site: the build wizard's plot step lists the start

@@ -1,8 +1,9 @@
 // The lists tab on the whole program over the sample data: a free game begun from the title's
 // sandbox row; F2 opens the report centre (on the goal tab, as a free game's opening falls back
 // there), the list tab's button shows the player's restaurants, a click on the name heading
-// sorts them, and the city arrows page through the cities. Every input goes through the frame
-// loop.
+// sorts them, and the city arrows page through the cities; the list buttons show the suppliers,
+// performers and furniture suppliers the company knows from the free game's start, and in a
+// chapter the star chefs. Every input goes through the frame loop.
 #include "PlayerInput.h"
 #include "city/City.h"
 #include "firm/Firm.h"
@@ -10,7 +11,9 @@
 #include "firm/GroupArray.h"
 #include "screens/report/RepoList.h"
 #include "item/FSuppRes.h"
+#include "item/MysItemArray.h"
 #include "item/PerfGRes.h"
+#include "game/Tutorial.h"
 #include "screens/front/MainMenu.h"
 #include "tables/SupplierRes.h"
 #include "screens/report/ReportIn.h"
@@ -73,49 +76,72 @@ TEST_F(ListTabRoad, F2AndTheListButtonShowTheRestaurantsSortedAndPagedByCity) {
     EXPECT_EQ(platform_message_box_last_text(), "") << "no error shown on the way";
 }
 
-// The supplier list on the same road: the offers of the suppliers the company knows (the
-// sandbox's special customers name them in play; here the company learns FRESHCO as they would
-// teach it), one row per offer with its price and quality stars.
-TEST_F(ListTabRoad, TheSupplierListShowsTheKnownSuppliersOffersWithPriceAndStars) {
+// The other lists on the same road, over what the free game's company knows from its start:
+// the supplier list one row per offer of Harbour Market with its price and quality stars, the
+// performer list the Harbour String Duo with the stage items that suit it, the
+// furniture-supplier list Oakline Furniture. (A free game shows no star-chef list.)
+TEST_F(ListTabRoad, TheOtherListsShowWhatTheFreeGamesCompanyKnowsFromItsStart) {
     play_sandbox_from_title();
     ASSERT_TRUE(cur_game.in_game);
-    Group* company = group_array.get(1);
+    const Group* company = group_array.get(1);
     ASSERT_NE(company, nullptr);
-    int32_t fresh = 0;
-    for (int32_t n = 1; n <= int32_t(supplier_res.rec_count); ++n)
-        if (!std::strcmp(supplier_res[n]->code, "FRESHCO")) fresh = n;
-    ASSERT_GT(fresh, 0);
-    if (company->known_suppliers.empty()) company->add_known_supplier(fresh);
+    ASSERT_FALSE(company->known_suppliers.empty()) << "the free game's start names a supplier";
     key(KEY_F1 + 1);
     ASSERT_TRUE(report_panel.visible);
     click(report_panel.tab_buttons[ReportIn::TAB_LIST]);
     RepoList& l = report_list_panel;
+    const int32_t x = ReportIn::origin_x(), y = ReportIn::origin_y(), top = y + 128;
+
+    // Suppliers: the first row names the supplier and its price in white, its first star in the
+    // star's yellow at x0 + 522.
     click(l.list_buttons[RepoList::LIST_SUPPLIERS]);
     ASSERT_EQ(l.list_kind, RepoList::LIST_SUPPLIERS);
+    const SupplierInfo& first = *supplier_res[company->get_known_supplier(1)];
+    EXPECT_STREQ(first.code, "MARKET");
+    EXPECT_EQ(l.supplier_row_count, first.offer_count);
     ASSERT_GE(l.supplier_row_count, 1);
     input_frame();
-
-    // The first row: the supplier's name and the price in white, its first star in the star's
-    // yellow at x0 + 522.
-    const int32_t x = ReportIn::origin_x(), y = ReportIn::origin_y(), top = y + 128;
-    const SupplierInfo& first = *supplier_res[company->get_known_supplier(1)];
     ASSERT_NE(l.rows.find(first.name), nullptr);
     EXPECT_GT(white_in(x + 86, top + 2, x + 200, top + 13), 10);
     EXPECT_GT(white_in(x + 470, top + 2, x + 516, top + 13), 5) << "the price";
     const SupplierOffer* offer = first.get_offer(1);
     ASSERT_NE(offer, nullptr);
-    if (offer->quality >= 20) {
-        const std::vector<uint32_t> star = screen_pixels({x + 528, top + 6, x + 529, top + 7});
-        ASSERT_EQ(star.size(), 1u);
-        EXPECT_EQ(star[0] & 0xFFFFFF, 0xF0D020u);
-    }
+    ASSERT_GE(offer->quality, 20) << "a whole star at least";
+    const std::vector<uint32_t> star = screen_pixels({x + 528, top + 6, x + 529, top + 7});
+    ASSERT_EQ(star.size(), 1u);
+    EXPECT_EQ(star[0] & 0xFFFFFF, 0xF0D020u);
+
+    // Performers: the duo's row, and once chosen the strip of its stage items.
+    click(l.list_buttons[RepoList::LIST_PERFORMERS]);
+    ASSERT_EQ(l.list_kind, RepoList::LIST_PERFORMERS);
+    ASSERT_EQ(l.performer_rows.size(), 1u);
+    input_frame();
+    const auto* duo = l.rows.find("Harbour String Duo");
+    ASSERT_NE(duo, nullptr);
+    click_at((duo->x1 + duo->x2) / 2, (duo->y1 + duo->y2) / 2);
+    EXPECT_EQ(l.selected_performer, perform_group_res.find("DUO"));
+    ASSERT_FALSE(l.performer_items.empty()) << "the stage items that suit the duo";
+    EXPECT_EQ(l.performer_first_item, 1);
+    input_frame();
+    // The first cell's picture apart from the strip's ground, with its label on it.
+    EXPECT_GT(pixel_gap(screen_pixel(x + 146, y + 305), screen_pixel(x + 105, y + 305)), 64);
+    EXPECT_GT(standing_out(screen_rect(x + 118, y + 292, x + 173, y + 347), 32), 20) << "the first stage item";
+
+    // Furniture suppliers: Oakline's row.
+    click(l.list_buttons[RepoList::LIST_FURNITURE_SUPPLIERS]);
+    ASSERT_EQ(l.list_kind, RepoList::LIST_FURNITURE_SUPPLIERS);
+    ASSERT_EQ(l.furni_supplier_rows.size(), 1u);
+    input_frame();
+    EXPECT_NE(l.rows.find("Oakline Furniture"), nullptr);
+
     key(KEY_F1 + 1);
     EXPECT_FALSE(report_panel.visible);
     EXPECT_EQ(platform_message_box_last_text(), "") << "no error shown on the way";
 }
 
 // The first campaign's opening teaches the company a supplier, a furniture supplier and the
-// performance groups (the Duo first), so that the lists have rows from the start.
+// performance groups (the Duo first), so that the lists have rows from the start, and gives it
+// the mysterious items.
 TEST_F(ListTabRoad, TheFirstCampaignStartsKnowingASupplierAFurnitureSupplierAndTheDuo) {
     start_program();
     main_menu.start_campaign(1);
@@ -130,4 +156,28 @@ TEST_F(ListTabRoad, TheFirstCampaignStartsKnowingASupplierAFurnitureSupplierAndT
     EXPECT_STREQ(furni_supplier_res.get(company->get_known_furni_supplier(1))->code, "OAKLINE");
     ASSERT_EQ(company->known_perform_group_types.size(), 4u) << "the duo and the city's three other groups";
     EXPECT_STREQ(perform_group_res.get(company->get_known_perform_group(1))->code, "DUO");
+    EXPECT_EQ(mysterious_item_array.count(), 2) << "and it holds one of each mysterious item";
+}
+
+// The star-chef list where a game shows it, in a chapter: the second campaign's opening ranks
+// the chefs, and the list shows one row per ranked chef, the first with a face.
+TEST_F(ListTabRoad, TheStarChefListShowsTheRankedChefsWithTheirFaces) {
+    start_campaign_from_title(2);
+    // The first lesson holds the panels: the player skips it.
+    if (tutorial_state.tutorial_number != 0) skip_lesson_from_options();
+    ASSERT_EQ(tutorial_state.tutorial_number, 0);
+    key(KEY_F1 + 1);
+    ASSERT_TRUE(report_panel.visible);
+    click(report_panel.tab_buttons[ReportIn::TAB_LIST]);
+    RepoList& l = report_list_panel;
+    ASSERT_TRUE(l.is_visible());
+    click(l.list_buttons[RepoList::LIST_STAR_CHEFS]);
+    ASSERT_EQ(l.list_kind, RepoList::LIST_STAR_CHEFS);
+    ASSERT_GE(l.star_chef_rows.size(), 1u);
+    input_frame();
+    const int32_t x = ReportIn::origin_x(), y = ReportIn::origin_y();
+    // The face over the row: its skin apart from the row's ground, its eyes and mouth apart from
+    // the skin.
+    EXPECT_GT(pixel_gap(screen_pixel(x + 108, y + 140), screen_pixel(x + 84, y + 140)), 64);
+    EXPECT_GT(standing_out(screen_rect(x + 92, y + 118, x + 123, y + 157), 32), 20) << "the first chef's face";
 }

@@ -35,22 +35,8 @@ protected:
 } // namespace
 
 TEST_F(PantryTilePlay, TheTutorialLevelLeadsIntoTheHarbourLevelAndBackToTheCity) {
-    start_program();
     use_steady_clock();
-    main_menu.load_textures();
-    main_menu.open();
-    input_frame();
-    if (main_menu.logo_stage) click_at(cur_display_mode.width / 2, 10);
-    click(main_menu.buttons[MainMenu::ROW_NEW]);
-    ASSERT_TRUE(select_campaign_panel.is_visible());
-    // The book holds the input for its first frames.
-    for (int32_t i = 0; i < 30 && (i < 5 || input_hold_frames > 0); ++i)
-        input_frame();
-    click(select_campaign_panel.campaign_2_button);
-    // The book may first warn about the second campaign: the player agrees.
-    if (select_campaign_panel.warning.state & PopUpWin::OPEN) click(select_campaign_panel.warning.ok_button);
-    ASSERT_EQ(int(cur_game.campaign_id), 2);
-    input_frame();
+    start_campaign_from_title(2);
     ASSERT_EQ(sys.view_mode, VIEW_MODE_CITY);
     ASSERT_EQ(tutorial_state.tutorial_number, 1) << "the first lesson holds the clock";
     EXPECT_EQ(sys.view_mode, VIEW_MODE_CITY) << "no place before the lesson is over";

@@ -13,6 +13,8 @@
 #include "screens/front/MainMenu.h"
 #include "screens/front/OpMenu.h"
 #include "screens/front/SandBoxP.h"
+#include "screens/front/SelCmp.h"
+#include "shell/InputHold.h"
 #include "screens/hud/BotBar.h"
 #include "shell/DisplayMode.h"
 #include "shell/InputDevice.h"
@@ -131,6 +133,25 @@ protected:
         ASSERT_FALSE(sand_box_panel.is_visible());
         input_frame();
         if (sys.running) click(bot_menu_bar.bar_buttons[BotBar::PLAY]);
+    }
+
+    // The title menu's New game and the campaign book's picture of the campaign (1 or 2), each
+    // clicked as the player clicks them; the book's warning about the second campaign agreed to.
+    void start_campaign_from_title(int32_t campaign) {
+        start_program();
+        main_menu.load_textures();
+        main_menu.open();
+        input_frame();
+        if (main_menu.logo_stage) click_at(cur_display_mode.width / 2, 10);
+        click(main_menu.buttons[MainMenu::ROW_NEW]);
+        ASSERT_TRUE(select_campaign_panel.is_visible());
+        // The book holds the input for its first frames.
+        for (int32_t i = 0; i < 30 && (i < 5 || input_hold_frames > 0); ++i)
+            input_frame();
+        click(campaign == 1 ? select_campaign_panel.campaign_1_button : select_campaign_panel.campaign_2_button);
+        if (select_campaign_panel.warning.state & PopUpWin::OPEN) click(select_campaign_panel.warning.ok_button);
+        ASSERT_EQ(int(cur_game.campaign_id), campaign);
+        input_frame();
     }
 
     // The running lesson skipped from the options menu, as the player skips it: the options

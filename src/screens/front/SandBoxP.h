@@ -138,6 +138,11 @@ public:
     int32_t create_sandbox_world();
     void add_player_chef(int32_t occupier_recno);
     void add_start_recipes();
+    // The suppliers, furniture suppliers and performance groups the player's company knows at
+    // the start, and the mysterious items it holds, from the tuning section SANDBOX (keys
+    // SUPPLIER, FSUPPL, PERFGRP and MYSITEM: codes separated by commas). A missing key gives
+    // none of that kind; a code no table holds is passed over.
+    static void add_start_holdings();
     static Color company_colour(int32_t colour);
     static Color ai_colour(int32_t colour);
     // The start city: the type's home city when selected, else the selected row nearest the end.
