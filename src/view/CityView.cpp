@@ -200,6 +200,10 @@ void CityView::deactivate(int32_t force, int32_t unload_map) {
     if (unload_map) {
         shown_city = nullptr;
         selected_firm = cached_selected_firm = last_selected_firm = nullptr;
+        // The numbers too: a save made before the next game names its city would name a
+        // restaurant, storey and room of the game that ended.
+        city_index = 0;
+        selected_occupier = open_floor = selected_room = 0;
     }
     delete[] saved_clock;
     saved_clock = nullptr;

@@ -87,6 +87,22 @@ protected:
 };
 } // namespace
 
+// The game's end forgets what was selected in it, so that nothing saved later names it.
+TEST_F(SampleSelection, UnloadingTheMapForgetsTheSelection) {
+    const int32_t mx = storey->width / 2, my = storey->height / 2;
+    ASSERT_GT(storey->add_room(2, mx - 4, my - 3, mx + 3, my + 3), 0);
+    press_cell(mx, my);
+    ASSERT_NE(city_view.selected_room, 0);
+    ASSERT_NE(city_view.open_floor, 0);
+    city_view.free_floor_sectors();
+    city_view.deactivate(1, 1);
+    EXPECT_EQ(city_view.city_index, 0);
+    EXPECT_EQ(city_view.selected_occupier, 0);
+    EXPECT_EQ(city_view.open_floor, 0);
+    EXPECT_EQ(city_view.selected_room, 0);
+    EXPECT_EQ(city_view.get_selected_firm(), nullptr);
+}
+
 TEST_F(SampleSelection, APressSelectsTheRoomUnderIt) {
     EXPECT_EQ(city_view.mode, CV_MODE_INTERIOR);
     // Two rooms about the storey's middle, the later one inside the earlier: the last room
