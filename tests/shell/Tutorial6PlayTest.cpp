@@ -4,6 +4,7 @@
 // clicks and the drag they ask for, from the catalogue's walls-and-floors tab to a women's
 // restroom drawn in the storey and the tools that change and remove rooms, the restroom removed
 // again, up to the step that asks for a dining table and a standing lamp.
+#include "CataloguePick.h"
 #include "LoftTutorialPlay.h"
 #include "interior/Floor.h"
 #include "interior/Room.h"
@@ -126,5 +127,20 @@ TEST_F(Tutorial6Play, ItsRoomStepsAreFollowedByClicksAndADrag) {
     const int32_t lamp = item_res.find_item("FLOORLAMP01");
     ASSERT_GT(lamp, 0);
     EXPECT_EQ(item_res.get_item(lamp)->item_type, 71) << "the standing lamp the step asks for";
+    // The lamp bought from the catalogue and set down on free floor of the storey.
+    if (!interior_panel.visible) click(bot_menu_bar.bar_buttons[BotBar::INTERIOR]);
+    ASSERT_TRUE(interior_panel.visible);
+    const CataloguePick catalogue{[this](const Button& b) { click(b); },
+                                  [this](int32_t x, int32_t y) { click_at(x, y); }};
+    ASSERT_TRUE(catalogue.pick_anywhere(lamp)) << "the catalogue offers the lamp";
+    ASSERT_EQ(city_view.mode, CV_MODE_ITEM_PLACE);
+    int32_t lx = 0, ly = 0;
+    ASSERT_TRUE(storey_cell_point(storey, x_first + 2, y_first + 2, lx, ly));
+    hover(lx, ly);
+    hover(lx, ly);
+    click_at(lx, ly);
+    await_past(10);
+    EXPECT_GT(loft()->count_items(0, 71), 0) << "the lamp placed: " << city_view.edit_message;
+    ASSERT_EQ(step_now(), 11);
     EXPECT_EQ(platform_message_box_last_text(), "") << "no error shown on the way";
 }
