@@ -3,7 +3,6 @@
 // lets through only a double click that falls into a room of the storey shown and waits for
 // the stove at the spot double-clicked; then the storeys, the catalogue and the recipe book,
 // step by step.
-#include "CataloguePick.h"
 #include "LoftTutorialPlay.h"
 #include "food/RecipeArray.h"
 #include "food/RecipeRes.h"
@@ -36,19 +35,6 @@ protected:
                 cx = x, cy = y, sx = px, sy = py;
             }
         return cx >= 0;
-    }
-    // The recipe book turned, course by course and recipe by recipe, to the recipe of that code.
-    bool turn_book_to(const char* code) {
-        const int32_t wanted = recipe_res.find_recipe(code);
-        for (CategorySlot& course : recipe_menu_interface.category_slots) {
-            if (course.count() < 1 || !course.button.drawn) continue;
-            click(course.button);
-            for (int32_t k = 0; k <= course.count(); ++k) {
-                if (recipe_array.get_recipe_id(recipe_menu_interface.current_recipe) == wanted) return true;
-                click(recipe_menu_interface.next_recipe_button);
-            }
-        }
-        return false;
     }
 };
 
@@ -156,9 +142,7 @@ TEST_F(Tutorial4Play, ItsStepsAreFollowedFromTheStoveToTheRecipe) {
     ASSERT_GT(processor, 0);
     ASSERT_EQ(item_res.get_item(processor)->item_type, 14);
     EXPECT_EQ(firm->count_items(0, 14), 0) << "the loft has none yet";
-    const CataloguePick catalogue{[this](const Button& b) { click(b); },
-                                  [this](int32_t x, int32_t y) { click_at(x, y); }};
-    ASSERT_TRUE(catalogue.pick_anywhere(processor)) << "the kitchen fittings offer it";
+    ASSERT_TRUE(catalogue().pick_anywhere(processor)) << "the kitchen fittings offer it";
     ASSERT_EQ(city_view.mode, CV_MODE_ITEM_PLACE);
     // Set down on the first open kitchen floor, from the back of the room, where its use spot
     // (a 2 x 2 block in front of it) stays open and blocks no other item's.

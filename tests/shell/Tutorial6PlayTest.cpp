@@ -4,7 +4,6 @@
 // clicks and the drag they ask for, from the catalogue's walls-and-floors tab to a women's
 // restroom drawn in the storey and the tools that change and remove rooms, the restroom removed
 // again, up to the step that asks for a dining table and a standing lamp.
-#include "CataloguePick.h"
 #include "LoftTutorialPlay.h"
 #include "interior/Floor.h"
 #include "interior/Room.h"
@@ -127,20 +126,74 @@ TEST_F(Tutorial6Play, ItsRoomStepsAreFollowedByClicksAndADrag) {
     const int32_t lamp = item_res.find_item("FLOORLAMP01");
     ASSERT_GT(lamp, 0);
     EXPECT_EQ(item_res.get_item(lamp)->item_type, 71) << "the standing lamp the step asks for";
-    // The lamp bought from the catalogue and set down on free floor of the storey.
+    // Up to the dining room (the storey buttons work at this step, not at the next ones), the
+    // lamp bought from the catalogue and set down on its free floor.
+    click(bot_menu_bar.bar_buttons[BotBar::FLOOR_UP]);
+    Floor* upstairs = loft()->get_floor(2);
+    ASSERT_EQ(city_view.get_place(), upstairs);
+    look_down_on(upstairs);
     if (!interior_panel.visible) click(bot_menu_bar.bar_buttons[BotBar::INTERIOR]);
     ASSERT_TRUE(interior_panel.visible);
-    const CataloguePick catalogue{[this](const Button& b) { click(b); },
-                                  [this](int32_t x, int32_t y) { click_at(x, y); }};
-    ASSERT_TRUE(catalogue.pick_anywhere(lamp)) << "the catalogue offers the lamp";
+    ASSERT_TRUE(catalogue().pick_anywhere(lamp)) << "the catalogue offers the lamp";
     ASSERT_EQ(city_view.mode, CV_MODE_ITEM_PLACE);
+    const auto open_around = [&](int32_t x0, int32_t y0) {
+        for (int32_t y = y0 - 2; y <= y0 + 2; ++y)
+            for (int32_t x = x0 - 2; x <= x0 + 2; ++x)
+                if (x < 0 || y < 0 || x >= upstairs->width || y >= upstairs->height ||
+                    upstairs->get_room_at(x, y) != upstairs->get_room_at(x0, y0) ||
+                    upstairs->get_item_overlapping(x, y, nullptr))
+                    return false;
+        return true;
+    };
     int32_t lx = 0, ly = 0;
-    ASSERT_TRUE(storey_cell_point(storey, x_first + 2, y_first + 2, lx, ly));
-    hover(lx, ly);
-    hover(lx, ly);
-    click_at(lx, ly);
+    for (int32_t y = upstairs->height / 2; y < upstairs->height && !loft()->count_items(0, 71); ++y)
+        for (int32_t x = upstairs->width / 2; x < upstairs->width && !loft()->count_items(0, 71); ++x)
+            if (open_around(x, y) && storey_cell_point(upstairs, x, y, lx, ly)) {
+                hover(lx, ly);
+                hover(lx, ly);
+                click_at(lx, ly);
+            }
     await_past(10);
     EXPECT_GT(loft()->count_items(0, 71), 0) << "the lamp placed: " << city_view.edit_message;
     ASSERT_EQ(step_now(), 11);
+
+    // Step 11: a dining table double-clicked opens its panel.
+    click(interior_panel.close_button);
+    const ItemRef* table = nullptr;
+    for (const ItemRef& ref : upstairs->items)
+        if (ref.item_type == 123 && !table) table = &ref;
+    ASSERT_NE(table, nullptr);
+    int32_t tx = 0, ty = 0;
+    // A point of its top clear of what stands on it.
+    bool on_table = false;
+    for (int32_t y = table->y1; y <= table->y2 && !on_table; ++y)
+        for (int32_t x = table->x1; x <= table->x2 && !on_table; ++x)
+            on_table = storey_cell_point(upstairs, x, y, tx, ty) && city_view.pick_item_type(tx, ty) == 123;
+    ASSERT_TRUE(on_table);
+    double_click_at(tx, ty);
+    await_past(11);
+    ASSERT_EQ(step_now(), 12) << "the table's panel";
+    EXPECT_TRUE(item_detail_panel.visible);
+    next();
+    // Step 13: the ornaments turned to the flowers (type 70); 14 Next; 15 the confirm puts them
+    // on the tables.
+    for (int32_t i = 0; i < 12 && step_now() == 13; ++i)
+        click(item_detail_panel.ornament_next_button);
+    ASSERT_EQ(step_now(), 14) << "the flowers chosen";
+    next();
+    click(item_detail_panel.confirm_button);
+    await_past(15);
+    ASSERT_EQ(step_now(), 16) << "the flowers put on the tables";
+    next();
+
+    // Step 17: the spicy marinade added to the food menu from the recipe book.
+    click(bot_menu_bar.bar_buttons[BotBar::RECIPE_BOOK]);
+    ASSERT_TRUE(recipe_menu_interface.is_open);
+    ASSERT_TRUE(turn_book_to("SPICYMAR")) << "the company knows the marinade";
+    click(recipe_menu_interface.add_to_menu_button);
+    if (recipe_menu_interface.message_popup.state & PopUpWin::OPEN)
+        click(recipe_menu_interface.message_popup.ok_button);
+    await_past(17);
+    ASSERT_EQ(step_now(), 18) << "the marinade on the menu";
     EXPECT_EQ(platform_message_box_last_text(), "") << "no error shown on the way";
 }
