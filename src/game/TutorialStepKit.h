@@ -60,9 +60,15 @@ public:
     static bool mouse_in(const ScreenRect* rect) { return rect && mouse_in(*rect); }
     // The mouse is over the control of that key (a control not shown has no place).
     static bool over(const HelpKeyRects& rects, const char* key) { return mouse_in(rects.find(key)); }
+    // The mouse is over any of the controls of these keys.
+    static bool over_any(const HelpKeyRects& rects, std::initializer_list<const char*> keys);
+    // The mouse is over one of the bottom bar's four speed buttons.
+    static bool over_speed_buttons();
     // The item type of the item a left double click of this input picks in the 3D view, 0
     // when the input is no double click or it picks no item.
     static int32_t double_clicked_item_type();
+    // A left double click of this input picks an item of one of these types.
+    static bool double_click_picks(std::initializer_list<int32_t> types);
 
     // Fills the placeholders of the current box's text with these values only ("%1s", "%2d",
     // ...; a placeholder of a value not given shows nothing), within the box's room.

@@ -48,8 +48,7 @@ int32_t gate() {
     if (s == 0) return Kit::let_through(Kit::over(bar, "BChef"));
     if (s == 11) return Kit::let_through(Kit::over(bar, "BOpen"));
     if (s == 12)
-        return Kit::let_through(Kit::over(bar, "BSp1") || Kit::over(bar, "BSp2") || Kit::over(bar, "BSp3") ||
-                                Kit::over(bar, "BSp4"));
+        return Kit::let_through(Kit::over_speed_buttons());
     return Kit::let_through(s == 13 || s > 22);
 }
 

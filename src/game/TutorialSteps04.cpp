@@ -71,7 +71,7 @@ int32_t gate() {
     if (s == 0 || (s == 4 && !has_kitchen)) return Kit::let_through(double_click_into_room(*place));
     if (s == 4) return Kit::let_through(Kit::mouse_in(Kit::span(bar, "BFup", "BFdown")));
     if (s == 11) return Kit::let_through(Kit::over(bar, "BFdown"));
-    if (s == 12) return Kit::let_through(Kit::over(bar, "BFdown") || Kit::over(bar, "BFup"));
+    if (s == 12) return Kit::let_through(Kit::over_any(bar, {"BFdown", "BFup"}));
     if (s == 15)
         return Kit::let_through(recipe_menu_interface.is_open &&
                                 Kit::over(recipe_menu_interface.buttons, "RcList"));
