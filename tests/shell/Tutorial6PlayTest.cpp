@@ -3,8 +3,24 @@
 // campaign's early chapters keep the rooms locked): its room steps followed box by box with the
 // clicks and the drag they ask for, from the catalogue's walls-and-floors tab to a women's
 // restroom drawn in the storey and the tools that change and remove rooms, the restroom removed
-// again, up to the step that asks for a dining table and a standing lamp.
+// again, a standing lamp bought and set down beside the dining tables, a table's flowers and the
+// marinade on the menu; then, in a second run, the marinade's chef, the suppliers and a guest's
+// complaints to the tutorial's end.
 #include "LoftTutorialPlay.h"
+#include "food/FoodMenu.h"
+#include "screens/menu/FdMenuIn.h"
+#include "screens/menu/FdMenuLine.h"
+#include "screens/staff/ChefAss.h"
+#include "screens/staff/CustomIn.h"
+#include "screens/hud/SuppList.h"
+#include "food/OpinionArray.h"
+#include "item/ModelRes.h"
+#include "unit/Unit.h"
+#include "unit/UnitArray.h"
+#include "shell/Sys.h"
+#include "firm/Group.h"
+#include "firm/GroupArray.h"
+#include "tables/SupplierRes.h"
 #include "interior/Floor.h"
 #include "interior/Room.h"
 #include "item/ItemRes.h"
@@ -17,6 +33,17 @@ namespace {
 
 class Tutorial6Play : public LoftTutorialPlay {
 protected:
+    // Step 17: the spicy marinade added to the food menu from the recipe book.
+    void add_the_marinade() {
+        click(bot_menu_bar.bar_buttons[BotBar::RECIPE_BOOK]);
+        ASSERT_TRUE(recipe_menu_interface.is_open);
+        ASSERT_TRUE(turn_book_to("SPICYMAR")) << "the company knows the marinade";
+        click(recipe_menu_interface.add_to_menu_button);
+        if (recipe_menu_interface.message_popup.state & PopUpWin::OPEN)
+            click(recipe_menu_interface.message_popup.ok_button);
+        await_past(17);
+        ASSERT_EQ(step_now(), 18) << "the marinade on the menu";
+    }
     static Button* of_kind(const std::vector<Button*>& list, int32_t kind) {
         for (Button* b : list)
             if (InterIn::kind_of(b) == kind) return b;
@@ -186,14 +213,121 @@ TEST_F(Tutorial6Play, ItsRoomStepsAreFollowedByClicksAndADrag) {
     ASSERT_EQ(step_now(), 16) << "the flowers put on the tables";
     next();
 
-    // Step 17: the spicy marinade added to the food menu from the recipe book.
+    add_the_marinade();
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(platform_message_box_last_text(), "") << "no error shown on the way";
+}
+
+// Its later steps, from the dish on the menu to its end (the steps before it have their test
+// above; here the tutorial is moved on to step 17 as its Next would).
+TEST_F(Tutorial6Play, ItsDishChefSupplierAndCustomerStepsAreFollowedToItsEnd) {
+    into_the_loft_with_tutorial(6);
+    if (HasFatalFailure()) return;
+    while (step_now() < 17)
+        tutorial_state.next_step();
+    input_frame();
+    Firm* firm = loft();
+    FoodMenu* menu = firm->get_food_menu();
+    ASSERT_NE(menu, nullptr);
+
+    add_the_marinade();
+    if (HasFatalFailure()) return;
+    const int16_t marinade = recipe_array.find_recipe(recipe_res.find_recipe("SPICYMAR"));
+    const int32_t dish_no = menu->find_dish(marinade);
+    ASSERT_NE(dish_no, 0);
+    click(recipe_menu_interface.close_button);
+
+    // Step 18: the chef assignment opened from the dish's line of the food-menu book.
+    click(bot_menu_bar.bar_buttons[BotBar::FOOD_MENU]);
+    ASSERT_EQ(food_menu_interface.is_open, 1);
+    input_frame();
+    FdMenuLine* line = nullptr;
+    for (int32_t s = 1; s < FdMenuIn::SECTION_COUNT && !line; ++s)
+        for (int32_t k = 1; k <= food_menu_interface.sections[s].count(); ++k)
+            if (FdMenuLine* l = food_menu_interface.sections[s].line(k); l->kind == FdMenuLine::DISH && l->index == dish_no)
+                line = l;
+    ASSERT_NE(line, nullptr);
+    for (int32_t i = 0; i < 8 && !food_menu_interface.is_page_shown(line->page); ++i)
+        click(food_menu_interface.next_page_button);
+    ASSERT_TRUE(food_menu_interface.is_page_shown(line->page));
+    click_at(line->item_button.x1 + 100, line->item_button.y1 + 10);
+    input_frame();
+    click(line->chef_button);
+    ChefAss& w = chef_assignment_panel;
+    ASSERT_EQ(w.visible, 1);
+    await_past(18);
+    ASSERT_EQ(step_now(), 19) << "the chef assignment open";
+    // Step 19: its assign box; 20: a chef's lot chosen from its list; 21: Next; 22: ok gives
+    // the dish its chef.
+    input_frame();
+    click(w.assign_box);
+    await_past(19);
+    ASSERT_EQ(step_now(), 20) << "the assign box pressed";
+    // The tutorial's chef, who was given a lot of capers when it started, shown.
+    for (size_t n = 0; n < w.chefs.size() && w.slot_count() < 1; ++n)
+        click(w.next_button);
+    ASSERT_GE(w.slot_count(), 1) << "a lot to choose";
+    click_at(w.x1 + 184 + 40, w.y1 + 46 + 16);
+    await_past(20);
+    ASSERT_EQ(step_now(), 21) << "an entry chosen";
+    next();
+    click(w.ok_button);
+    await_past(22);
+    ASSERT_EQ(step_now(), 23) << "the dish has its chef";
+    EXPECT_NE(menu->get_dish(dish_no)->chef, 0);
+    next();
+    click(food_menu_interface.close_button);
+
+    // Step 24: the suppliers' list, opened from an ingredient row of the marinade in the recipe
+    // book; 25: Next pauses the game. The row offers it for an ingredient that a supplier the
+    // company knows sells: Northbay's script names none yet, so the market is made known here.
+    Group* company = group_array.get(1);
+    ASSERT_NE(company, nullptr);
+    company->add_known_supplier(supplier_res.find("MARKET"));
     click(bot_menu_bar.bar_buttons[BotBar::RECIPE_BOOK]);
-    ASSERT_TRUE(recipe_menu_interface.is_open);
-    ASSERT_TRUE(turn_book_to("SPICYMAR")) << "the company knows the marinade";
-    click(recipe_menu_interface.add_to_menu_button);
-    if (recipe_menu_interface.message_popup.state & PopUpWin::OPEN)
-        click(recipe_menu_interface.message_popup.ok_button);
-    await_past(17);
-    ASSERT_EQ(step_now(), 18) << "the marinade on the menu";
+    ASSERT_TRUE(turn_book_to("SPICYMAR"));
+    input_frame();
+    RecipeIn& book = recipe_menu_interface;
+    for (DynArray* rows : {book.base_rows, book.extra_rows})
+        for (int32_t n = 1; rows && n <= rows->count && step_now() == 24; ++n)
+            if (IngredientRow* row = *static_cast<IngredientRow**>(rows->get(n)); row->supplier_button.drawn) {
+                click(row->supplier_button);
+                await_past(24);
+            }
+    ASSERT_EQ(step_now(), 25) << "the suppliers' list open";
+    EXPECT_TRUE(supplier_panel.visible);
+    next();
+    EXPECT_FALSE(sys.running) << "the game paused";
+    supplier_panel.close();
+    click(book.close_button);
+
+    // Step 26: the customer panel; 27: a guest's page from its list; 28: the guest's
+    // complaints. A guest in the loft, with a complaint.
+    const int32_t guest = unit_array.add_unit(Unit::TYPE_CUSTOMER);
+    ASSERT_NE(guest, 0);
+    Unit* g = unit_array.get_unit(guest);
+    g->unit_type = Unit::TYPE_CUSTOMER;
+    g->appearance.body = int16_t(model_res.find_body("BODY_M", 0));
+    g->appearance.head = int16_t(model_res.find_head("HEAD_M", 0));
+    firm->add_unit_to_list(guest);
+    opinion_array.add_opinion(1, guest, firm->recno);
+    click(bot_menu_bar.bar_buttons[BotBar::CUSTOMERS]);
+    await_past(26);
+    ASSERT_EQ(step_now(), 27) << "the customer panel open";
+    CustomIn& panel = customer_panel;
+    const int32_t row = panel.find_row(guest);
+    ASSERT_NE(row, 0);
+    click(panel.customer_rows[row].row_button);
+    await_past(27);
+    ASSERT_EQ(step_now(), 28) << "the guest's page";
+    click(panel.complaint_tab_button);
+    await_past(28);
+    ASSERT_EQ(step_now(), 29) << "the guest's complaints";
+    for (int32_t s = 29; s < 33; ++s)
+        next();
+    // The last step ends the tutorial with its complete button.
+    input_frame();
+    click(tutorial_panel.complete_button);
+    EXPECT_EQ(tutorial_state.tutorial_number, 0) << "tutorial 6 finished";
     EXPECT_EQ(platform_message_box_last_text(), "") << "no error shown on the way";
 }
