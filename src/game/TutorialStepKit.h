@@ -27,9 +27,16 @@ public:
     // The gate's answer for what the step itself lets through: 0 lets the input reach the game,
     // 1 swallows it.
     static int32_t let_through(bool allowed) { return allowed ? 0 : 1; }
+    // The gate of a tutorial whose steps let nothing through besides the always-usable areas.
+    static int32_t gate_always_usable_only() { return let_through(always_usable()); }
 
     // The next button, shown or hidden on every drawing pass.
     static void show_next(bool show);
+    // A first draw hook of the tutorials that show the next button by one condition: shown
+    // while it holds, hidden otherwise (nothing while no tutorial runs).
+    static void show_next_when(bool shown) {
+        if (box()) show_next(shown);
+    }
     // A first draw hook's part: the next button stays hidden on the steps that an action
     // finishes.
     static void hide_next_on(std::initializer_list<int32_t> steps);

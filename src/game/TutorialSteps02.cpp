@@ -63,7 +63,7 @@ int32_t gate() {
             break;
         }
     }
-    return Kit::let_through(Kit::always_usable());
+    return Kit::gate_always_usable_only();
 }
 
 void draw_before(uint8_t) {

@@ -47,8 +47,7 @@ int32_t gate() {
     const int32_t s = Kit::step();
     if (s == 0) return Kit::let_through(Kit::over(bar, "BChef"));
     if (s == 11) return Kit::let_through(Kit::over(bar, "BOpen"));
-    if (s == 12)
-        return Kit::let_through(Kit::over_speed_buttons());
+    if (s == 12) return Kit::let_through(Kit::over_speed_buttons());
     return Kit::let_through(s == 13 || s > 22);
 }
 

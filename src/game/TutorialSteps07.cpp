@@ -134,8 +134,7 @@ int32_t gate() {
 }
 
 void draw_before(uint8_t) {
-    if (!Kit::box()) return;
-    Kit::show_next(!point_targets(Kit::step(), false));
+    Kit::show_next_when(!point_targets(Kit::step(), false));
 }
 
 void draw_after(uint8_t layer_flags) {

@@ -93,8 +93,8 @@ TEST_F(Tutorial6Play, ItsRoomStepsAreFollowedByClicksAndADrag) {
     const auto free_square = [&](int32_t x0, int32_t y0) {
         for (int32_t y = y0 - MARGIN; y < y0 + SIDE + MARGIN; ++y)
             for (int32_t x = x0 - MARGIN; x < x0 + SIDE + MARGIN; ++x)
-                if (x < 0 || y < 0 || x >= storey->width || y >= storey->height || storey->get_room_at(x, y) ||
-                    storey->get_item_overlapping(x, y, nullptr))
+                if (x < 0 || y < 0 || x >= storey->width || y >= storey->height ||
+                    storey->get_room_at(x, y) || storey->get_item_overlapping(x, y, nullptr))
                     return false;
         return true;
     };
@@ -244,7 +244,8 @@ TEST_F(Tutorial6Play, ItsDishChefSupplierAndCustomerStepsAreFollowedToItsEnd) {
     FdMenuLine* line = nullptr;
     for (int32_t s = 1; s < FdMenuIn::SECTION_COUNT && !line; ++s)
         for (int32_t k = 1; k <= food_menu_interface.sections[s].count(); ++k)
-            if (FdMenuLine* l = food_menu_interface.sections[s].line(k); l->kind == FdMenuLine::DISH && l->index == dish_no)
+            if (FdMenuLine* l = food_menu_interface.sections[s].line(k);
+                l->kind == FdMenuLine::DISH && l->index == dish_no)
                 line = l;
     ASSERT_NE(line, nullptr);
     for (int32_t i = 0; i < 8 && !food_menu_interface.is_page_shown(line->page); ++i)
@@ -290,7 +291,8 @@ TEST_F(Tutorial6Play, ItsDishChefSupplierAndCustomerStepsAreFollowedToItsEnd) {
     RecipeIn& book = recipe_menu_interface;
     for (DynArray* rows : {book.base_rows, book.extra_rows})
         for (int32_t n = 1; rows && n <= rows->count && step_now() == 24; ++n)
-            if (IngredientRow* row = *static_cast<IngredientRow**>(rows->get(n)); row->supplier_button.drawn) {
+            if (IngredientRow* row = *static_cast<IngredientRow**>(rows->get(n));
+                row->supplier_button.drawn) {
                 click(row->supplier_button);
                 await_past(24);
             }
