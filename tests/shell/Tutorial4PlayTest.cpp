@@ -144,6 +144,12 @@ TEST_F(Tutorial4Play, ItsStepsAreFollowedFromTheStoveToTheRecipe) {
     EXPECT_EQ(firm->count_items(0, 14), 0) << "the loft has none yet";
     ASSERT_TRUE(catalogue().pick_anywhere(processor)) << "the kitchen fittings offer it";
     ASSERT_EQ(city_view.mode, CV_MODE_ITEM_PLACE);
+    // The chefs' hats share its type (chefs find their hat among the items of type 14) but are
+    // worn, never sold.
+    for (const char* hat : {"HEAD_C_HAT", "HEAD_F_HAT"}) {
+        ASSERT_EQ(item_res.get_item(item_res.find_item(hat))->item_type, 14) << hat;
+        EXPECT_EQ(CataloguePick::of_kind(interior_panel.cells, item_res.find_item(hat)), nullptr) << hat;
+    }
     // Set down on the first open kitchen floor, from the back of the room, where its use spot
     // (a 2 x 2 block in front of it) stays open and blocks no other item's.
     const auto open_around = [&](int32_t x, int32_t y) {
