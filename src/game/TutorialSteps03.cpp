@@ -58,6 +58,8 @@ void draw_before(uint8_t) {
     if (Kit::step() == 3 && !(firm && has_every_role(*firm))) Kit::hide_next_on({3});
 }
 
+// This tutorial's own pointer table: its rows look like the other tutorials' but each names
+// the screen and control of its step, so they stay apart.
 void draw_after(uint8_t layer_flags) {
     if (!Kit::pointing(layer_flags)) return;
     const HelpKeyRects& bar = bot_menu_bar.buttons;
