@@ -3,6 +3,7 @@
 #include "core/TxtRes.h"
 #include "game/Tutorial.h"
 #include "game/TutorialPanel.h"
+#include "screens/hud/BotBar.h"
 #include "shell/InputDevice.h"
 #include "view/CityView.h"
 
@@ -55,6 +56,21 @@ bool TutorialStepKit::point(const ScreenRect* rect) {
 
 bool TutorialStepKit::mouse_in(const ScreenRect& rect) {
     return input_device.is_mouse_in_area(rect.x1, rect.y1, rect.x2, rect.y2) != 0;
+}
+
+bool TutorialStepKit::over_any(const HelpKeyRects& rects, std::initializer_list<const char*> keys) {
+    for (const char* key : keys)
+        if (over(rects, key)) return true;
+    return false;
+}
+
+bool TutorialStepKit::over_speed_buttons() {
+    return over_any(bot_menu_bar.buttons, {"BSp1", "BSp2", "BSp3", "BSp4"});
+}
+
+bool TutorialStepKit::double_click_picks(std::initializer_list<int32_t> types) {
+    const int32_t picked = double_clicked_item_type();
+    return picked && std::find(types.begin(), types.end(), picked) != types.end();
 }
 
 int32_t TutorialStepKit::double_clicked_item_type() {

@@ -27,9 +27,16 @@ public:
     // The gate's answer for what the step itself lets through: 0 lets the input reach the game,
     // 1 swallows it.
     static int32_t let_through(bool allowed) { return allowed ? 0 : 1; }
+    // The gate of a tutorial whose steps let nothing through besides the always-usable areas.
+    static int32_t gate_always_usable_only() { return let_through(always_usable()); }
 
     // The next button, shown or hidden on every drawing pass.
     static void show_next(bool show);
+    // A first draw hook of the tutorials that show the next button by one condition: shown
+    // while it holds, hidden otherwise (nothing while no tutorial runs).
+    static void show_next_when(bool shown) {
+        if (box()) show_next(shown);
+    }
     // A first draw hook's part: the next button stays hidden on the steps that an action
     // finishes.
     static void hide_next_on(std::initializer_list<int32_t> steps);
@@ -60,9 +67,15 @@ public:
     static bool mouse_in(const ScreenRect* rect) { return rect && mouse_in(*rect); }
     // The mouse is over the control of that key (a control not shown has no place).
     static bool over(const HelpKeyRects& rects, const char* key) { return mouse_in(rects.find(key)); }
+    // The mouse is over any of the controls of these keys.
+    static bool over_any(const HelpKeyRects& rects, std::initializer_list<const char*> keys);
+    // The mouse is over one of the bottom bar's four speed buttons.
+    static bool over_speed_buttons();
     // The item type of the item a left double click of this input picks in the 3D view, 0
     // when the input is no double click or it picks no item.
     static int32_t double_clicked_item_type();
+    // A left double click of this input picks an item of one of these types.
+    static bool double_click_picks(std::initializer_list<int32_t> types);
 
     // Fills the placeholders of the current box's text with these values only ("%1s", "%2d",
     // ...; a placeholder of a value not given shows nothing), within the box's room.

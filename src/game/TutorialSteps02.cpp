@@ -63,13 +63,15 @@ int32_t gate() {
             break;
         }
     }
-    return Kit::let_through(Kit::always_usable());
+    return Kit::gate_always_usable_only();
 }
 
 void draw_before(uint8_t) {
     Kit::hide_next_on({0, 1, 5, 7, 10, 13, 15});
 }
 
+// This tutorial's own pointer table: its rows look like the other tutorials' but each names
+// the screen and control of its step, so they stay apart.
 void draw_after(uint8_t layer_flags) {
     if (!Kit::pointing(layer_flags)) return;
     const HelpKeyRects& bar = bot_menu_bar.buttons;

@@ -47,9 +47,7 @@ int32_t gate() {
     const int32_t s = Kit::step();
     if (s == 0) return Kit::let_through(Kit::over(bar, "BChef"));
     if (s == 11) return Kit::let_through(Kit::over(bar, "BOpen"));
-    if (s == 12)
-        return Kit::let_through(Kit::over(bar, "BSp1") || Kit::over(bar, "BSp2") || Kit::over(bar, "BSp3") ||
-                                Kit::over(bar, "BSp4"));
+    if (s == 12) return Kit::let_through(Kit::over_speed_buttons());
     return Kit::let_through(s == 13 || s > 22);
 }
 
@@ -60,6 +58,8 @@ void draw_before(uint8_t) {
     if (Kit::step() == 3 && !(firm && has_every_role(*firm))) Kit::hide_next_on({3});
 }
 
+// This tutorial's own pointer table: its rows look like the other tutorials' but each names
+// the screen and control of its step, so they stay apart.
 void draw_after(uint8_t layer_flags) {
     if (!Kit::pointing(layer_flags)) return;
     const HelpKeyRects& bar = bot_menu_bar.buttons;

@@ -71,7 +71,7 @@ int32_t gate() {
     if (s == 0 || (s == 4 && !has_kitchen)) return Kit::let_through(double_click_into_room(*place));
     if (s == 4) return Kit::let_through(Kit::mouse_in(Kit::span(bar, "BFup", "BFdown")));
     if (s == 11) return Kit::let_through(Kit::over(bar, "BFdown"));
-    if (s == 12) return Kit::let_through(Kit::over(bar, "BFdown") || Kit::over(bar, "BFup"));
+    if (s == 12) return Kit::let_through(Kit::over_any(bar, {"BFdown", "BFup"}));
     if (s == 15)
         return Kit::let_through(recipe_menu_interface.is_open &&
                                 Kit::over(recipe_menu_interface.buttons, "RcList"));
@@ -82,6 +82,8 @@ void draw_before(uint8_t) {
     Kit::hide_next_on({0, 4, 5, 6, 9, 11, 12});
 }
 
+// This tutorial's own pointer table: its rows look like the other tutorials' but each names
+// the screen and control of its step, so they stay apart.
 void draw_after(uint8_t layer_flags) {
     if (!Kit::pointing(layer_flags)) return;
     const HelpKeyRects& bar = bot_menu_bar.buttons;

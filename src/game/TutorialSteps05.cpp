@@ -113,8 +113,7 @@ int32_t gate() {
 }
 
 void draw_before(uint8_t) {
-    if (!Kit::box()) return;
-    Kit::show_next(!needs_action(Kit::step()));
+    Kit::show_next_when(!needs_action(Kit::step()));
 }
 
 void draw_after(uint8_t layer_flags) {

@@ -30,7 +30,8 @@ using Kit = TutorialStepKit;
 constexpr int32_t DECOR_TAB = 4;    // the catalogue tab the tutorial opens first
 constexpr int32_t ROOM_SUB_TAB = 3; // its sub-tab of rooms
 constexpr int32_t ROOM_MODE = 7, ROOM_SUB_MODE = 3, ROOM_KIND = 3, DECOR_MODE = 9;
-constexpr int32_t PLACED_TYPES[2] = {123, 71};
+constexpr int32_t TABLE_TYPE = 123, LAMP_TYPE = 71;
+constexpr int32_t PLACED_TYPES[2] = {TABLE_TYPE, LAMP_TYPE};
 constexpr int32_t ORNAMENT_TYPE = 70;
 constexpr const char* DISH_RECIPE = "SPICYMAR";
 constexpr int32_t CUSTOMER_PROFILE_PAGE = 2;
@@ -137,19 +138,6 @@ bool needs_action(int32_t step) {
     }
 }
 
-bool double_click_picks(const int32_t* types, int32_t count) {
-    const int32_t picked = Kit::double_clicked_item_type();
-    for (int32_t i = 0; i < count; ++i)
-        if (picked && picked == types[i]) return true;
-    return false;
-}
-
-bool over_speed_button() {
-    for (const char* key : {"BSp1", "BSp2", "BSp3", "BSp4"})
-        if (Kit::over(bot_menu_bar.buttons, key)) return true;
-    return false;
-}
-
 bool over_storey() {
     const View3D* v = city_view.view;
     return v && Kit::mouse_in(ScreenRect{v->x1, v->y1, v->x2, v->y2}) &&
@@ -164,15 +152,14 @@ int32_t gate() {
     // Step 8 waits for a room removed: the room-removing tool works the storey only on input
     // no screen took, so its clicks in the 3D view, off the catalogue, pass.
     if (step == 8 && city_view.mode == CV_MODE_ROOM_DELETE && over_storey()) return 0;
-    if (step == 11 && double_click_picks(PLACED_TYPES, 2)) return 0;
-    if (step == 16 && double_click_picks(&ORNAMENT_TYPE, 1)) return 0;
-    if (step == 25 && over_speed_button()) return 0;
+    if (step == 11 && Kit::double_click_picks({TABLE_TYPE, LAMP_TYPE})) return 0;
+    if (step == 16 && Kit::double_click_picks({ORNAMENT_TYPE})) return 0;
+    if (step == 25 && Kit::over_speed_buttons()) return 0;
     return 1;
 }
 
 void draw_before(uint8_t) {
-    if (!Kit::box()) return;
-    Kit::show_next(!needs_action(Kit::step()));
+    Kit::show_next_when(!needs_action(Kit::step()));
 }
 
 // The catalogue pointers of the steps that have the player pick from it.

@@ -20,7 +20,8 @@ namespace {
 
 using Kit = TutorialStepKit;
 
-constexpr int32_t STAGE_ITEM_TYPES[2] = {73, 119};
+// The item types whose double click the performer steps let through.
+constexpr int32_t STAGE_TYPE_A = 73, STAGE_TYPE_B = 119;
 
 // The performance group the tutorial's scripts chose, by the code its campaign variable holds.
 int32_t performer_type() {
@@ -129,15 +130,11 @@ int32_t gate() {
     if (over_open_window(perf_detail_panel.visible, perf_detail_panel.window) ||
         over_open_window(performance_panel.visible, performance_panel.window))
         return 0;
-    const int32_t type = Kit::double_clicked_item_type();
-    for (int32_t t : STAGE_ITEM_TYPES)
-        if (type == t) return 0;
-    return 1;
+    return Kit::let_through(Kit::double_click_picks({STAGE_TYPE_A, STAGE_TYPE_B}));
 }
 
 void draw_before(uint8_t) {
-    if (!Kit::box()) return;
-    Kit::show_next(!point_targets(Kit::step(), false));
+    Kit::show_next_when(!point_targets(Kit::step(), false));
 }
 
 void draw_after(uint8_t layer_flags) {

@@ -60,8 +60,7 @@ int32_t gate() {
 }
 
 void draw_before(uint8_t) {
-    if (!Kit::box()) return;
-    Kit::show_next(step_bought(Kit::step()));
+    Kit::show_next_when(step_bought(Kit::step()));
 }
 
 void draw_after(uint8_t layer_flags) {

@@ -19,13 +19,8 @@ bool research_shown() {
     return management_open() && report_management_panel.page == RESEARCH_PAGE;
 }
 
-int32_t gate() {
-    return Kit::let_through(Kit::always_usable());
-}
-
 void draw_before(uint8_t) {
-    if (!Kit::box()) return;
-    Kit::show_next(research_shown());
+    Kit::show_next_when(research_shown());
 }
 
 void draw_after(uint8_t layer_flags) {
@@ -44,4 +39,5 @@ bool step_done(int32_t step) {
 
 } // namespace
 
-const TutorialStepSet tutorial_step_set_9 = {gate, draw_before, draw_after, Kit::process<step_done>, nullptr};
+const TutorialStepSet tutorial_step_set_9 = {Kit::gate_always_usable_only, draw_before, draw_after,
+                                             Kit::process<step_done>, nullptr};

@@ -27,14 +27,9 @@ bool supplier_pressed() {
            !strncasecmp(report_list_panel.pressed_row, supplier_name(), HelpKeyRects::KEY_LEN);
 }
 
-int32_t gate() {
-    return Kit::let_through(Kit::always_usable());
-}
-
 void draw_before(uint8_t) {
-    if (!Kit::box()) return;
     // The step 1 box is the last: its complete button waits for the supplier.
-    Kit::show_next(Kit::step() == 1 ? supplier_pressed() : Kit::step() != 0);
+    Kit::show_next_when(Kit::step() == 1 ? supplier_pressed() : Kit::step() != 0);
 }
 
 void draw_after(uint8_t layer_flags) {
@@ -63,5 +58,5 @@ bool step_done(int32_t step) {
 
 } // namespace
 
-const TutorialStepSet tutorial_step_set_10 = {gate, draw_before, draw_after, Kit::process<step_done>,
-                                              nullptr};
+const TutorialStepSet tutorial_step_set_10 = {Kit::gate_always_usable_only, draw_before, draw_after,
+                                              Kit::process<step_done>, nullptr};

@@ -20,13 +20,8 @@ bool can_go_on() {
     return mystery_choice_open() || chef_panel.mystery_row_count == 0;
 }
 
-int32_t gate() {
-    return Kit::let_through(Kit::always_usable());
-}
-
 void draw_before(uint8_t) {
-    if (!Kit::box()) return;
-    Kit::show_next(can_go_on());
+    Kit::show_next_when(can_go_on());
 }
 
 void draw_after(uint8_t layer_flags) {
@@ -51,5 +46,5 @@ bool step_done(int32_t step) {
 
 } // namespace
 
-const TutorialStepSet tutorial_step_set_12 = {gate, draw_before, draw_after, Kit::process<step_done>,
-                                              nullptr};
+const TutorialStepSet tutorial_step_set_12 = {Kit::gate_always_usable_only, draw_before, draw_after,
+                                              Kit::process<step_done>, nullptr};

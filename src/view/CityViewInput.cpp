@@ -19,6 +19,7 @@
 #include "interior/RoomArray.h"
 #include "view/ObjectType.h"
 #include "item/Item.h"
+#include "item/ItemRes.h"
 #include "item/MysItemArray.h"
 #include "mesh/Actor.h"
 #include "platform/ScanCodes.h"
@@ -844,5 +845,6 @@ int32_t CityView::pick_item_type(int32_t x, int32_t y) {
     Actor* hit = nullptr;
     pick_actor(x, y, point, ~0u, ~0u, &hit);
     if (!hit || !hit->owner || hit->owner->type != OBJ_ITEM) return 0;
-    return static_cast<Item*>(hit->owner)->item_id;
+    const ItemInfo* info = item_res.find_record(static_cast<Item*>(hit->owner)->item_id);
+    return info ? info->item_type : 0;
 }

@@ -1,9 +1,11 @@
 #pragma once
 // An item actor of the city view straight under the screen point (400, 300): a city whose scene
 // holds one sector with the item's wall across the line of sight, shown through a 3D view of
-// 800 x 600 pixels. `set` puts an item of that type there (0: takes it away).
+// 800 x 600 pixels. `set` puts an item of that type there (0: takes it away): an item of a
+// record of that type, appended to the item table for the test's time.
 #include "city/City.h"
 #include "item/Item.h"
+#include "item/ItemRes.h"
 #include "mesh/Actor.h"
 #include "mesh/Plane.h"
 #include "render/VgaBuf.h"
@@ -39,8 +41,11 @@ public:
         saved_city = city_view.shown_city;
         city_view.view = &view3d;
         city_view.shown_city = &city;
+        saved_item_count = item_res.item_count;
     }
     ~ItemUnderPointer() {
+        item_res.items.resize(size_t(saved_item_count));
+        item_res.item_count = saved_item_count;
         city_view.view = saved_view;
         city_view.shown_city = saved_city;
         if (actor.sector) actor.sector->remove_actor(&actor);
@@ -52,7 +57,16 @@ public:
     ItemUnderPointer& operator=(const ItemUnderPointer&) = delete;
 
     void set(int16_t item_type) {
-        item.item_id = item_type;
+        item_res.items.resize(size_t(saved_item_count));
+        item_res.item_count = saved_item_count;
+        item.item_id = 0;
+        if (item_type) {
+            ItemInfo& record = item_res.items.emplace_back();
+            record.item_type = item_type;
+            item_res.item_count = int32_t(item_res.items.size());
+            record.recno = int16_t(item_res.item_count);
+            item.item_id = record.recno;
+        }
         actor.owner = item_type ? &item : nullptr;
     }
 
@@ -66,4 +80,5 @@ private:
     Item item;
     View3D* saved_view = nullptr;
     City* saved_city = nullptr;
+    int32_t saved_item_count = 0;
 };

@@ -2,9 +2,12 @@
 // A tutorial played on the whole program in the second campaign's two-storey Bay Loft: the
 // campaign book's second campaign, its first tutorial passed as its boxes allow (the tests are
 // not about it), and Space until the loft is entered on its ground storey.
+#include "CataloguePick.h"
 #include "PlayerInput.h"
 #include "firm/Firm.h"
 #include "firm/FirmArray.h"
+#include "food/RecipeArray.h"
+#include "food/RecipeRes.h"
 #include "game/Tutorial.h"
 #include "game/TutorialPanel.h"
 #include "interior/Floor.h"
@@ -13,6 +16,7 @@
 #include "scene/ViewCamera.h"
 #include "screens/front/OpMenu.h"
 #include "screens/front/SelCmp.h"
+#include "screens/menu/RecipeIn.h"
 
 #include <cstring>
 #include <filesystem>
@@ -49,6 +53,23 @@ protected:
     static void await_past(int32_t step) {
         for (int32_t i = 0; i < 30 && step_now() == step; ++i)
             input_frame();
+    }
+    // The catalogue bar clicked as the player clicks it.
+    CataloguePick catalogue() {
+        return {[this](const Button& b) { click(b); }, [this](int32_t x, int32_t y) { click_at(x, y); }};
+    }
+    // The recipe book turned, course by course and recipe by recipe, to the recipe of that code.
+    bool turn_book_to(const char* code) {
+        const int32_t wanted = recipe_res.find_recipe(code);
+        for (CategorySlot& course : recipe_menu_interface.category_slots) {
+            if (course.count() < 1 || !course.button.drawn) continue;
+            click(course.button);
+            for (int32_t k = 0; k <= course.count(); ++k) {
+                if (recipe_array.get_recipe_id(recipe_menu_interface.current_recipe) == wanted) return true;
+                click(recipe_menu_interface.next_recipe_button);
+            }
+        }
+        return false;
     }
     // The panel's Next.
     void next() {

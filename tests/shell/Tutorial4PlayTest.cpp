@@ -36,19 +36,6 @@ protected:
             }
         return cx >= 0;
     }
-    // The recipe book turned, course by course and recipe by recipe, to the recipe of that code.
-    bool turn_book_to(const char* code) {
-        const int32_t wanted = recipe_res.find_recipe(code);
-        for (CategorySlot& course : recipe_menu_interface.category_slots) {
-            if (course.count() < 1 || !course.button.drawn) continue;
-            click(course.button);
-            for (int32_t k = 0; k <= course.count(); ++k) {
-                if (recipe_array.get_recipe_id(recipe_menu_interface.current_recipe) == wanted) return true;
-                click(recipe_menu_interface.next_recipe_button);
-            }
-        }
-        return false;
-    }
 };
 
 } // namespace
@@ -148,5 +135,48 @@ TEST_F(Tutorial4Play, ItsStepsAreFollowedFromTheStoveToTheRecipe) {
     EXPECT_FALSE(recipe_menu_interface.is_open);
     EXPECT_TRUE(interior_panel.visible) << "the catalogue for the kitchen";
     EXPECT_EQ(city_view.selected_room, ground->find_room_of_kind(1));
+
+    // Step 12: a food processor (item type 14) bought for the kitchen and set down on its free
+    // floor, then the recipe book opened again.
+    const int32_t processor = item_res.find_item("PROC01");
+    ASSERT_GT(processor, 0);
+    ASSERT_EQ(item_res.get_item(processor)->item_type, 14);
+    EXPECT_EQ(firm->count_items(0, 14), 0) << "the loft has none yet";
+    ASSERT_TRUE(catalogue().pick_anywhere(processor)) << "the kitchen fittings offer it";
+    ASSERT_EQ(city_view.mode, CV_MODE_ITEM_PLACE);
+    // The chefs' hats share its type (chefs find their hat among the items of type 14) but are
+    // worn, never sold.
+    for (const char* hat : {"HEAD_C_HAT", "HEAD_F_HAT"}) {
+        ASSERT_EQ(item_res.get_item(item_res.find_item(hat))->item_type, 14) << hat;
+        EXPECT_EQ(CataloguePick::of_kind(interior_panel.cells, item_res.find_item(hat)), nullptr) << hat;
+    }
+    // Set down on the first open kitchen floor, from the back of the room, where its use spot
+    // (a 2 x 2 block in front of it) stays open and blocks no other item's.
+    const auto open_around = [&](int32_t x, int32_t y) {
+        for (int32_t dy = -2; dy <= 2; ++dy)
+            for (int32_t dx = -2; dx <= 2; ++dx)
+                if (ground->get_room_at(x + dx, y + dy) != kitchen->recno || !free_cell(x + dx, y + dy))
+                    return false;
+        return true;
+    };
+    for (int32_t y = kitchen->y1; y <= kitchen->y2 && firm->count_items(0, 14) == 0; ++y)
+        for (int32_t x = kitchen->x1; x <= kitchen->x2 && firm->count_items(0, 14) == 0; ++x)
+            if (open_around(x, y) && storey_cell_point(ground, x, y, sx, sy)) {
+                hover(sx, sy);
+                hover(sx, sy);
+                click_at(sx, sy);
+            }
+    ASSERT_EQ(firm->count_items(0, 14), 1) << city_view.edit_message;
+    EXPECT_EQ(step_now(), 12) << "the step waits for the recipe book";
+    click(bot_menu_bar.bar_buttons[BotBar::RECIPE_BOOK]);
+    await_past(12);
+    ASSERT_EQ(step_now(), 13) << "the processor bought and the book open";
+    next();
+    next();
+    // The last step ends the tutorial with its complete button.
+    ASSERT_EQ(step_now(), 15);
+    input_frame();
+    click(tutorial_panel.complete_button);
+    EXPECT_EQ(tutorial_state.tutorial_number, 0) << "tutorial 4 finished";
     EXPECT_EQ(platform_message_box_last_text(), "") << "no error shown on the way";
 }

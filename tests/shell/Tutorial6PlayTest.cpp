@@ -3,8 +3,24 @@
 // campaign's early chapters keep the rooms locked): its room steps followed box by box with the
 // clicks and the drag they ask for, from the catalogue's walls-and-floors tab to a women's
 // restroom drawn in the storey and the tools that change and remove rooms, the restroom removed
-// again, up to the step that asks for a dining table and a standing lamp.
+// again, a standing lamp bought and set down beside the dining tables, a table's flowers and the
+// marinade on the menu; then, in a second run, the marinade's chef, the suppliers and a guest's
+// complaints to the tutorial's end.
 #include "LoftTutorialPlay.h"
+#include "food/FoodMenu.h"
+#include "screens/menu/FdMenuIn.h"
+#include "screens/menu/FdMenuLine.h"
+#include "screens/staff/ChefAss.h"
+#include "screens/staff/CustomIn.h"
+#include "screens/hud/SuppList.h"
+#include "food/OpinionArray.h"
+#include "item/ModelRes.h"
+#include "unit/Unit.h"
+#include "unit/UnitArray.h"
+#include "shell/Sys.h"
+#include "firm/Group.h"
+#include "firm/GroupArray.h"
+#include "tables/SupplierRes.h"
 #include "interior/Floor.h"
 #include "interior/Room.h"
 #include "item/ItemRes.h"
@@ -17,6 +33,17 @@ namespace {
 
 class Tutorial6Play : public LoftTutorialPlay {
 protected:
+    // Step 17: the spicy marinade added to the food menu from the recipe book.
+    void add_the_marinade() {
+        click(bot_menu_bar.bar_buttons[BotBar::RECIPE_BOOK]);
+        ASSERT_TRUE(recipe_menu_interface.is_open);
+        ASSERT_TRUE(turn_book_to("SPICYMAR")) << "the company knows the marinade";
+        click(recipe_menu_interface.add_to_menu_button);
+        if (recipe_menu_interface.message_popup.state & PopUpWin::OPEN)
+            click(recipe_menu_interface.message_popup.ok_button);
+        await_past(17);
+        ASSERT_EQ(step_now(), 18) << "the marinade on the menu";
+    }
     static Button* of_kind(const std::vector<Button*>& list, int32_t kind) {
         for (Button* b : list)
             if (InterIn::kind_of(b) == kind) return b;
@@ -66,8 +93,8 @@ TEST_F(Tutorial6Play, ItsRoomStepsAreFollowedByClicksAndADrag) {
     const auto free_square = [&](int32_t x0, int32_t y0) {
         for (int32_t y = y0 - MARGIN; y < y0 + SIDE + MARGIN; ++y)
             for (int32_t x = x0 - MARGIN; x < x0 + SIDE + MARGIN; ++x)
-                if (x < 0 || y < 0 || x >= storey->width || y >= storey->height || storey->get_room_at(x, y) ||
-                    storey->get_item_overlapping(x, y, nullptr))
+                if (x < 0 || y < 0 || x >= storey->width || y >= storey->height ||
+                    storey->get_room_at(x, y) || storey->get_item_overlapping(x, y, nullptr))
                     return false;
         return true;
     };
@@ -126,5 +153,183 @@ TEST_F(Tutorial6Play, ItsRoomStepsAreFollowedByClicksAndADrag) {
     const int32_t lamp = item_res.find_item("FLOORLAMP01");
     ASSERT_GT(lamp, 0);
     EXPECT_EQ(item_res.get_item(lamp)->item_type, 71) << "the standing lamp the step asks for";
+    // Up to the dining room (the storey buttons work at this step, not at the next ones), the
+    // lamp bought from the catalogue and set down on its free floor.
+    click(bot_menu_bar.bar_buttons[BotBar::FLOOR_UP]);
+    Floor* upstairs = loft()->get_floor(2);
+    ASSERT_EQ(city_view.get_place(), upstairs);
+    look_down_on(upstairs);
+    if (!interior_panel.visible) click(bot_menu_bar.bar_buttons[BotBar::INTERIOR]);
+    ASSERT_TRUE(interior_panel.visible);
+    ASSERT_TRUE(catalogue().pick_anywhere(lamp)) << "the catalogue offers the lamp";
+    ASSERT_EQ(city_view.mode, CV_MODE_ITEM_PLACE);
+    const auto open_around = [&](int32_t x0, int32_t y0) {
+        for (int32_t y = y0 - 2; y <= y0 + 2; ++y)
+            for (int32_t x = x0 - 2; x <= x0 + 2; ++x)
+                if (x < 0 || y < 0 || x >= upstairs->width || y >= upstairs->height ||
+                    upstairs->get_room_at(x, y) != upstairs->get_room_at(x0, y0) ||
+                    upstairs->get_item_overlapping(x, y, nullptr))
+                    return false;
+        return true;
+    };
+    int32_t lx = 0, ly = 0;
+    for (int32_t y = upstairs->height / 2; y < upstairs->height && !loft()->count_items(0, 71); ++y)
+        for (int32_t x = upstairs->width / 2; x < upstairs->width && !loft()->count_items(0, 71); ++x)
+            if (open_around(x, y) && storey_cell_point(upstairs, x, y, lx, ly)) {
+                hover(lx, ly);
+                hover(lx, ly);
+                click_at(lx, ly);
+            }
+    await_past(10);
+    EXPECT_GT(loft()->count_items(0, 71), 0) << "the lamp placed: " << city_view.edit_message;
+    ASSERT_EQ(step_now(), 11);
+
+    // Step 11: a dining table double-clicked opens its panel.
+    click(interior_panel.close_button);
+    const ItemRef* table = nullptr;
+    for (const ItemRef& ref : upstairs->items)
+        if (ref.item_type == 123 && !table) table = &ref;
+    ASSERT_NE(table, nullptr);
+    int32_t tx = 0, ty = 0;
+    // A point of its top clear of what stands on it.
+    bool on_table = false;
+    for (int32_t y = table->y1; y <= table->y2 && !on_table; ++y)
+        for (int32_t x = table->x1; x <= table->x2 && !on_table; ++x)
+            on_table = storey_cell_point(upstairs, x, y, tx, ty) && city_view.pick_item_type(tx, ty) == 123;
+    ASSERT_TRUE(on_table);
+    double_click_at(tx, ty);
+    await_past(11);
+    ASSERT_EQ(step_now(), 12) << "the table's panel";
+    EXPECT_TRUE(item_detail_panel.visible);
+    next();
+    // Step 13: the ornaments turned to the flowers (type 70); 14 Next; 15 the confirm puts them
+    // on the tables.
+    for (int32_t i = 0; i < 12 && step_now() == 13; ++i)
+        click(item_detail_panel.ornament_next_button);
+    ASSERT_EQ(step_now(), 14) << "the flowers chosen";
+    next();
+    click(item_detail_panel.confirm_button);
+    await_past(15);
+    ASSERT_EQ(step_now(), 16) << "the flowers put on the tables";
+    next();
+
+    add_the_marinade();
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(platform_message_box_last_text(), "") << "no error shown on the way";
+}
+
+// Its later steps, from the dish on the menu to its end (the steps before it have their test
+// above; here the tutorial is moved on to step 17 as its Next would).
+TEST_F(Tutorial6Play, ItsDishChefSupplierAndCustomerStepsAreFollowedToItsEnd) {
+    into_the_loft_with_tutorial(6);
+    if (HasFatalFailure()) return;
+    while (step_now() < 17)
+        tutorial_state.next_step();
+    input_frame();
+    Firm* firm = loft();
+    FoodMenu* menu = firm->get_food_menu();
+    ASSERT_NE(menu, nullptr);
+
+    add_the_marinade();
+    if (HasFatalFailure()) return;
+    const int16_t marinade = recipe_array.find_recipe(recipe_res.find_recipe("SPICYMAR"));
+    const int32_t dish_no = menu->find_dish(marinade);
+    ASSERT_NE(dish_no, 0);
+    click(recipe_menu_interface.close_button);
+
+    // Step 18: the chef assignment opened from the dish's line of the food-menu book.
+    click(bot_menu_bar.bar_buttons[BotBar::FOOD_MENU]);
+    ASSERT_EQ(food_menu_interface.is_open, 1);
+    input_frame();
+    FdMenuLine* line = nullptr;
+    for (int32_t s = 1; s < FdMenuIn::SECTION_COUNT && !line; ++s)
+        for (int32_t k = 1; k <= food_menu_interface.sections[s].count(); ++k)
+            if (FdMenuLine* l = food_menu_interface.sections[s].line(k);
+                l->kind == FdMenuLine::DISH && l->index == dish_no)
+                line = l;
+    ASSERT_NE(line, nullptr);
+    for (int32_t i = 0; i < 8 && !food_menu_interface.is_page_shown(line->page); ++i)
+        click(food_menu_interface.next_page_button);
+    ASSERT_TRUE(food_menu_interface.is_page_shown(line->page));
+    click_at(line->item_button.x1 + 100, line->item_button.y1 + 10);
+    input_frame();
+    click(line->chef_button);
+    ChefAss& w = chef_assignment_panel;
+    ASSERT_EQ(w.visible, 1);
+    await_past(18);
+    ASSERT_EQ(step_now(), 19) << "the chef assignment open";
+    // Step 19: its assign box; 20: a chef's lot chosen from its list; 21: Next; 22: ok gives
+    // the dish its chef.
+    input_frame();
+    click(w.assign_box);
+    await_past(19);
+    ASSERT_EQ(step_now(), 20) << "the assign box pressed";
+    // The tutorial's chef, who was given a lot of capers when it started, shown.
+    for (size_t n = 0; n < w.chefs.size() && w.slot_count() < 1; ++n)
+        click(w.next_button);
+    ASSERT_GE(w.slot_count(), 1) << "a lot to choose";
+    click_at(w.x1 + 184 + 40, w.y1 + 46 + 16);
+    await_past(20);
+    ASSERT_EQ(step_now(), 21) << "an entry chosen";
+    next();
+    click(w.ok_button);
+    await_past(22);
+    ASSERT_EQ(step_now(), 23) << "the dish has its chef";
+    EXPECT_NE(menu->get_dish(dish_no)->chef, 0);
+    next();
+    click(food_menu_interface.close_button);
+
+    // Step 24: the suppliers' list, opened from an ingredient row of the marinade in the recipe
+    // book; 25: Next pauses the game. The row offers it for an ingredient that a supplier the
+    // company knows sells: Northbay's script names none yet, so the market is made known here.
+    Group* company = group_array.get(1);
+    ASSERT_NE(company, nullptr);
+    company->add_known_supplier(supplier_res.find("MARKET"));
+    click(bot_menu_bar.bar_buttons[BotBar::RECIPE_BOOK]);
+    ASSERT_TRUE(turn_book_to("SPICYMAR"));
+    input_frame();
+    RecipeIn& book = recipe_menu_interface;
+    for (DynArray* rows : {book.base_rows, book.extra_rows})
+        for (int32_t n = 1; rows && n <= rows->count && step_now() == 24; ++n)
+            if (IngredientRow* row = *static_cast<IngredientRow**>(rows->get(n));
+                row->supplier_button.drawn) {
+                click(row->supplier_button);
+                await_past(24);
+            }
+    ASSERT_EQ(step_now(), 25) << "the suppliers' list open";
+    EXPECT_TRUE(supplier_panel.visible);
+    next();
+    EXPECT_FALSE(sys.running) << "the game paused";
+    supplier_panel.close();
+    click(book.close_button);
+
+    // Step 26: the customer panel; 27: a guest's page from its list; 28: the guest's
+    // complaints. A guest in the loft, with a complaint.
+    const int32_t guest = unit_array.add_unit(Unit::TYPE_CUSTOMER);
+    ASSERT_NE(guest, 0);
+    Unit* g = unit_array.get_unit(guest);
+    g->unit_type = Unit::TYPE_CUSTOMER;
+    g->appearance.body = int16_t(model_res.find_body("BODY_M", 0));
+    g->appearance.head = int16_t(model_res.find_head("HEAD_M", 0));
+    firm->add_unit_to_list(guest);
+    opinion_array.add_opinion(1, guest, firm->recno);
+    click(bot_menu_bar.bar_buttons[BotBar::CUSTOMERS]);
+    await_past(26);
+    ASSERT_EQ(step_now(), 27) << "the customer panel open";
+    CustomIn& panel = customer_panel;
+    const int32_t row = panel.find_row(guest);
+    ASSERT_NE(row, 0);
+    click(panel.customer_rows[row].row_button);
+    await_past(27);
+    ASSERT_EQ(step_now(), 28) << "the guest's page";
+    click(panel.complaint_tab_button);
+    await_past(28);
+    ASSERT_EQ(step_now(), 29) << "the guest's complaints";
+    for (int32_t s = 29; s < 33; ++s)
+        next();
+    // The last step ends the tutorial with its complete button.
+    input_frame();
+    click(tutorial_panel.complete_button);
+    EXPECT_EQ(tutorial_state.tutorial_number, 0) << "tutorial 6 finished";
     EXPECT_EQ(platform_message_box_last_text(), "") << "no error shown on the way";
 }
