@@ -1,14 +1,17 @@
 // The whole program over the sample data as a player meets it, end to end, in one process: the
 // start-up to the title menu with its background city, frames of the title menu, Sandbox
-// game's set-up and Play to the first frame of the city, then (after four game minutes run
-// ahead, so that the restaurants have guests) frames and world ticks of that city at speed 1,
-// and frames with the player's restaurant opened at its ground storey.
+// game's set-up and Play to the first frame of the city; then the city made busy (the player's
+// furnished restaurant and a second one open with staff and menus, 300 cars and 600 walkers,
+// the world run ahead until the player's restaurant has its guests), frames of that city and
+// world ticks at the fourth speed, and frames with the busy restaurant opened at its ground
+// storey.
 //
-// A frame is timed three ways: wall time (the rate a player sees under this driver), the
-// drawing thread's processor time, and that time less the GL driver's share, which the device
-// layer counts in its draws, clears, uploads and presents. On a software driver the driver's
-// share also rasterises; the rest is the game's own work, the same on any driver, and is what
-// the frame budget (4 ms) and the tick budget (2 ms) hold.
+// A frame is timed three ways: wall time (the rate a player sees under this driver, printed
+// as frames a second before the table), the drawing thread's processor time, and that time
+// less the GL driver's share, which the device layer counts in its draws, clears, uploads and
+// presents. On a software driver the driver's share also rasterises; the rest is the game's
+// own work, the same on any driver, and is what the frame budget (4 ms) and the tick budget
+// (2 ms) hold.
 //
 // The title menu's rate is set beside the least SDL + GL program (bench_minimal_gl) at the same
 // window size, run between our repetitions: once drawing nothing but a clear (the idle peer)
@@ -18,6 +21,7 @@
 // something there.
 #include "BenchFiles.h"
 #include "BenchGame.h"
+#include "BenchOpenRestaurant.h"
 #include "BenchRatio.h"
 #include "core/Misc.h"
 #include "city/City.h"
@@ -35,6 +39,15 @@
 #include "shell/Sys.h"
 #include "tables/GamePlayRes.h"
 #include "view/CityView.h"
+#include "screens/hud/EndMonth.h"
+#include "city/CityRes.h"
+#include "game/GameTime.h"
+#include "traffic/CarArray.h"
+#include "traffic/Visitor.h"
+#include "traffic/VisitorArray.h"
+#include "traffic/WalkerEmitter.h"
+#include "traffic/Walker.h"
+#include "traffic/WalkerArray.h"
 
 #include <algorithm>
 #include <chrono>
@@ -100,8 +113,8 @@ FrameTimes time_frames(int n) {
 bool run_minimal(bool sky, FrameTimes& t) {
     const std::string out = bench_folder() + "/minimal.txt";
     const int frames = TITLE_FRAMES;
-    std::vector<std::string> argv = {MV_MINIMAL_GL, std::to_string(frames), std::to_string(video_config.width),
-                                     std::to_string(video_config.height)};
+    std::vector<std::string> argv = {MV_MINIMAL_GL, std::to_string(frames),
+                                     std::to_string(video_config.width), std::to_string(video_config.height)};
     if (sky) argv.push_back("sky");
     if (!bench_run(argv, "", out)) return false;
     FILE* f = std::fopen(out.c_str(), "r");
@@ -113,6 +126,61 @@ bool run_minimal(bool sky, FrameTimes& t) {
     t.processor = processor / frames;
     t.faces = sky ? 4 : 0;
     return ok;
+}
+
+// The busy city the frames and ticks are timed in: two restaurants open and full of guests,
+// CARS cars on its roads and WALKERS people on its pavements.
+constexpr int32_t CARS = 300, WALKERS = 600, OPEN_RESTAURANTS = 2, GUESTS = 6;
+
+int32_t live_cars() {
+    int32_t n = 0;
+    for (int32_t i = 1; i <= car_array.size(); ++i)
+        n += car_array.get(i) != nullptr;
+    return n;
+}
+
+int32_t live_walkers() {
+    int32_t n = 0;
+    for (int32_t i = 1; i <= walker_array.size(); ++i)
+        n += walker_array.get(i) != nullptr;
+    return n;
+}
+
+// The city's own traffic rules asked for CARS cars at the camera's distance and WALKERS people
+// out at every hour: the cars and the walkers come and go as in play, at that density.
+void ask_for_crowd(City* city) {
+    const float distance = std::max(city_view.get_camera_distance(), 1.0f);
+    for (float& density : car_array.hourly_density)
+        density = float(CARS) / (0.01f * distance);
+    car_array.last_add_time = 0; // the missing cars are added at once, as at a city's first frame
+    const CityInfo* info = city_res.get(city->city_res_id);
+    const int32_t share = info ? info->percentages[0] : 0;
+    if (city->population <= 0 || share <= 0) return;
+    // Every hour as busy as the busiest.
+    int8_t busiest = 1;
+    for (int8_t weight : visitor_array.generate)
+        busiest = std::max(busiest, weight);
+    for (int8_t& weight : visitor_array.generate)
+        weight = busiest;
+    visitor_array.sum_generate = 0;
+    visitor_array.pop_ratio =
+        float(WALKERS) * 100.0f * 100.0f / (float(city->population) * float(share) * float(busiest));
+    visitor_array.pop_ratio_read = true;
+}
+
+// People of the city put out on its pavements as the street crowd goes out, until WALKERS walk:
+// each a new resident of one of the city's emitters (taken in turn) who leaves it at once, with
+// the companions leaving takes along.
+void send_out_crowd(City* city) {
+    const int32_t emitters = city->get_walker_emitter_count();
+    for (int32_t i = 0; emitters > 0 && i < WALKERS * 4 && live_walkers() < WALKERS; ++i) {
+        WalkerEmitter* e = city->get_walker_emitter(1 + i % emitters);
+        Visitor* v = e ? visitor_array.get(visitor_array.add(city->city_id)) : nullptr;
+        if (!v) continue;
+        v->home_emitter_id = e->id;
+        v->enter_emitter(e->id);
+        v->leave_emitter(true); // one who cannot go out stays a resident there, as in play
+    }
 }
 
 // Every figure of the session, repetition by repetition, by benchmark name; or why there is none.
@@ -128,6 +196,12 @@ struct Session {
 
     bool start_program() {
         setenv("XDG_DATA_HOME", bench_folder().c_str(), 1);
+        // 800 x 600: the window fits the offscreen driver's 1024 x 768 desktop at its own size, as
+        // on a player's screen; 1024 x 768 would be shrunk to nine tenths of the desktop and every
+        // present would scale the frame, which no peer does.
+        video_config.width = 800;
+        video_config.height = 600;
+        video_config.bits_per_pixel = 32;
         if (const char* why = start_sample_program("save")) return fail(why);
         if (!main_menu.is_visible()) return fail("the title menu is not shown after the start");
         return true;
@@ -165,18 +239,6 @@ struct Session {
         return true;
     }
 
-    // The world run ahead at speed 4 without drawing, so that the restaurants have guests.
-    static void run_ahead(int ticks) {
-        sys.game_speed = 4;
-        sys.elapsed_ms = 20;
-        sys.game_step_ms = 80;
-        for (int i = 0; i < ticks; ++i) {
-            sys.game_time_ms += 80;
-            sys.process();
-        }
-        sys.game_speed = 1;
-    }
-
     // Frames of the view as it stands, after some to settle the camera and the caches.
     void view_frames(const std::string& row) {
         time_frames(60);
@@ -189,9 +251,67 @@ struct Session {
         }
     }
 
+    std::vector<Firm*> open_restaurants;
+
+    // The player's restaurant and the next ones of the city opened, the crowd asked for, and
+    // the world run ahead at speed 4 until both restaurants have their guests and the streets
+    // their cars and walkers.
+    bool fill_city() {
+        City* city = city_view.get_city();
+        if (!city) return fail("no city is shown");
+        std::vector<Firm*> firms;
+        for (int32_t f = 1; f <= city->get_firm_count(); ++f)
+            if (Firm* firm = city->get_firm(f))
+                firm->group_recno == BotBar::PLAYER_GROUP ? (void)firms.insert(firms.begin(), firm)
+                                                          : firms.push_back(firm);
+        // The player's own restaurant and a second one of the city taken over as the player's,
+        // as buying one makes it: the stream of guests goes to the player's restaurants.
+        for (Firm* firm : firms)
+            if (int32_t(open_restaurants.size()) < OPEN_RESTAURANTS && firm->get_floor(1) &&
+                open_restaurant_for_guests(firm)) {
+                firm->group_recno = BotBar::PLAYER_GROUP;
+                open_restaurants.push_back(firm);
+            }
+        if (int32_t(open_restaurants.size()) < OPEN_RESTAURANTS)
+            return fail("the sandbox city has too few restaurants");
+        return run_until_busy();
+    }
+
+    // The world run ahead at the fourth speed without drawing until the player's restaurant has
+    // its guests and the streets their cars and walkers. The sample's second restaurant has no
+    // dining room yet: the guests go to the player's.
+    bool busy() const {
+        return open_restaurants[0]->count_customers_inside() >= GUESTS && live_cars() >= CARS * 9 / 10 &&
+               live_walkers() >= WALKERS * 9 / 10;
+    }
+    bool run_until_busy() {
+        City* city = city_view.get_city();
+        ask_for_crowd(city);
+        send_out_crowd(city);
+        sys.elapsed_ms = 20;
+        sys.game_step_ms = 80;
+        for (int i = 0; i < 20000 && !busy(); ++i) {
+            sys.game_speed = 4;
+            sys.running = 1;
+            sys.game_time_ms += 80;
+            sys.process();
+            if (end_of_month_report.is_visible()) end_of_month_report.close();
+        }
+        if (!busy())
+            return fail("the city did not fill: " + std::to_string(live_cars()) + " cars, " +
+                        std::to_string(live_walkers()) + " walkers, " +
+                        std::to_string(open_restaurants[0]->count_customers_inside()) + " guests");
+        return true;
+    }
+
     bool city_frames() {
-        run_ahead(3000); // four game minutes of the city filling with guests
-        sys.game_speed = 1;
+        if (!fill_city()) return false;
+        // At the fourth speed, as the bottom bar's button sets it: the most world work a frame has.
+        bot_menu_bar.set_game_speed(4, 0);
+        std::printf(
+            "the busy city: %d cars, %d walkers, %d guests in the player's restaurant, %d restaurants open\n",
+            live_cars(), live_walkers(), open_restaurants[0]->count_customers_inside(),
+            int(open_restaurants.size()));
         view_frames("CityFrame");
         // The world tick alone: the step every due frame runs, outside the drawing.
         sys.elapsed_ms = 20;
@@ -209,15 +329,14 @@ struct Session {
         return true;
     }
 
-    // The player's restaurant opened at its ground storey, as a click on it opens it.
+    // The player's furnished restaurant, with its guests, opened at its ground storey as a click
+    // on it opens it.
     bool interior_view() {
-        City* city = city_view.get_city();
-        Firm* restaurant = nullptr;
-        for (int32_t f = 1; city && f <= city->get_firm_count() && !restaurant; ++f)
-            if (Firm* firm = city->get_firm(f); firm && firm->group_recno == BotBar::PLAYER_GROUP &&
-                                                firm->get_floor(1))
-                restaurant = firm;
-        if (!restaurant) return fail("the sandbox game has no restaurant of the player's");
+        if (!run_until_busy()) return false;
+        bot_menu_bar.set_game_speed(4, 0);
+        Firm* restaurant = open_restaurants.front();
+        std::printf("the busy restaurant: %d guests, %d pieces of furniture\n",
+                    restaurant->count_customers_inside(), restaurant->count_items(0, 0));
         city_view.select_occupier(restaurant->recno, 1);
         city_view.focus_on_occupier(restaurant->recno, true, false);
         view_frames("InteriorFrame");
@@ -242,7 +361,33 @@ struct Session {
         if (city && !city_done) {
             city_done = true;
             if (started_ok() && sandbox_start() && city_frames()) interior_view();
+            // The game ended as the player's return to the title ends it, before the program's end.
+            if (cur_game.in_game) {
+                sys.set_mode(VIEW_MODE_FRONT, 0);
+                cur_game.deinit_game();
+            }
         }
+        print_rates();
+    }
+
+    // The frames a second a player sees under this driver, beside the processor figures.
+    bool rates_printed = false;
+    void print_rates() {
+        if (rates_printed || !sys3d.device) return;
+        std::string line;
+        for (const char* view : {"TitleFrame/ours", "CityFrame/wall", "InteriorFrame/wall"}) {
+            auto f = figures.find(view);
+            if (f == figures.end() || f->second.empty()) return;
+            std::vector<double> v = f->second;
+            std::sort(v.begin(), v.end());
+            char part[64];
+            std::snprintf(part, sizeof part, "%s%s %.1f", line.empty() ? "" : ", ",
+                          std::string(view).substr(0, std::string(view).find('/')).c_str(),
+                          1.0 / v[v.size() / 2]);
+            line += part;
+        }
+        rates_printed = true;
+        std::printf("frames a second under %s (median): %s\n", sys3d.device->renderer(), line.c_str());
     }
 };
 
@@ -270,10 +415,11 @@ void report(benchmark::State& state, const std::string& name) {
     }
 }
 
-const char* const NAMES[] = {"TitleFrame/ours",         "TitleFrame/minimal",     "TitleFrame/minimal_sky",
-                             "TitleFrame/own_processor", "TitleFrame/processor",  "SandboxStart/first_city_frame",
-                             "CityFrame/own_processor",  "CityFrame/processor",   "CityFrame/wall",
-                             "WorldTick/processor",      "InteriorFrame/own_processor", "InteriorFrame/wall"};
+const char* const NAMES[] = {
+    "TitleFrame/ours",          "TitleFrame/minimal",          "TitleFrame/minimal_sky",
+    "TitleFrame/own_processor", "TitleFrame/processor",        "SandboxStart/first_city_frame",
+    "CityFrame/own_processor",  "CityFrame/processor",         "CityFrame/wall",
+    "WorldTick/processor",      "InteriorFrame/own_processor", "InteriorFrame/wall"};
 
 const int registered = [] {
     for (const char* name : NAMES)
@@ -290,8 +436,8 @@ const int registered = [] {
                      FRAME_BUDGET_S);
     bench_budget_row("sandbox Play to the first city frame", manual("SandboxStart/first_city_frame"),
                      START_BUDGET_S);
-    bench_budget_row("city-view frame (sandbox): our code's processor time", manual("CityFrame/own_processor"),
-                     FRAME_BUDGET_S);
+    bench_budget_row("city-view frame (sandbox): our code's processor time",
+                     manual("CityFrame/own_processor"), FRAME_BUDGET_S);
     bench_budget_row("world tick of the sandbox city", manual("WorldTick/processor"), TICK_BUDGET_S);
     bench_budget_row("interior-view frame: our code's processor time", manual("InteriorFrame/own_processor"),
                      FRAME_BUDGET_S);

@@ -6,6 +6,7 @@
 // whole game it loads is the sample's, not a world other benchmarks fill.
 #include "BenchFiles.h"
 #include "BenchGame.h"
+#include "BenchOpenRestaurant.h"
 #include "BenchRatio.h"
 
 #include "core/DynArrayB.h"
@@ -76,7 +77,6 @@
 #include <unistd.h>
 #include <vector>
 
-
 namespace {
 // The played sandbox game's save, made once for the program; `error` says why there is none.
 struct PlayedSave {
@@ -92,22 +92,7 @@ bool ready_player_restaurant() {
     Firm* f = nullptr;
     for (int32_t n = 1; n <= firm_array.size() && !f; ++n)
         if (Firm* g = firm_array.get_firm(n); g && g->group_recno == BotBar::PLAYER_GROUP) f = g;
-    if (!f || !f->get_food_menu()) return false;
-    for (int32_t kind : {7, 9, 5}) {
-        const int32_t staff_id = staff_res.find_unit_id(kind);
-        const StaffInfo* info = staff_res.get_staff(staff_id);
-        int16_t x = -1, y = -1, floor_recno = 0, room = 0;
-        if (!info || !f->get_unit_start_location(info->unit_id, x, y, floor_recno, room)) continue;
-        if (Floor* floor = floor_array.get_floor(floor_recno))
-            floor->add_unit(info->unit_id, x, y, script_staff::staff_appearance(*info), staff_id, 0, 0);
-    }
-    FoodMenu* menu = f->get_food_menu();
-    for (int32_t n = 1; n <= recipe_array.size(); ++n)
-        if (const Recipe* r = recipe_array.get(n)) menu->add_dish(n, r->price, 1, "", 0);
-    for (int32_t b = 1; b <= beverage_res.rec_count; ++b)
-        menu->add_beverage(b, beverage_res[b]->cost * 3);
-    f->open_for_business = 1;
-    return true;
+    return open_restaurant_for_guests(f);
 }
 
 int32_t guests_inside() {
@@ -137,7 +122,8 @@ PlayedSave make_played_save() {
     sand_box_panel.set_company_name("Harbour Kitchens");
     sand_box_panel.go_to_page_2();
     sand_box_panel.start_game();
-    if (!cur_game.in_game || !ready_player_restaurant()) return p.error = "the sandbox game has no restaurant", p;
+    if (!cur_game.in_game || !ready_player_restaurant())
+        return p.error = "the sandbox game has no restaurant", p;
     // Two months at the fourth speed, a day of play to the next 1st, the world ticked without
     // drawing; each month's summary is put away as the player's Proceed does.
     game_option.calendar_step = 0;

@@ -412,6 +412,20 @@ TEST_F(GfxDeviceTest, PresentShowsTheFrameThroughTheGammaRamp) {
     dev->present(nullptr, nullptr, nullptr, nullptr);
     EXPECT_EQ(window_pixel(5, 5), 0xFFBF7F3Fu) << "an inverting ramp";
     EXPECT_EQ(w.pixel(5, 5) & 0xFFFFFF, 0x4080C0u) << "the back buffer itself is unchanged";
+
+    // A ramp value between two 8-bit steps shows as the nearest; a column of another colour
+    // keeps its exact edges (no pixel takes its neighbour's colour).
+    for (int i = 0; i < 256; i++)
+        ramp.red[i] = ramp.green[i] = ramp.blue[i] = (uint16_t)std::min(65535, (255 - i) * 257 + 200);
+    dev->set_gamma_ramp(0, 0, &ramp);
+    const GfxRect column = {10, 0, 20, 64};
+    dev->clear(1, &column, GFX_CLEAR_TARGET, 0xFF000000, 1.0f, 0);
+    dev->present(nullptr, nullptr, nullptr, nullptr);
+    EXPECT_EQ(window_pixel(5, 5), 0xFFC08040u) << "rounded to the nearest step";
+    EXPECT_EQ(window_pixel(9, 5), 0xFFC08040u);
+    EXPECT_EQ(window_pixel(10, 5), 0xFFFFFFFFu) << "black through the ramp";
+    EXPECT_EQ(window_pixel(19, 5), 0xFFFFFFFFu);
+    EXPECT_EQ(window_pixel(20, 5), 0xFFC08040u);
 }
 } // namespace
 

@@ -238,13 +238,18 @@ const char* const PRESENT_PIXEL =
     "uniform sampler2D image;\n"
     "uniform sampler2D ramp;\n"
     "out vec4 frag_out;\n"
-    "float lut(float v, float row) {\n"
-    "    return texture(ramp, vec2((clamp(v, 0.0, 1.0) * 255.0 + 0.5) / 256.0, row)).r;\n"
+    "vec4 lut(float v) {\n"
+    "    return texture(ramp, vec2((clamp(v, 0.0, 1.0) * 255.0 + 0.5) / 256.0, 0.5));\n"
     "}\n"
     "void main() {\n"
     "    vec4 c = texture(image, uv);\n"
-    "    frag_out = vec4(lut(c.r, 1.0 / 6.0), lut(c.g, 0.5), lut(c.b, 5.0 / 6.0), 1.0);\n"
+    "    frag_out = vec4(lut(c.r).r, lut(c.g).g, lut(c.b).b, 1.0);\n"
     "}\n";
+
+// A 16-bit ramp value as the nearest 8-bit one, as the window stores it.
+uint8_t eight_bits(uint16_t v) {
+    return (uint8_t)((v * 255u + 32767u) / 65535u);
+}
 
 } // namespace
 
@@ -2369,8 +2374,9 @@ GfxResult GfxDevice::present(const GfxRect*, const GfxRect*, SDL_Window* overrid
         glActiveTexture(GL_TEXTURE8);
         glBindTexture(GL_TEXTURE_2D, tex);
         glBindSampler(8, 0);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        // A frame shown at its own size reads each pixel's texel as it is: no filtering to pay for.
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, same ? GL_NEAREST : GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, same ? GL_NEAREST : GL_LINEAR);
         glActiveTexture(GL_TEXTURE9);
         glBindTexture(GL_TEXTURE_2D, gamma_texture);
         glBindSampler(9, 0);
@@ -2432,7 +2438,16 @@ void GfxDevice::set_gamma_ramp(uint32_t, uint32_t, const GfxGammaRamp* ramp) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R16, 256, 3, 0, GL_RED, GL_UNSIGNED_SHORT, &gamma);
+    // The window holds 8 bits a channel, so the ramp is kept as the 8-bit values it shows: one
+    // small texel of three channels to read per colour, in place of three 16-bit rows.
+    uint8_t texels[256 * 4];
+    for (int i = 0; i < 256; i++) {
+        texels[i * 4] = eight_bits(gamma.red[i]);
+        texels[i * 4 + 1] = eight_bits(gamma.green[i]);
+        texels[i * 4 + 2] = eight_bits(gamma.blue[i]);
+        texels[i * 4 + 3] = 255;
+    }
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 256, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels);
 }
 
 void GfxDevice::get_gamma_ramp(uint32_t, GfxGammaRamp* out) const {
