@@ -53,9 +53,11 @@ struct SocketWatch {
     SDL_Window* window;
     std::shared_ptr<std::atomic<bool>> stop;
 };
+// Never destroyed: a window can still be destroyed while the program's globals are torn down,
+// after a list made on first use would be gone.
 std::vector<SocketWatch>& socket_watches() {
-    static std::vector<SocketWatch> watches;
-    return watches;
+    static auto* const watches = new std::vector<SocketWatch>;
+    return *watches;
 }
 
 void watch_socket(int fd, std::shared_ptr<std::atomic<bool>> stop) {

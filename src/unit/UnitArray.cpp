@@ -13,10 +13,12 @@
 #include <utility>
 
 namespace {
-// Freed unit blocks by size; a handful of role sizes exist, so a short list serves.
+// Freed unit blocks by size; a handful of role sizes exist, so a short list serves. The list is
+// never destroyed: units are still deleted while the program's globals are torn down (a game
+// ended by the system's destructor at exit), after a list made on first use would be gone.
 std::vector<std::pair<size_t, std::vector<void*>>>& spare_units() {
-    static std::vector<std::pair<size_t, std::vector<void*>>> spare;
-    return spare;
+    static auto* const spare = new std::vector<std::pair<size_t, std::vector<void*>>>;
+    return *spare;
 }
 } // namespace
 

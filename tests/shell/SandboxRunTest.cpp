@@ -4,6 +4,10 @@
 // the game's clock at the fastest speed, then the options menu's Exit and its confirmation.
 // Every input is a pointer event in the window system's queue; the run ends with status 0 and
 // no message box on the way (the sandbox stage once reported its door's preview as an error).
+// The same ten minutes end two more ways a player's process can end while the game runs: the
+// session's end (SIGTERM), and a process that leaves with the game still on, so that the
+// globals' destructors end it (a list made on first use during play was once gone by then, and
+// the game's end freed into freed memory).
 // Under the sanitized build (scripts/test --sanitize) any finding on the way ends the run with
 // the sanitizer's status instead.
 #include "ProgramRun.h"
@@ -15,6 +19,7 @@
 #include "game/GameTime.h"
 #include "game/Tutorial.h"
 #include "platform/MessageBox.h"
+#include "platform/QuitSignal.h"
 #include "screens/front/MainMenu.h"
 #include "screens/front/OpMenu.h"
 #include "screens/front/SandBoxP.h"
@@ -30,10 +35,12 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <unistd.h>
 
 namespace {
 // The player's steps, in order; the run prints the last one it reached.
@@ -60,6 +67,10 @@ struct Player {
     Firm* restaurant = nullptr; // the player's, once chosen
 };
 Player player;
+
+// How the run ends after its ten minutes.
+enum class Ending { EXIT_MENU, QUIT_SIGNAL };
+Ending ending = Ending::EXIT_MENU;
 
 PolledPresses presses;
 bool press_at(int x, int y) {
@@ -167,6 +178,10 @@ Uint32 play_sandbox(Uint32 interval, void*) {
         if (game_minutes() - player.started_at >= 10) {
             std::fprintf(stderr, "sandbox run: ten minutes, the restaurant %s\n",
                          player.restaurant->open_for_business ? "open" : "closed");
+            if (ending == Ending::QUIT_SIGNAL) {
+                kill(getpid(), SIGTERM); // as the session's end sends it
+                return 0;
+            }
             next_stage();
         }
         break;
@@ -199,21 +214,52 @@ Uint32 play_sandbox(Uint32 interval, void*) {
     return interval;
 }
 
-void run_sandbox_game() {
+char* program_args[] = {const_cast<char*>("morvanta"), nullptr};
+
+void start_player(Ending how) {
+    ending = how;
     std::filesystem::current_path(MV_GAME_DIR); // where `scripts/play` starts it
     SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_TIMER);
     SDL_AddTimer(100, play_sandbox, nullptr);
-    static char* args[] = {const_cast<char*>("morvanta"), nullptr};
-    const int code = win_main(1, args);
+}
+
+void run_sandbox_game(Ending how) {
+    start_player(how);
+    const int code = win_main(1, program_args);
     std::fprintf(stderr, "sandbox run ended at %s, %d message boxes (%s)\n", STAGE_NAMES[player.stage],
                  platform_message_box_shown_count(), platform_message_box_last_text().c_str());
     std::exit(code);
+}
+
+// The game's own start and loop, left at the quit signal with the game on: the process ends
+// with the sandbox game still running, its restaurant full.
+void run_sandbox_game_left_running() {
+    start_player(Ending::QUIT_SIGNAL);
+    platform_catch_quit_signals();
+    if (!start_up(1, program_args)) std::exit(3);
+    cur_game.init();
+    cur_game.load_resources();
+    cur_game.new_game();
+    sys.run(0);
+    std::fprintf(stderr, "sandbox run left at %s with the game %s\n", STAGE_NAMES[player.stage],
+                 cur_game.in_game ? "running" : "ended");
+    std::exit(0);
 }
 
 class SandboxRun : public ProgramRun {};
 } // namespace
 
 TEST_F(SandboxRun, TenMinutesOfAnOpenRestaurantThenExit) {
-    EXPECT_EXIT(run_sandbox_game(), ::testing::ExitedWithCode(0),
+    EXPECT_EXIT(run_sandbox_game(Ending::EXIT_MENU), ::testing::ExitedWithCode(0),
                 "ten minutes, the restaurant open(.|\n)*sandbox run ended at confirming, 0 message boxes");
+}
+
+TEST_F(SandboxRun, TenMinutesOfAnOpenRestaurantThenTheSessionEnds) {
+    EXPECT_EXIT(run_sandbox_game(Ending::QUIT_SIGNAL), ::testing::ExitedWithCode(0),
+                "ten minutes, the restaurant open(.|\n)*sandbox run ended at running, 0 message boxes");
+}
+
+TEST_F(SandboxRun, TenMinutesOfAnOpenRestaurantThenTheProcessEndsWithTheGameOn) {
+    EXPECT_EXIT(run_sandbox_game_left_running(), ::testing::ExitedWithCode(0),
+                "ten minutes, the restaurant open(.|\n)*sandbox run left at running with the game running");
 }

@@ -145,3 +145,24 @@ TEST_F(UnitArrayTest, FreeAllDeletesFromTheLastRecnoDown) {
     unit_array.free_all();
     EXPECT_EQ(destroyed.size(), 4u);
 }
+
+// Units are still deleted while the program's globals are torn down (a game left running when
+// the process ends is ended by the system's destructor). The memory kept for the next unit of a
+// size must outlive that, even when the first unit was deleted in play, after those globals were
+// made; once it was a list made on first use, gone first, and the game's end freed into it.
+TEST(UnitArrayExitTest, UnitsDeletedWhileTheGlobalsAreTornDown) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe"); // a fresh process: no unit deleted before
+    EXPECT_EXIT(
+        {
+            struct GameLeftRunning {
+                Unit* staff;
+                ~GameLeftRunning() { delete staff; }
+            };
+            static GameLeftRunning game{nullptr}; // made before any unit, as the system is
+            for (int i = 0; i < 8; ++i)
+                delete new UnitCustomer; // guests leaving in play
+            game.staff = new UnitServer;
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
