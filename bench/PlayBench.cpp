@@ -360,12 +360,8 @@ struct Session {
         }
         if (city && !city_done) {
             city_done = true;
+            // The busy game is left running: the program's end (the system's destructor) ends it.
             if (started_ok() && sandbox_start() && city_frames()) interior_view();
-            // The game ended as the player's return to the title ends it, before the program's end.
-            if (cur_game.in_game) {
-                sys.set_mode(VIEW_MODE_FRONT, 0);
-                cur_game.deinit_game();
-            }
         }
         print_rates();
     }
