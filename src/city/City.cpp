@@ -69,16 +69,18 @@ void terrain_tilt_angles(const D3DVECTOR& n, float heading, float& tilt_a, float
     } else if (n.x == 0.0f && n.y == 0.0f) {
         tilt_a = tilt_b = 0;
     } else {
-        const double s = std::sin(double(heading)), c = std::cos(double(heading));
-        const double ya = s * n.x - c * n.y, yb = c * n.x + s * n.y, z = n.z;
+        // In single precision, as the angles are kept: the double forms of the sine, cosine
+        // and arc tangent took most of the query's time (cars and walkers ask every tick).
+        const float s = std::sin(heading), c = std::cos(heading);
+        const float ya = s * n.x - c * n.y, yb = c * n.x + s * n.y, z = n.z;
         // Ground normals point up, and for z > 0 the arc tangent of the quotient is atan2's
-        // value at a fraction of its cost (cars and walkers ask every tick).
+        // value at a fraction of its cost.
         if (z > 0) {
-            tilt_a = float(std::atan(ya / z));
-            tilt_b = float(std::atan(yb / z));
+            tilt_a = std::atan(ya / z);
+            tilt_b = std::atan(yb / z);
         } else {
-            tilt_a = float(std::atan2(ya, z));
-            tilt_b = float(std::atan2(yb, z));
+            tilt_a = std::atan2(ya, z);
+            tilt_b = std::atan2(yb, z);
         }
     }
 }
