@@ -99,8 +99,8 @@ template <class Text> void skip_group(Text& r) {
 }
 
 // True when the format holds a placeholder or "%%", that is when it must be copied.
-bool has_placeholder(const char* format) {
-    CodePageText r;
+template <class Text> bool has_placeholder_in(const char* format) {
+    Text r;
     r.set(format);
     int32_t highest = 0;
     bool percent = false;
@@ -128,6 +128,10 @@ bool has_placeholder(const char* format) {
         if (is_choice(letter)) skip_group(r);
     }
     return highest > 0 || percent;
+}
+
+bool has_placeholder(const char* format) {
+    return txt_single_byte_texts() ? has_placeholder_in<TxtByteText>(format) : has_placeholder_in<CodePageText>(format);
 }
 
 // Which alternative of a choice group the value picks (1-based; huge means the last).
