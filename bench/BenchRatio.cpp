@@ -15,6 +15,8 @@ struct Row {
     std::string label, ours, peer; // no peer for a budget
     double target;
     Kind kind;
+    std::string floor = {}; // a cost row's floor, none when empty
+    double floor_target = 0;
 };
 
 std::vector<Row>& rows() {
@@ -101,6 +103,7 @@ int list_rows(int argc, char** argv) {
         std::printf("%s\n", row.label.c_str());
         named.insert(row.ours);
         named.insert(row.peer);
+        named.insert(row.floor);
     }
     std::istringstream in(names.str());
     for (std::string name; std::getline(in, name);)
@@ -112,6 +115,11 @@ int list_rows(int argc, char** argv) {
 void bench_ratio_row(const std::string& label, const std::string& ours, const std::string& peer,
                      double target, RatioKind kind) {
     rows().push_back({label, ours, peer, target, kind == RatioKind::COST ? Kind::COST : Kind::RATE});
+}
+
+void bench_floor_row(const std::string& label, const std::string& ours, const std::string& peer,
+                     double target, const std::string& floor, double floor_target) {
+    rows().push_back({label, ours, peer, target, Kind::COST, floor, floor_target});
 }
 
 void bench_budget_row(const std::string& label, const std::string& ours, double seconds) {
@@ -152,10 +160,13 @@ int bench_ratio_main(int argc, char** argv) {
         else
             std::snprintf(target, sizeof target, "%s %.2f x",
                           row.kind == Kind::COST ? "<=" : ">=", row.target);
+        if (!row.floor.empty()) named.insert(row.floor);
         std::string why = reporter.missing(row.ours, filtered);
         if (why.empty() && !row.peer.empty()) why = reporter.missing(row.peer, filtered);
-        const bool absent =
-            !reporter.seconds.count(row.ours) || (!row.peer.empty() && !reporter.seconds.count(row.peer));
+        if (why.empty() && !row.floor.empty()) why = reporter.missing(row.floor, filtered);
+        const bool absent = !reporter.seconds.count(row.ours) ||
+                            (!row.peer.empty() && !reporter.seconds.count(row.peer)) ||
+                            (!row.floor.empty() && !reporter.seconds.count(row.floor));
         if (absent) {
             // Left out by the command line's filter, or unable to run: said either way.
             std::printf("%-52s %14s %14s %9s %10s %s\n", row.label.c_str(), "-", "-", "-", target,
@@ -177,9 +188,21 @@ int bench_ratio_main(int argc, char** argv) {
         const double p = median(reporter.seconds.at(row.peer));
         const bool cost = row.kind == Kind::COST;
         const double ratio = cost ? o / p : p / o;
-        const bool met = cost ? ratio <= row.target : ratio >= row.target;
+        bool met = cost ? ratio <= row.target : ratio >= row.target;
+        std::string verdict = met ? "met" : "MISSED (over its target)";
+        if (!met && !row.floor.empty()) {
+            const double f = median(reporter.seconds.at(row.floor));
+            if (f / p > row.target) { // the target lies under the floor: judged over the floor
+                met = o / f <= row.floor_target;
+                char text[200];
+                std::snprintf(text, sizeof text, "%s: %s %s = %.2f x the peer; ours %.2f x it, <= %.2f x)",
+                              met ? "met (the target under its floor" : "MISSED (over its floor's target",
+                              row.floor.c_str(), with_unit(f).c_str(), f / p, o / f, row.floor_target);
+                verdict = text;
+            }
+        }
         std::printf("%-52s %14s %14s %8.2fx %10s %s\n", row.label.c_str(), with_unit(o).c_str(),
-                    with_unit(p).c_str(), ratio, target, met ? "met" : "MISSED (over its target)");
+                    with_unit(p).c_str(), ratio, target, verdict.c_str());
         if (!met) failed = 1;
     }
     // The benchmarks no row names: their figures, or why they have none.

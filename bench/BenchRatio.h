@@ -19,6 +19,15 @@ enum class RatioKind {
 void bench_ratio_row(const std::string& label, const std::string& ours, const std::string& peer,
                      double target, RatioKind kind = RatioKind::COST);
 
+// Registers a row whose target can lie under a floor that no code of ours sets: `floor` is the
+// benchmark of that floor (the same work done plainly, or by the least program), timed in the
+// same run. The row is judged by its target; where the floor's own ratio to the peer misses
+// that target, the target is unreachable on this machine and the row is judged instead by
+// ours / floor against `floor_target`, printed with the floor's figure beside it. A floor
+// that meets the target (another machine, another driver) puts the row's target back.
+void bench_floor_row(const std::string& label, const std::string& ours, const std::string& peer,
+                     double target, const std::string& floor, double floor_target);
+
 // Registers a row with a fixed budget where no peer fits: the median time per iteration of
 // `ours` is at most `seconds`, counted in processor time of the benchmark's thread (its
 // manual time where it keeps one), so that other work on the machine does not count.

@@ -428,6 +428,7 @@ BENCHMARK(BothBarsFrameBatchedOnly)->Unit(benchmark::kMicrosecond);
 
 static void MonthSummaryFrameBatchedOnly(benchmark::State& state) {
     panel_frames(state, end_of_month_report, open_month_summary);
+    end_of_month_report.close(); // a report left up hides the result board, whichever runs next
 }
 BENCHMARK(MonthSummaryFrameBatchedOnly)->Unit(benchmark::kMicrosecond);
 

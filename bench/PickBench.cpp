@@ -1,6 +1,6 @@
 // Picking under the mouse over a city scene of 50 sectors and 5,000 actors (target under
-// 0.5 ms, an eighth of a 4 ms frame), and the per-tick steps of 500 street lights and 500
-// traffic lights (each under 50 us).
+// 0.5 ms, an eighth of a 4 ms frame), and the per-tick steps of 500 street lights and of the
+// crossings that switch 500 traffic lights (each under 50 us).
 #include "game/GameTime.h"
 #include "mesh/Actor.h"
 #include "mesh/Plane.h"
@@ -11,7 +11,12 @@
 #include "scene/WorldObject.h"
 #include "traffic/StreetLight.h"
 #include "traffic/StreetLightArray.h"
+#include "traffic/NodePathGraph.h"
+#include "traffic/RoadIntersect.h"
+#include "traffic/RoadIntersectArray.h"
+#include "traffic/TrafficLight.h"
 #include "traffic/TrafficLightArray.h"
+#include "shell/Sys.h"
 #include "view/BaseView.h"
 
 #include "../tests/view/PickWall.h"
@@ -104,12 +109,47 @@ void BM_StreetLightTick(benchmark::State& state) {
 }
 BENCHMARK(BM_StreetLightTick)->Unit(benchmark::kMicrosecond);
 
+// The lights change when their crossings step their signal cycles: 125 crossings of four
+// phases, each phase two lanes and one light, stepped tick by tick over game time (100 ms a
+// tick), their cycles spread apart so that every tick some crossings switch.
 void BM_TrafficLightTick(benchmark::State& state) {
-    TrafficLightArray lights;
-    for (int i = 0; i < 500; ++i)
-        lights.add(0, i, 1, 1);
-    for (auto _ : state)
-        lights.process();
+    NodePathGraph graph;
+    graph.init();
+    for (int32_t crossing = 1; crossing <= 125; ++crossing)
+        for (uint8_t group = 1; group <= 4; ++group) {
+            PathNode* a = graph.get_node(graph.create_node());
+            PathNode* b = graph.get_node(graph.create_node());
+            PathNode* c = graph.get_node(graph.create_node());
+            for (PathLink* lane : {graph.get_link(graph.create_link(a, b)), graph.get_link(graph.create_link(b, c))}) {
+                lane->code = group;
+                lane->intersection_id = crossing;
+                lane->intersection_slot = 4;
+            }
+        }
+    RoadIntersectArray crossings;
+    crossings.build(&graph);
+    for (int32_t i = 1; i <= crossings.size(); ++i) {
+        RoadIntersect* crossing = crossings.get(i);
+        crossing->changed_at = uint32_t(i * 97);
+        for (int32_t phase = 0; phase < 4; ++phase) {
+            crossing->set_phase_group(phase, phase + 1);
+            crossing->set_phase_light_count(phase, 1);
+            crossing->set_phase_light(phase, 0, traffic_light_array.add(0, 1, 1, TrafficLight::KIND_CAR));
+        }
+    }
+    const uint32_t start = sys.game_time_ms;
+    sys.game_time_ms = 0;
+    int64_t changes = 0;
+    for (auto _ : state) {
+        sys.game_time_ms += 100;
+        const uint32_t first = crossings.get(1)->changed_at;
+        crossings.process();
+        changes += crossings.get(1)->changed_at != first;
+    }
+    state.counters["work"] = double(changes); // the cycle ran
+    sys.game_time_ms = start;
+    crossings.clear();
+    traffic_light_array.clear();
     state.SetLabel("target < 50 us");
 }
 BENCHMARK(BM_TrafficLightTick)->Unit(benchmark::kMicrosecond);

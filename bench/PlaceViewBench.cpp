@@ -4,10 +4,11 @@
 // (its floor map, the table set and the table, its host and guest), and 14 more people with
 // the host's look stand in its free cells.
 // Also one frame of the camera following a Bezier curve (the pose and the camera set), well
-// under 10 us; the curve array's saved form of 1,000 curves loaded within 2 x the time of
-// reading its bytes with plain reads (the loading budget), and written and read back within
-// 2 x the time of writing and reading the same bytes plainly (the file's creation on disk
-// costs the plain round trip as much as the game's, far more than a read).
+// under 10 us; the curve array's saved form of 1,000 curves loaded, and written and read back,
+// each within 2 x the time of reading its bytes with plain reads (the loading budget). Where
+// the file's creation on the disk alone costs more than that (it does on a journalling file
+// system: the plain write and read of the same bytes are timed beside it), the round trip is
+// held within 2 x the plain one instead.
 #include "BenchGame.h"
 #include "BenchRatio.h"
 #include "game/Game.h"
@@ -285,8 +286,11 @@ static const int rows = [] {
     bench_budget_row("one frame of the camera along a Bezier curve (< 10 us)", "CamFollowCurveFrame", 10e-6);
     bench_ratio_row("1,000 curves loaded / their bytes read plainly (<= 2 x)", "CurveArrayLoad",
                     "CurveBytesPlainRead", 2.0);
-    bench_ratio_row("1,000 curves written and read back / their bytes written and read plainly (<= 2 x)",
-                    "CurveArrayRoundTrip", "CurveBytesPlainRoundTrip", 2.0);
+    // The round trip's budget is the loading budget, against plain reads of its bytes; the
+    // file's creation on the disk alone costs any writer far more than the read (the plain
+    // round trip beside it), so there the round trip is held within 2 x that plain one.
+    bench_floor_row("1,000 curves written and read back / their bytes read plainly (<= 2 x)", "CurveArrayRoundTrip",
+                    "CurveBytesPlainRead", 2.0, "CurveBytesPlainRoundTrip", 2.0);
     return 0;
 }();
 

@@ -69,10 +69,12 @@ void terrain_tilt_angles(const D3DVECTOR& n, float heading, float& tilt_a, float
     } else if (n.x == 0.0f && n.y == 0.0f) {
         tilt_a = tilt_b = 0;
     } else {
-        const double s = std::sin(double(heading)), c = std::cos(double(heading));
+        // The heading's sine and cosine in single precision, as the heading is kept: their
+        // double forms took a third of the query's time (cars and walkers ask every tick).
+        const double s = std::sin(heading), c = std::cos(heading);
         const double ya = s * n.x - c * n.y, yb = c * n.x + s * n.y, z = n.z;
         // Ground normals point up, and for z > 0 the arc tangent of the quotient is atan2's
-        // value at a fraction of its cost (cars and walkers ask every tick).
+        // value at a fraction of its cost.
         if (z > 0) {
             tilt_a = float(std::atan(ya / z));
             tilt_b = float(std::atan(yb / z));
@@ -248,39 +250,49 @@ float City::get_max_height(int32_t x1, int32_t y1, int32_t x2, int32_t y2) const
     return h;
 }
 
-void City::get_ground_plane(PlaneEq& plane, float x, float y) const {
-    if (!corners || width < 1 || height < 1) {
-        plane = PlaneEq{0, 0, 1, 0};
+namespace {
+// The upward normal, not normalised, of the ground triangle under (x, y) and a point of it.
+void city_ground_normal(const City& city, float x, float y, D3DVECTOR& n, D3DVECTOR& p) {
+    if (!city.corners || city.width < 1 || city.height < 1) {
+        n = vec(0, 0, 1);
+        p = vec(0, 0, 0);
         return;
     }
+    constexpr int32_t CELL = City::CELL_SIZE;
     // Cars and picking ask anywhere: a point off the grid takes the nearest cell's plane.
-    const int32_t cx = cell_of(x, width), cy = cell_of(y, height);
-    const float x0 = float(CELL_SIZE * cx), y0 = float(CELL_SIZE * cy);
-    const float x1 = x0 + CELL_SIZE, y1 = y0 + CELL_SIZE;
-    const float ha = get_corner(cx, cy)->height, hb = get_corner(cx, cy + 1)->height,
-                hc = get_corner(cx + 1, cy)->height, hd = get_corner(cx + 1, cy + 1)->height;
+    const int32_t cx = cell_of(x, city.width), cy = cell_of(y, city.height);
+    const float x0 = float(CELL * cx), y0 = float(CELL * cy);
+    const float x1 = x0 + CELL, y1 = y0 + CELL;
+    const float ha = city.get_corner(cx, cy)->height, hb = city.get_corner(cx, cy + 1)->height,
+                hc = city.get_corner(cx + 1, cy)->height, hd = city.get_corner(cx + 1, cy + 1)->height;
     // The plane through the triangle A, C, B below the diagonal from (x1, y0) to (x0, y1), or
     // D, B, C above it: (second - first) x (third - first) worked out for a 256-unit cell and
     // divided by 256, so both point up. The same plane as plane_eq_from_points gives, without
-    // its calls and its second square root: cars and walkers ask this every tick.
-    D3DVECTOR n, p;
+    // its calls: cars and walkers ask this every tick.
     if (x1 + y0 >= x + y) {
-        n = vec(ha - hc, ha - hb, float(CELL_SIZE));
+        n = vec(ha - hc, ha - hb, float(CELL));
         p = vec(x0, y0, ha);
     } else {
-        n = vec(hb - hd, hc - hd, float(CELL_SIZE));
+        n = vec(hb - hd, hc - hd, float(CELL));
         p = vec(x1, y1, hd);
     }
+}
+} // namespace
+
+void City::get_ground_plane(PlaneEq& plane, float x, float y) const {
+    D3DVECTOR n, p;
+    city_ground_normal(*this, x, y, n, p);
     const float inv = 1.0f / std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
     plane = PlaneEq{n.x * inv, n.y * inv, n.z * inv, -(n.x * p.x + n.y * p.y + n.z * p.z) * inv};
 }
 
 void City::get_ground_height_and_tilt(float x, float y, float& out_height, float heading, float& tilt_a,
                                       float& tilt_b) const {
-    PlaneEq p;
-    get_ground_plane(p, x, y);
-    terrain_tilt_angles(vec(p.a, p.b, p.c), heading, tilt_a, tilt_b);
-    out_height = (-p.a * x - p.b * y - p.d) / p.c;
+    // Both the angles and the height are ratios of the normal's parts: no need to normalise it.
+    D3DVECTOR n, p;
+    city_ground_normal(*this, x, y, n, p);
+    terrain_tilt_angles(n, heading, tilt_a, tilt_b);
+    out_height = p.z + (n.x * (p.x - x) + n.y * (p.y - y)) / n.z;
 }
 
 void City::get_ground_height(float x, float y, float& out_height) const {

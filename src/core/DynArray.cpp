@@ -69,7 +69,10 @@ char* DynArray::open_gap(int32_t i) {
 }
 
 void DynArray::add(const void* element) {
-    open_gap(count + 1);
+    // At the end nothing moves: no gap to open (a list filled an element at a time, as
+    // queries fill their results, pays for the call otherwise).
+    if (count + 1 > capacity) resize_capacity(capacity + grow_step);
+    current = ++count;
     store(count, element);
 }
 

@@ -164,6 +164,24 @@ bool File::buffered_read(uint8_t* out, int64_t n, int64_t* done) {
     return true;
 }
 
+void File::fill_view(int32_t want) {
+    // The unread bytes move to the buffer's start, and the rest of it is filled behind them.
+    const int32_t left = io_fill - io_pos;
+    if (io_pos > 0) {
+        std::memmove(io_buffer, io_buffer + io_pos, size_t(left));
+        io_base += io_pos;
+        io_fill = left;
+        io_pos = 0;
+    }
+    want = std::min(want, BUFFER_SIZE);
+    while (io_fill < want) {
+        const ssize_t r = ::read(file_handle, io_buffer + io_fill, size_t(BUFFER_SIZE - io_fill));
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) return; // the end of the file, or a failure the reader's raw_read meets again
+        io_fill += int32_t(r);
+    }
+}
+
 // ----- raw access -----
 
 bool File::raw_read(void* buffer, int64_t n, int64_t* done) {

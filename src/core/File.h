@@ -40,6 +40,18 @@ public:
     // The same for a file just opened at its start for reading or writing: nothing to ask.
     void set_buffered_from_start(bool writing);
     bool flush();
+    // A file read through its buffer: the next bytes where the buffer holds them, up to `want`
+    // (at most BUFFER_SIZE), for a reader that takes many small records in place instead of a
+    // read call each; `*have` says how many there are, fewer only at the file's end or after a
+    // failed read. `skip_viewed` then moves past n of them (n <= *have). Null for a file not
+    // read through a buffer: its reader takes the bytes by `raw_read`.
+    const uint8_t* view_buffered(int32_t want, int32_t* have) {
+        if (!io_buffer || io_writing) return nullptr;
+        if (io_fill - io_pos < want) fill_view(want);
+        *have = io_fill - io_pos < want ? io_fill - io_pos : want;
+        return io_buffer + io_pos;
+    }
+    void skip_viewed(int32_t n) { io_pos += n; }
 
     int file_write(const void* data, uint32_t n);
     int file_read(void* buffer, uint32_t n);
@@ -81,6 +93,7 @@ private:
     uint8_t io_failed = 0;
 
     bool buffered_read(uint8_t* out, int64_t n, int64_t* done);
+    void fill_view(int32_t want);
     bool buffered_write(const uint8_t* in, int64_t n);
     bool write_through(const uint8_t* in, int64_t n);
     int open_with(const char* name, int show_error, int framed, int flags, const char* fail_text);

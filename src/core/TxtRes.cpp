@@ -29,9 +29,29 @@ bool is_digit(uint16_t c) {
     return c >= '0' && c <= '9';
 }
 
+// A position in a text of the single-byte mode: the code page's steps without their table
+// calls, which took most of a formatting's time (the formatter reads and writes a character
+// at a time).
+struct TxtByteText {
+    char* ptr = nullptr;
+    void set(const char* p) { ptr = const_cast<char*>(p); }
+    uint16_t get_char() const { return uint8_t(*ptr); }
+    char* next() { return ++ptr; }
+    char* put_char(uint16_t c) const {
+        *ptr = char(c);
+        return ptr + 1;
+    }
+};
+
+// True when texts step a byte at a time (the code page's mode 0).
+bool txt_single_byte_texts() {
+    return code_page_ops.next == CodePageText::mode_ops(0).next;
+}
+
 // Writes characters in the current code page's form into a result buffer; a result that
-// would not fit is cut (whole characters only) and the terminator always fits.
-struct TextWriter {
+// would not fit is cut (whole characters only) and the terminator always fits. `Text` steps
+// through the texts: CodePageText, or TxtByteText in the single-byte mode.
+template <class Text> struct TextWriter {
     char* pos;
     char* end;
     bool full = false;
@@ -45,12 +65,12 @@ struct TextWriter {
             full = true;
             return;
         }
-        CodePageText t;
+        Text t;
         t.set(pos);
         pos = t.put_char(c);
     }
     void put_text(const char* text) {
-        CodePageText r;
+        Text r;
         r.set(text);
         for (uint16_t c; (c = r.get_char()) != 0; r.next())
             put(c);
@@ -59,7 +79,7 @@ struct TextWriter {
 };
 
 // Reads a run of decimal digits; very long runs saturate instead of overflowing.
-int32_t read_number(CodePageText& r) {
+template <class Text> int32_t read_number(Text& r) {
     int32_t n = 0;
     for (uint16_t c; is_digit(c = r.get_char()); r.next())
         n = n > 100000000 ? n : n * 10 + (c - '0');
@@ -71,7 +91,7 @@ bool is_choice(uint16_t c) {
 }
 
 // Moves the reader behind the next '}' (or to the end of the text).
-void skip_group(CodePageText& r) {
+template <class Text> void skip_group(Text& r) {
     uint16_t c;
     while ((c = r.get_char()) != 0 && c != '}')
         r.next();
@@ -79,8 +99,8 @@ void skip_group(CodePageText& r) {
 }
 
 // True when the format holds a placeholder or "%%", that is when it must be copied.
-bool has_placeholder(const char* format) {
-    CodePageText r;
+template <class Text> bool has_placeholder_in(const char* format) {
+    Text r;
     r.set(format);
     int32_t highest = 0;
     bool percent = false;
@@ -108,6 +128,10 @@ bool has_placeholder(const char* format) {
         if (is_choice(letter)) skip_group(r);
     }
     return highest > 0 || percent;
+}
+
+bool has_placeholder(const char* format) {
+    return txt_single_byte_texts() ? has_placeholder_in<TxtByteText>(format) : has_placeholder_in<CodePageText>(format);
 }
 
 // Which alternative of a choice group the value picks (1-based; huge means the last).
@@ -218,16 +242,12 @@ const char* text_format_args(const char* format, const TextArg* args, int32_t co
     return buf;
 }
 
-void text_format_args_to(char* dest, int32_t size, const char* format, const TextArg* args, int32_t count) {
-    if (!dest || size < 1) return;
-    if (size < 2) { // no room for more than the terminator
-        dest[0] = 0;
-        return;
-    }
-    if (!format) format = "";
+namespace {
+template <class Text>
+void format_args_in(char* dest, int32_t size, const char* format, const TextArg* args, int32_t count) {
     static const TextArg none;
-    TextWriter out(dest, size);
-    CodePageText r;
+    TextWriter<Text> out(dest, size);
+    Text r;
     r.set(format);
 
     for (;;) {
@@ -286,7 +306,7 @@ void text_format_args_to(char* dest, int32_t size, const char* format, const Tex
             }
             int32_t wanted = wanted_alternative(letter, a.as_int());
             r.next(); // past '{'
-            CodePageText start = r;
+            Text start = r;
             for (int32_t k = 1; k < wanted;) {
                 uint16_t g = r.get_char();
                 if (!g || g == '}') break;
@@ -308,6 +328,20 @@ void text_format_args_to(char* dest, int32_t size, const char* format, const Tex
         }
     }
     out.finish();
+}
+} // namespace
+
+void text_format_args_to(char* dest, int32_t size, const char* format, const TextArg* args, int32_t count) {
+    if (!dest || size < 1) return;
+    if (size < 2) { // no room for more than the terminator
+        dest[0] = 0;
+        return;
+    }
+    if (!format) format = "";
+    if (txt_single_byte_texts())
+        format_args_in<TxtByteText>(dest, size, format, args, count);
+    else
+        format_args_in<CodePageText>(dest, size, format, args, count);
 }
 
 // ---- the text resource ----

@@ -76,7 +76,7 @@ void ItemInfo::load_layout() {
     parse_layout(text.data(), int32_t(text.size()));
 }
 
-bool ItemInfo::grid_at(int32_t dir, int32_t dx, int32_t dy, int32_t& gx, int32_t& gy) const {
+inline bool ItemInfo::grid_at(int32_t dir, int32_t dx, int32_t dy, int32_t& gx, int32_t& gy) const {
     const int32_t w = width, h = height;
     switch (dir) {
     case 2:
@@ -99,16 +99,14 @@ bool ItemInfo::grid_at(int32_t dir, int32_t dx, int32_t dy, int32_t& gx, int32_t
     return gx >= 0 && gx < w && gy >= 0 && gy < h;
 }
 
-bool ItemInfo::get_layout_cell(int32_t dir, int32_t dx, int32_t dy) {
-    load_layout();
+inline bool ItemInfo::layout_cell_loaded(int32_t dir, int32_t dx, int32_t dy) const {
     int32_t gx, gy;
     if (!grid_at(dir, dx, dy, gx, gy)) return false;
     if (layout.empty()) return true;
     return layout[size_t(gy) * size_t(width) + size_t(gx)] != 'O';
 }
 
-int32_t ItemInfo::get_contact_code(int32_t dir, int32_t dx, int32_t dy, int32_t top_dir) {
-    load_layout();
+inline int32_t ItemInfo::contact_code_loaded(int32_t dir, int32_t dx, int32_t dy, int32_t top_dir) const {
     int32_t gx, gy;
     if (!grid_at(dir, dx, dy, gx, gy)) return 0;
     if (layout.empty()) return 1;
@@ -129,46 +127,62 @@ int32_t ItemInfo::get_contact_code(int32_t dir, int32_t dx, int32_t dy, int32_t 
     }
 }
 
+bool ItemInfo::get_layout_cell(int32_t dir, int32_t dx, int32_t dy) {
+    load_layout();
+    return layout_cell_loaded(dir, dx, dy);
+}
+
+int32_t ItemInfo::get_contact_code(int32_t dir, int32_t dx, int32_t dy, int32_t top_dir) {
+    load_layout();
+    return contact_code_loaded(dir, dx, dy, top_dir);
+}
+
 bool ItemInfo::hit_test(int32_t dir, const ItemRect& placed, const ItemRect& test) {
     if (test.x1 > test.x2 || test.y1 > test.y2) return false;
+    load_layout();
     const int32_t x1 = std::max(placed.x1, test.x1), x2 = std::min(placed.x2, test.x2);
     const int32_t y1 = std::max(placed.y1, test.y1), y2 = std::min(placed.y2, test.y2);
     for (int32_t y = y1; y <= y2; ++y)
         for (int32_t x = x1; x <= x2; ++x)
-            if (get_layout_cell(dir, x - placed.x1, y - placed.y1)) return true;
+            if (layout_cell_loaded(dir, x - placed.x1, y - placed.y1)) return true;
     return false;
 }
 
 bool ItemInfo::overlaps(int32_t dir, const ItemRect& placed, ItemInfo& other, int32_t other_dir,
                         const ItemRect& other_rect) {
+    load_layout();
+    other.load_layout();
     const int32_t x1 = std::max(placed.x1, other_rect.x1), x2 = std::min(placed.x2, other_rect.x2);
     const int32_t y1 = std::max(placed.y1, other_rect.y1), y2 = std::min(placed.y2, other_rect.y2);
     for (int32_t y = y1; y <= y2; ++y)
         for (int32_t x = x1; x <= x2; ++x)
-            if (get_layout_cell(dir, x - placed.x1, y - placed.y1) &&
-                other.get_layout_cell(other_dir, x - other_rect.x1, y - other_rect.y1))
+            if (layout_cell_loaded(dir, x - placed.x1, y - placed.y1) &&
+                other.layout_cell_loaded(other_dir, x - other_rect.x1, y - other_rect.y1))
                 return true;
     return false;
 }
 
 bool ItemInfo::is_inside(int32_t dir, const ItemRect& placed, const ItemRect& test) {
     if (test.x1 > test.x2 || test.y1 > test.y2) return false;
+    load_layout();
     for (int32_t y = placed.y1; y <= placed.y2; ++y)
         for (int32_t x = placed.x1; x <= placed.x2; ++x)
             if ((x < test.x1 || x > test.x2 || y < test.y1 || y > test.y2) &&
-                get_layout_cell(dir, x - placed.x1, y - placed.y1))
+                layout_cell_loaded(dir, x - placed.x1, y - placed.y1))
                 return false;
     return true;
 }
 
 int32_t ItemInfo::check_overlap(int32_t dir, const ItemRect& placed, ItemInfo& host, int32_t host_dir,
                                 const ItemRect& host_rect) {
+    load_layout();
+    host.load_layout();
     bool mismatch = false;
     for (int32_t y = placed.y1; y <= placed.y2; ++y)
         for (int32_t x = placed.x1; x <= placed.x2; ++x) {
-            if (!get_layout_cell(dir, x - placed.x1, y - placed.y1)) continue;
+            if (!layout_cell_loaded(dir, x - placed.x1, y - placed.y1)) continue;
             if (x < host_rect.x1 || x > host_rect.x2 || y < host_rect.y1 || y > host_rect.y2) return 0;
-            const int32_t code = host.get_contact_code(host_dir, x - host_rect.x1, y - host_rect.y1, dir);
+            const int32_t code = host.contact_code_loaded(host_dir, x - host_rect.x1, y - host_rect.y1, dir);
             if (code == 0) return 0;
             if (code == 2) mismatch = true;
         }

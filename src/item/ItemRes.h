@@ -153,6 +153,9 @@ public:
 
 private:
     bool grid_at(int32_t dir, int32_t dx, int32_t dy, int32_t& gx, int32_t& gy) const;
+    // The two cell queries once the grid is loaded: a placement asks them for every cell.
+    bool layout_cell_loaded(int32_t dir, int32_t dx, int32_t dy) const;
+    int32_t contact_code_loaded(int32_t dir, int32_t dx, int32_t dy, int32_t top_dir) const;
 };
 
 class ItemRes {

@@ -26,45 +26,11 @@ struct BezierRecord {
 static_assert(sizeof(CurveBaseRecord) == Curve::BASE_RECORD_SIZE);
 static_assert(sizeof(BezierRecord) == BezierCurve::RECORD_SIZE);
 
-// The kept memory of freed curves: one list for each size of curve.
-struct CurveFreeList {
-    size_t size = 0;
-    void* head = nullptr;
-};
-CurveFreeList curve_free_lists[2];
-
-CurveFreeList* curve_free_list(size_t size) {
-    for (CurveFreeList& list : curve_free_lists)
-        if (list.size == size || list.size == 0) {
-            list.size = size;
-            return &list;
-        }
-    return nullptr;
-}
-
 int32_t curve_failed(File* file, const char* what) {
     GameFile::set_error(what, file ? file->file_name : "");
     return 0;
 }
 } // namespace
-
-void* Curve::operator new(size_t size) {
-    CurveFreeList* list = curve_free_list(size);
-    if (!list || !list->head) return ::operator new(size);
-    void* p = list->head;
-    std::memcpy(&list->head, p, sizeof list->head);
-    return p;
-}
-
-void Curve::operator delete(void* p, size_t size) {
-    CurveFreeList* list = p ? curve_free_list(size) : nullptr;
-    if (!list) {
-        ::operator delete(p);
-        return;
-    }
-    std::memcpy(p, &list->head, sizeof list->head);
-    list->head = p;
-}
 
 void Curve::init(const D3DVECTOR& a, const D3DVECTOR& b) {
     start = {0, a};

@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
+#include <new>
 
 namespace {
 void drop_curve_id(DynArray& list, int32_t id) {
@@ -32,74 +34,83 @@ City* curve_city(int16_t city_id) {
     return city_id ? city_array.get_city(city_id) : nullptr;
 }
 
-Curve* new_curve_of_kind(uint8_t kind) {
-    if (kind == Curve::STRAIGHT) return new StraightCurve;
-    if (kind == Curve::BEZIER) return new BezierCurve;
-    return nullptr;
-}
-
 uint16_t curve_size_word(const uint8_t* bytes) {
     uint16_t v;
     std::memcpy(&v, bytes, 2);
     return v;
 }
 
+// The room of one loaded curve of either kind in the loaded block.
+constexpr size_t CURVE_ROOM_ALIGN = 16;
+constexpr size_t CURVE_ROOM =
+    (std::max(sizeof(BezierCurve), sizeof(StraightCurve)) + CURVE_ROOM_ALIGN - 1) / CURVE_ROOM_ALIGN * CURVE_ROOM_ALIGN;
+static_assert(alignof(BezierCurve) <= CURVE_ROOM_ALIGN && alignof(StraightCurve) <= CURVE_ROOM_ALIGN &&
+              __STDCPP_DEFAULT_NEW_ALIGNMENT__ >= CURVE_ROOM_ALIGN);
+
+Curve* make_curve_of_kind(uint8_t kind, void* room) {
+    if (kind == Curve::STRAIGHT) return new (room) StraightCurve;
+    if (kind == Curve::BEZIER) return new (room) BezierCurve;
+    return nullptr;
+}
+
 // A saved slot of a framed file as `CurveArray::write` lays it out, each record behind its
 // uint16 size word: the empty flag (1 byte), then for a curve its kind (1 byte), its base
-// record and its own record. Read in one read of the buffered file instead of a framed read
-// per record, which is most of a load's time. True with the slot taken (`curve`
-// null for an empty one, else new, `kind` its slot's kind); false, with the file back at the
-// slot's start, when its bytes are laid out otherwise or end early, and the slot is read
-// record by record.
+// record and its own record (none for a straight curve).
 constexpr int32_t CURVE_FLAG_BYTES = 3; // a one-byte record behind its size word
 // The flag, the kind, the base record and the own record's size word.
 constexpr int32_t CURVE_HEAD_BYTES = 2 * CURVE_FLAG_BYTES + 2 + Curve::BASE_RECORD_SIZE + 2;
+constexpr int32_t CURVE_SLOT_MOST = CURVE_HEAD_BYTES + BezierCurve::RECORD_SIZE;
 
-bool curve_read_laid_out(File* file, Curve** curve, uint8_t* kind) {
-    const int64_t at = file->raw_pos();
-    auto back = [&](Curve* made) {
-        delete made;
-        file->raw_seek(at);
-        return false;
-    };
-    // The longest slot at once: an empty slot is its first three bytes, a straight curve's
-    // ends with its own record's size word; the file goes back to the slot's end.
-    uint8_t bytes[CURVE_HEAD_BYTES + BezierCurve::RECORD_SIZE];
-    int64_t done = 0;
-    if (!file->raw_read(bytes, sizeof bytes, &done) || done < CURVE_FLAG_BYTES || curve_size_word(bytes) != 1)
-        return back(nullptr);
+// The slot taken in place from the file's buffer, where a load spends most of its time on the
+// records' read calls otherwise. True with the slot taken (`curve` null for an empty one, else
+// made in `room`, `kind` its slot's kind); false, with nothing taken, when the file is not read
+// through a buffer or the slot's bytes are laid out otherwise or end early: it is then read
+// record by record.
+bool curve_take_laid_out(File* file, void* room, Curve** curve, uint8_t* kind) {
+    int32_t have = 0;
+    const uint8_t* bytes = file->view_buffered(CURVE_SLOT_MOST, &have);
+    if (!bytes || have < CURVE_FLAG_BYTES || curve_size_word(bytes) != 1) return false;
     *curve = nullptr;
     if (bytes[2]) { // an empty slot
-        file->raw_seek(at + CURVE_FLAG_BYTES);
+        file->skip_viewed(CURVE_FLAG_BYTES);
         return true;
     }
-    if (done < CURVE_HEAD_BYTES) return back(nullptr);
+    if (have < CURVE_HEAD_BYTES || curve_size_word(bytes + CURVE_FLAG_BYTES) != 1) return false;
+    const uint8_t slot_kind = bytes[CURVE_FLAG_BYTES + 2];
     const uint8_t* base_word = bytes + 2 * CURVE_FLAG_BYTES;
     const uint8_t* own_word = base_word + 2 + Curve::BASE_RECORD_SIZE;
-    *kind = bytes[CURVE_FLAG_BYTES + 2];
-    Curve* made = curve_size_word(bytes + CURVE_FLAG_BYTES) == 1 ? new_curve_of_kind(*kind) : nullptr;
-    const int32_t own = made ? made->own_record_size() : 0;
-    if (!made || curve_size_word(base_word) != Curve::BASE_RECORD_SIZE || curve_size_word(own_word) != own ||
-        own > BezierCurve::RECORD_SIZE || done < CURVE_HEAD_BYTES + own)
-        return back(made);
-    made->take_base_record(base_word + 2);
-    if (own > 0) made->take_own_record(own_word + 2);
-    if (done != CURVE_HEAD_BYTES + own) file->raw_seek(at + CURVE_HEAD_BYTES + own);
-    *curve = made;
+    const int32_t own = slot_kind == Curve::BEZIER ? BezierCurve::RECORD_SIZE : 0;
+    if ((slot_kind != Curve::BEZIER && slot_kind != Curve::STRAIGHT) ||
+        curve_size_word(base_word) != Curve::BASE_RECORD_SIZE || curve_size_word(own_word) != own ||
+        have < CURVE_HEAD_BYTES + own)
+        return false;
+    if (slot_kind == Curve::BEZIER) {
+        auto* bezier = new (room) BezierCurve;
+        bezier->take_base_record(base_word + 2);
+        bezier->take_own_record(own_word + 2);
+        *curve = bezier;
+    } else {
+        auto* straight = new (room) StraightCurve;
+        straight->take_base_record(base_word + 2);
+        *curve = straight;
+    }
+    *kind = slot_kind;
+    file->skip_viewed(CURVE_HEAD_BYTES + own);
     return true;
 }
 
-// The same slot read a framed record at a time (any file); false when it cannot be read.
-bool curve_read_by_records(File* file, Curve** curve, uint8_t* kind) {
+// The same slot read a framed record at a time (any file), the curve made in `room`; false
+// when it cannot be read.
+bool curve_read_by_records(File* file, void* room, Curve** curve, uint8_t* kind) {
     uint8_t empty = 0;
     *curve = nullptr;
     if (!file->file_read(&empty, 1)) return false;
     if (empty) return true;
     if (!file->file_read(kind, 1)) return false;
-    Curve* made = new_curve_of_kind(*kind);
+    Curve* made = make_curve_of_kind(*kind, room);
     if (!made) return false;
     if (!made->read(file)) {
-        delete made;
+        made->~Curve();
         return false;
     }
     *curve = made;
@@ -155,8 +166,17 @@ void CurveArray::del(int32_t id) {
     Curve* curve = get(id);
     if (!curve) return;
     detach(curve);
-    delete curve;
+    release(curve);
     slots.remove_at(id);
+}
+
+void CurveArray::release(Curve* curve) {
+    const unsigned char* at = reinterpret_cast<const unsigned char*>(curve);
+    const std::less<const unsigned char*> before;
+    if (loaded && !before(at, loaded.get()) && before(at, loaded.get() + loaded_bytes))
+        curve->~Curve();
+    else
+        delete curve;
 }
 
 void CurveArray::detach(const Curve* curve) {
@@ -177,7 +197,7 @@ void CurveArray::deinit() {
     for (int32_t id = slots.count; id >= 1; --id)
         if (Curve* curve = get(id)) {
             detach(curve);
-            delete curve;
+            release(curve);
         }
     slots.clear();
 }
@@ -214,19 +234,26 @@ int32_t CurveArray::read(File* file) {
     deinit();
     int16_t count = 0;
     if (!file->file_read(&count, 2) || count < 0) return curve_read_failed(file);
-    // Room for every slot at once, not a step at a time (at most 32,767 pointers).
+    // Room for every slot at once, not a step at a time (at most 32,767 pointers), and for
+    // every curve in one block.
     if (slots.capacity < count) slots.resize_capacity(count);
+    if (loaded_bytes < size_t(count) * CURVE_ROOM) {
+        loaded_bytes = size_t(count) * CURVE_ROOM;
+        loaded.reset(new unsigned char[loaded_bytes]);
+    }
     for (int32_t id = 1; id <= count; ++id) {
+        void* room = loaded.get() + size_t(id - 1) * CURVE_ROOM;
         Curve* curve = nullptr;
         uint8_t kind = 0;
-        if (!(file->framed && curve_read_laid_out(file, &curve, &kind)) && !curve_read_by_records(file, &curve, &kind))
+        if (!(file->framed && curve_take_laid_out(file, room, &curve, &kind)) &&
+            !curve_read_by_records(file, room, &curve, &kind))
             return curve_read_failed(file);
         if (!curve) {
             slots.add_blank(1);
             continue;
         }
         if (curve->id != id || curve->kind != kind) {
-            delete curve;
+            curve->~Curve();
             return curve_read_failed(file);
         }
         slots.add(&curve);

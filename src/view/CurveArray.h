@@ -6,7 +6,9 @@
 #include "core/DynArrayB.h"
 #include "platform/math/MathTypes.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 
 class Curve;
 class File;
@@ -40,6 +42,14 @@ public:
 
 private:
     DynArrayB slots{int32_t(sizeof(Curve*)), 10, 0, 0};
+    // The curves of a load, side by side in one block (a room for each slot) instead of an
+    // allocation each. The block outlives `deinit`, for the next load that fits in it (a new
+    // block's pages cost a load more than its reads). Curves added otherwise are allocated one
+    // by one.
+    std::unique_ptr<unsigned char[]> loaded;
+    size_t loaded_bytes = 0;
+    // The curve destroyed, and its memory freed unless it lies in the loaded block.
+    void release(Curve* curve);
     int16_t add(Curve* curve, uint8_t kind, int16_t city_id, int16_t place_id);
     // Its id taken out of its city's and place's curve lists.
     void detach(const Curve* curve);

@@ -284,3 +284,41 @@ TEST_F(FileTest, BufferedFilesMatchPlainOnesAndStrictEndFailsCutRecords) {
     f.strict_end = 0;
     EXPECT_EQ(f.file_read(rec, 13), 1); // the lenient reader reads past the end
 }
+
+// Records taken in place from the read buffer, across its refills and between ordinary reads:
+// the bytes and positions are those of plain reads; the end of the file gives fewer bytes;
+// a file not read through a buffer offers no view.
+TEST_F(FileTest, BufferedViewsMatchReads) {
+    const std::string name = tmp.path("view.dat");
+    const auto bytes = seq(3 * File::BUFFER_SIZE + 7);
+    {
+        File f;
+        ASSERT_EQ(f.file_create(name.c_str(), 1, 0), 1);
+        ASSERT_EQ(f.file_write(bytes.data(), uint32_t(bytes.size())), 1);
+    }
+    File f;
+    ASSERT_EQ(f.file_open(name.c_str(), 1, 0), 1);
+    int32_t have = -1;
+    EXPECT_EQ(f.view_buffered(4, &have), nullptr);
+    f.set_buffered_from_start(false);
+    size_t at = 0;
+    for (int step = 0; at + 200 < bytes.size(); ++step) {
+        if (step % 3 == 2) { // an ordinary read between the views
+            uint8_t rec[11];
+            ASSERT_EQ(f.file_read(rec, 11), 1);
+            ASSERT_EQ(0, std::memcmp(rec, bytes.data() + at, 11)) << at;
+            at += 11;
+            continue;
+        }
+        const uint8_t* view = f.view_buffered(200, &have);
+        ASSERT_NE(view, nullptr);
+        ASSERT_EQ(have, 200);
+        ASSERT_EQ(0, std::memcmp(view, bytes.data() + at, 200)) << at;
+        f.skip_viewed(197);
+        at += 197;
+        ASSERT_EQ(f.file_pos(), int32_t(at));
+    }
+    const uint8_t* tail = f.view_buffered(File::BUFFER_SIZE, &have);
+    EXPECT_EQ(have, int32_t(bytes.size() - at));
+    EXPECT_EQ(0, std::memcmp(tail, bytes.data() + at, size_t(have)));
+}

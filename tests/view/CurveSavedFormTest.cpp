@@ -119,4 +119,22 @@ TEST_F(CurveSavedForm, AFileCutShortFails) {
         curve_array.deinit();
     }
 }
+// Loaded curves live side by side in one block: one deleted, one added, and the array loaded
+// again, larger than before, each curve reads back whole and goes cleanly with the array.
+TEST_F(CurveSavedForm, LoadedCurvesDeletedAddedAndLoadedAgain) {
+    write(1);
+    ASSERT_EQ(read(1), 1);
+    curve_array.del(1);
+    EXPECT_EQ(curve_array.get(1), nullptr);
+    EXPECT_EQ(curve_array.add_bezier(SF_P0, SF_P1, SF_P2, SF_P3, 0, 0), 1) << "the freed id comes back";
+    for (int i = 0; i < 40; ++i)
+        curve_array.add_straight(SF_P0, {float(i), 0, 0}, 0, 0);
+    write(1);
+    ASSERT_EQ(read(1), 1);
+    ASSERT_EQ(curve_array.size(), 43) << "the empty slot 3 taken again, then 39 more";
+    expect_point(curve_array.get(1)->get_point(0.5f), {15, 15, 2.5f}, "the Bezier added after the load");
+    expect_point(curve_array.get(43)->get_point(1), {39, 0, 0}, "the last line's end");
+    ASSERT_EQ(read(1), 1) << "a load over a loaded array";
+    EXPECT_EQ(curve_array.size(), 43);
+}
 } // namespace

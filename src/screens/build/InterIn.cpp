@@ -38,6 +38,7 @@
 #include "view/CityView.h"
 
 #include <algorithm>
+#include <new>
 #include <cstdio>
 #include <cstring>
 
@@ -196,6 +197,7 @@ InterIn::~InterIn() {
     free_list(main_tabs);
     free_list(sub_tabs);
     free_list(cells);
+    free_spare_cell_rooms();
 }
 
 int32_t InterIn::init() {
@@ -245,6 +247,7 @@ int32_t InterIn::deinit() {
     free_list(main_tabs);
     free_list(sub_tabs);
     free_list(cells);
+    free_spare_cell_rooms();
     for (Button* b :
          {&move_item_button, &delete_item_button, &change_rooms_button, &delete_rooms_button, &close_button})
         b->deinit();
@@ -267,6 +270,32 @@ void InterIn::free_list(std::vector<Button*>& list) {
         delete b;
     }
     list.clear();
+}
+
+Button* InterIn::new_cell() {
+    void* room = nullptr;
+    if (spare_cell_rooms.empty()) {
+        room = ::operator new(sizeof(Button));
+    } else {
+        room = spare_cell_rooms.back();
+        spare_cell_rooms.pop_back();
+    }
+    return new (room) Button;
+}
+
+void InterIn::take_back_cells() {
+    for (Button* b : cells) {
+        b->deinit();
+        b->~Button();
+        spare_cell_rooms.push_back(b);
+    }
+    cells.clear();
+}
+
+void InterIn::free_spare_cell_rooms() {
+    for (void* room : spare_cell_rooms)
+        ::operator delete(room);
+    spare_cell_rooms.clear();
 }
 
 void InterIn::select_room(int32_t kind) {
@@ -478,7 +507,7 @@ int32_t InterIn::cell_height() const {
 }
 
 void InterIn::build_grid() {
-    free_list(cells);
+    take_back_cells();
     entry = 0;
     const int32_t type = sub_type();
     Catalogue& src = source();
@@ -495,7 +524,7 @@ void InterIn::build_grid() {
                 !src.is_available(type, n, room_kind, firm_kind, storey, storeys) ||
                 !src.is_supplied(type, n, group))
                 continue;
-            Button* b = new Button;
+            Button* b = new_cell();
             b->init_custom(0, 0, CELL_SIZE - 1, int16_t(cell_height() - 1), &InterIn::disp_item_cell, 0, 0, 0,
                            1, 1);
             b->user_word_1 = uint32_t(n);

@@ -180,6 +180,13 @@ private:
     const Catalogue& source() const;
     Catalogue& source();
     void free_list(std::vector<Button*>& list);
+    // The grid's cells are rebuilt by the thousand whenever the page changes: the rooms of the
+    // last ones are kept for the next build (a fresh heap block each, with its pages, was
+    // most of a build's time) and freed with the panel.
+    std::vector<void*> spare_cell_rooms;
+    Button* new_cell();
+    void take_back_cells();
+    void free_spare_cell_rooms();
     Button* new_tab(std::vector<Button*>& list, int16_t x, int16_t y, const char* prefix,
                     const char* disabled, uint32_t value);
     void note_tutorial_fields();
