@@ -167,6 +167,7 @@ const ScriptFuncFamily::Entry ENTRIES[] = {
     {"del_end_condition", script_game_state::del_end_condition, nullptr},
     {"move_end_condition", script_game_state::move_end_condition, nullptr},
     {"run_tutorial", script_game_state::run_tutorial, nullptr},
+    {"is_tutorial_finished", script_game_state::is_tutorial_finished, script_game_state::poll_tutorial_finished},
     {"set_cook_cont_file_name", script_game_state::set_cook_cont_file_name, nullptr},
     {"cook_cont_has_started", script_game_state::cook_cont_has_started, nullptr},
     {"cook_cont_has_ended", script_game_state::cook_cont_has_ended, nullptr},

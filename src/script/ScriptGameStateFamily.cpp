@@ -212,4 +212,14 @@ bool poll_tile_game_finished(ScriptCallArgs& a) {
     const int32_t slot = a.get_int(1);
     return a.failed || cur_game.is_tile_game_done(slot);
 }
+
+// A chapter's script that goes on after its tutorial waits here: a player who hides the
+// tutorial's panel plays on with the clock running, the tutorial still current.
+void is_tutorial_finished(ScriptCallArgs& a) {
+    a.set_int(poll_tutorial_finished(a) ? 1 : 0);
+}
+
+bool poll_tutorial_finished(ScriptCallArgs&) {
+    return tutorial_state.tutorial_number == 0;
+}
 } // namespace script_game_state

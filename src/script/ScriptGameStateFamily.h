@@ -32,6 +32,9 @@ void set_tile_game(ScriptCallArgs& a);
 void start_tile_game(ScriptCallArgs& a);
 void is_tile_game_finished(ScriptCallArgs& a);
 bool poll_tile_game_finished(ScriptCallArgs& a);
+// 1 while no tutorial runs; inside a WAIT block it waits for the running one's end.
+void is_tutorial_finished(ScriptCallArgs& a);
+bool poll_tutorial_finished(ScriptCallArgs& a);
 
 // Whether the clock shows every given value; -1 matches anything.
 bool clock_matches(int32_t year, int32_t month, int32_t day, int32_t hour, int32_t minute);

@@ -334,7 +334,7 @@ TEST_F(FirmLayout, TheCornerBistroIsFurnishedAndPaidFor) {
     const Floor& upper = *firm.get_floor(2);
     EXPECT_EQ(ground.room_count(), 2); // the kitchen and the patio corner
     EXPECT_EQ(ground.item_sets.count, 3);
-    EXPECT_EQ(upper.item_sets.count, 2);
+    EXPECT_EQ(upper.item_sets.count, 4) << "four tables upstairs (two added so that more guests find a table)";
     EXPECT_GE(ground.count_items(0, 0), 12) << "two tables of five and a bar of two at least";
     EXPECT_EQ(upper.count_items(25, 0) + upper.count_items(24, 0), 1) << "the rug";
     EXPECT_EQ(ground.count_items(15, 0), 1) << "the reception desk";

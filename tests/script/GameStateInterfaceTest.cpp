@@ -272,6 +272,20 @@ TEST_F(GameStateInterface, RunTutorialWhileDisabledRecordsAndOpensButDoesNotStar
     std::filesystem::current_path(here);
 }
 
+TEST_F(GameStateInterface, AScriptWaitsForTheRunningTutorialsEnd) {
+    Compiled s = compile("\"S\" { INT a  a = FUNC(\"is_tutorial_finished\")  WAIT { FUNC(\"is_tutorial_finished\") } EXIT }");
+    ASSERT_TRUE(s.ok);
+    tutorial_state.tutorial_number = 1;
+    EXPECT_EQ(run(s), 0) << "held while the tutorial runs";
+    EXPECT_EQ(variable(*s.root, "a"), "i:0");
+    EXPECT_EQ(run(s), 0);
+    tutorial_state.tutorial_number = 0;
+    EXPECT_EQ(run(s), -1) << "the tutorial's end lets the script on";
+    Compiled after = compile("\"S\" { INT a  a = FUNC(\"is_tutorial_finished\") }");
+    run(after);
+    EXPECT_EQ(variable(*after.root, "a"), "i:1");
+}
+
 TEST_F(GameStateInterface, ContestsOfTheShownPlace) {
     EXPECT_TRUE(calls("\"S\" { FUNC(\"set_cook_cont_file_name\", \"FINAL\") }").empty());
     Place place;

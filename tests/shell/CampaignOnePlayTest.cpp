@@ -59,6 +59,8 @@ protected:
     // Guests of the restaurant seen seated at a table, and seen paying. With MORVANTA_TRACE_VISIT
     // set, every task step of its guests and chefs is traced with the game's time.
     std::set<int32_t> seated, paid;
+    // The wages of each month summary read, beside its takings.
+    std::vector<float> wages;
 
     static Firm* own_restaurant(const char* name) {
         City* city = city_view.get_city();
@@ -263,8 +265,10 @@ protected:
                 // With two restaurants the summary shows the selected one's page first, then
                 // the company's: the company's takings are what is noted.
                 input_frame();
-                if (!summary) takings.push_back(0);
-                takings.back() = end_of_month_report.figures().revenue;
+                if (!summary) takings.push_back(0), wages.push_back(0);
+                const MonthFigures figures = end_of_month_report.figures();
+                takings.back() = figures.revenue;
+                wages.back() = figures.lines[LINE_WAGES];
                 summary = true;
                 EXPECT_EQ(sys.running, 0) << "the clock stands while the summary is read";
                 click(end_of_month_report.proceed_button);
@@ -279,9 +283,61 @@ protected:
             }
         }
         ASSERT_TRUE(summary) << "the month summary";
+        std::printf("month summary: revenue %.0f, wages %.0f, guests paid so far %zu\n", takings.back(), wages.back(),
+                    paid.size());
         input_frame();
         EXPECT_NE(sys.running, 0) << "the clock runs again";
         EXPECT_EQ(sys.game_speed, speed) << "at the speed it had";
+    }
+    // Campaign one from the title menu: the intro's camera flight, its lines clicked on as they
+    // come, then in Baytown the greeting, the harbour's scene and the first tutorial with the
+    // clock held.
+    void open_baytown() {
+        open_campaign(1);
+        ASSERT_EQ(sys.view_mode, VIEW_MODE_PLACE) << "the intro";
+        for (int32_t i = 0; i < 1500 && sys.view_mode != VIEW_MODE_CITY; ++i) {
+            if (input_hold_frames > 0 || !shown_dialog())
+                input_frame();
+            else
+                click_at(dialog_system.x + dialog_system.width / 2, dialog_system.y + dialog_system.height / 2);
+        }
+        ASSERT_EQ(sys.view_mode, VIEW_MODE_CITY);
+        ASSERT_EQ(int(cur_game.campaign_id), 1);
+        ASSERT_EQ(int(cur_game.scenario_id), 1);
+        for (int32_t i = 0; i < 10 && !dialog_system.get_dialog_count(); ++i)
+            input_frame();
+        read_lines();
+        wait_out_harbour_scene([] { input_frame(); });
+        for (int32_t i = 0; i < 10 && !tutorial_state.tutorial_number; ++i)
+            input_frame();
+        ASSERT_EQ(tutorial_state.tutorial_number, 1);
+        EXPECT_EQ(sys.running, 0);
+        restaurant = own_restaurant("Corner Bistro");
+        ASSERT_NE(restaurant, nullptr);
+    }
+    // The tutorial's panel hidden at its second box, and the game played on for `seconds` of
+    // the clock at the speed the player had: the player stays in the city, the tutorial
+    // current at that box, until the panel is shown again.
+    void hide_tutorial_and_play_on(int32_t seconds) {
+        next();
+        const int16_t speed = sys.paused_speed;
+        click(tutorial_panel.minimize_button);
+        ASSERT_TRUE(tutorial_panel.minimized);
+        ASSERT_NE(sys.running, 0) << "hiding the panel starts the clock";
+        EXPECT_EQ(sys.game_speed, speed) << "at the speed the player had";
+        for (int32_t i = 0; i < seconds * 10; ++i) {
+            long_step();
+            if (shown_dialog()) answer_dialogs();
+        }
+        EXPECT_EQ(sys.view_mode, VIEW_MODE_CITY) << "still in the city, not taken to a place";
+        EXPECT_EQ(dialog_system.get_dialog_count(), 0) << "no chapter line said";
+        EXPECT_EQ(tutorial_state.tutorial_number, 1) << "the tutorial stays the current one";
+        EXPECT_EQ(tutorial_state.get_cur_step(), 1);
+        EXPECT_TRUE(tutorial_panel.minimized);
+        click(tutorial_panel.maximize_button);
+        EXPECT_FALSE(tutorial_panel.minimized);
+        EXPECT_TRUE(tutorial_panel.next_button_shown()) << "shown again at its box";
+        EXPECT_EQ(last_box(), "");
     }
     // Frames of play at the speed the player set, a dialog that comes up answered, watching the
     // restaurant's guests; until the month has changed `months` times and its summaries were read.
@@ -324,41 +380,14 @@ protected:
 TEST_F(CampaignOnePlay, TheFirstChapterEarnsAsItsTutorialLeads) {
     misc.set_random_seed(1);
     use_steady_clock();
-    open_campaign(1);
-    ASSERT_EQ(sys.view_mode, VIEW_MODE_PLACE) << "the intro";
-    // The intro's camera flight, then its lines clicked on as they come, until the city shows.
-    for (int32_t i = 0; i < 1500 && sys.view_mode != VIEW_MODE_CITY; ++i) {
-        if (input_hold_frames > 0 || !shown_dialog())
-            input_frame();
-        else
-            click_at(dialog_system.x + dialog_system.width / 2, dialog_system.y + dialog_system.height / 2);
-    }
-    ASSERT_EQ(sys.view_mode, VIEW_MODE_CITY);
-    ASSERT_EQ(int(cur_game.campaign_id), 1);
-    ASSERT_EQ(int(cur_game.scenario_id), 1);
-    // The greeting, the harbour's scene, then the first tutorial with the clock held.
-    for (int32_t i = 0; i < 10 && !dialog_system.get_dialog_count(); ++i)
-        input_frame();
-    read_lines();
-    wait_out_harbour_scene([] { input_frame(); });
-    for (int32_t i = 0; i < 10 && !tutorial_state.tutorial_number; ++i)
-        input_frame();
-    ASSERT_EQ(tutorial_state.tutorial_number, 1);
-    EXPECT_EQ(sys.running, 0);
-    restaurant = own_restaurant("Corner Bistro");
-    ASSERT_NE(restaurant, nullptr);
+    open_baytown();
+    if (HasFatalFailure()) return;
 
-    // The box that shows the panel's hide button: hidden, the game runs at the speed it had;
-    // shown again, the tutorial goes on.
-    next();
-    const int16_t speed = sys.paused_speed;
-    click(tutorial_panel.minimize_button);
-    EXPECT_TRUE(tutorial_panel.minimized);
-    EXPECT_NE(sys.running, 0) << "hiding the panel starts the clock";
-    EXPECT_EQ(sys.game_speed, speed);
-    click(tutorial_panel.maximize_button);
-    EXPECT_FALSE(tutorial_panel.minimized);
-    ASSERT_EQ(tutorial_state.get_cur_step(), 1);
+    // The box that shows the panel's hide button: hidden, the game runs at the speed it had
+    // for more than the minute after which the chapter's script has a guest talk to the chef;
+    // the chapter waits for the tutorial's end. Shown again, the tutorial goes on.
+    hide_tutorial_and_play_on(70);
+    if (HasFatalFailure()) return;
 
     // The chapter's script readied the bistro: its staff, a menu of several mains with a
     // starter and a dessert, and its doors open.
@@ -376,9 +405,10 @@ TEST_F(CampaignOnePlay, TheFirstChapterEarnsAsItsTutorialLeads) {
     EXPECT_EQ(last_box(), "");
 }
 
-// Northbay's chapter: the tutorial followed as in Baytown, then, once it is done and the clock
-// runs, the campaign's script takes the player to the Bay Pantry for the harbour's tile level
-// (its tutorial pages and the level played), back to the city, and two months of play.
+// Northbay's chapter: the tutorial followed as in Baytown (its panel hidden a while), then, once
+// it is done and the clock runs, the campaign's script takes the player to the Bay Pantry for
+// the harbour's tile level (its tutorial pages and the level played), back to the city, and two
+// months of play.
 TEST_F(CampaignOnePlay, NorthbaysFirstChapterEarnsAsItsTutorialLeads) {
     misc.set_random_seed(1);
     use_steady_clock();
@@ -397,8 +427,10 @@ TEST_F(CampaignOnePlay, NorthbaysFirstChapterEarnsAsItsTutorialLeads) {
     EXPECT_GE(menu->get_beverage_count(), 1);
     EXPECT_EQ(restaurant->open_for_business, 1);
 
-    // Its third box names Northbay and its restaurant.
-    next();
+    // Its second box's panel hidden, the game played on a while: the chapter's visit to the Bay
+    // Pantry waits for the tutorial's end. Its third box names Northbay and its restaurant.
+    hide_tutorial_and_play_on(5);
+    if (HasFatalFailure()) return;
     next();
     ASSERT_NE(tutorial_state.get_cur_box(), nullptr);
     const std::string text = tutorial_state.get_cur_box()->text;

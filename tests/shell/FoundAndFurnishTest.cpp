@@ -2,8 +2,8 @@
 // sample data: the title menu's sandbox row, both set-up pages and Play; in the city the
 // bottom bar's build button and the wizard, once in the building for sale and once on a
 // vacant plot; Space to the new restaurant; the interior bar's tabs and cells, and clicks on
-// the storey that buy and place what a dining room and a kitchen need, with the kitchen's door;
-// then the staff screen's hires, the recipe book's dishes, Open and the top speed until a guest
+// the storey that buy and place what a dining room and a kitchen need, with the kitchen's door
+// and a reception desk; then the staff screen's hires, the recipe book's dishes, Open and the top speed until a guest
 // has eaten and paid there; the month's summary and the income page after the night, and a
 // quick save and load that bring the restaurant back. Every input is a mouse event or a key at what the screens draw,
 // heard through the frame loop.
@@ -295,6 +295,17 @@ TEST_F(FoundAndFurnish, FromTheTitleMenuToAFurnishedRestaurant) {
     click_cell(storey, 8, 16);
     EXPECT_EQ(items_named(storey, "DOOR01").size(), 1u) << city_view.edit_message;
 
+    // A reception desk in the dining room, where a receptionist will show the guests to their
+    // tables (without one, half the guests who come in turn round at the door).
+    click(interior_panel.close_button);
+    click_cell(storey, 26, 22);
+    click(bot_menu_bar.bar_buttons[BotBar::INTERIOR]);
+    const int32_t desk = item_res.find_item("RECEPT01");
+    ASSERT_GT(desk, 0);
+    ASSERT_TRUE(pick_anywhere(desk)) << "the catalogue offers a reception desk";
+    click_cell(storey, 26, 22);
+    EXPECT_EQ(items_named(storey, "RECEPT01").size(), 1u) << city_view.edit_message;
+
     EXPECT_LT(cash(bought), start_cash);
     click(interior_panel.close_button);
     // The fittings are drawn in the kitchen too: the white refrigerator where its floor showed.
@@ -303,14 +314,14 @@ TEST_F(FoundAndFurnish, FromTheTitleMenuToAFurnishedRestaurant) {
     EXPECT_GT(pixel_gap(screen_pixel(fx, fy), bare_kitchen), 30) << "the refrigerator shows in the kitchen";
     EXPECT_EQ(last_box(), "");
 
-    // Stf, Hire: a chef, a captain and a server; the recipe book's dishes on its menu; Opn and
-    // the top speed. Guests come in, sit at the tables the player bought, are served from the
-    // kitchen the player fitted, eat and pay.
+    // Stf, Hire: a chef, a captain, a server and a receptionist; the recipe book's dishes on its
+    // menu; Opn and the top speed. Guests come in, sit at the tables the player bought, are
+    // served from the kitchen the player fitted, eat and pay.
     restaurant = bought;
     click(bot_menu_bar.bar_buttons[BotBar::STAFF]);
     ASSERT_TRUE(chef_panel.is_open);
     click(chef_panel.hire_button);
-    for (int32_t type : {int32_t(Unit::TYPE_CHEF), 5, 7})
+    for (int32_t type : {int32_t(Unit::TYPE_CHEF), 5, 7, 11})
         hire(type);
     click(chef_panel.close_button);
     put_every_recipe_on_the_menu();
@@ -320,8 +331,7 @@ TEST_F(FoundAndFurnish, FromTheTitleMenuToAFurnishedRestaurant) {
     click(bot_menu_bar.bar_buttons[BotBar::SPEED_4]);
     const float takings_before = bought->get_this_month_amount(0);
     std::set<int32_t> seated, paid;
-    for (int32_t i = 0; i < 5000 && (paid.empty() || bought->get_this_month_amount(0) <= takings_before);
-         ++i) {
+    const auto play_watching_guests = [&] {
         play_frame();
         for (int32_t n = 1; n <= bought->get_unit_count(); ++n)
             if (Unit* u = bought->get_unit(n);
@@ -329,14 +339,22 @@ TEST_F(FoundAndFurnish, FromTheTitleMenuToAFurnishedRestaurant) {
                 if (u->task.task_step >= UnitCustomer::STEP_WAIT_ORDER) seated.insert(u->recno);
                 if (u->task.task_step == UnitCustomer::STEP_PAY) paid.insert(u->recno);
             }
-    }
+    };
+    for (int32_t i = 0; i < 5000 && (paid.empty() || bought->get_this_month_amount(0) <= takings_before); ++i)
+        play_watching_guests();
     EXPECT_FALSE(seated.empty()) << "guests sit at the player's tables";
     EXPECT_FALSE(paid.empty()) << "and pay";
     EXPECT_GT(bought->get_this_month_amount(0), takings_before) << "the takings booked to the founded restaurant";
     EXPECT_EQ(last_box(), "");
 
     // The night ends the month: the summary shows the takings, and F2's income page the sales.
-    EXPECT_GT(revenue_in_the_month_summary(), 0) << "revenue in the month's summary";
+    for (int32_t i = 0; i < 4000 && !end_of_month_report.showing(); ++i)
+        play_watching_guests();
+    const float revenue = revenue_in_the_month_summary();
+    EXPECT_GT(revenue, 0) << "revenue in the month's summary";
+    const float wages = group_array.get(1)->get_last_month_amount(LINE_WAGES);
+    std::printf("month summary: revenue %.0f, wages %.0f, guests seated %zu, paid %zu\n", revenue, wages,
+                seated.size(), paid.size());
     EXPECT_GT(sales_on_the_income_page(), 0) << "the income statement shows the sales";
     key(KEY_F1 + 1);
     EXPECT_FALSE(report_panel.visible) << "a second F2 closes the report";

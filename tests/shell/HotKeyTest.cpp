@@ -74,6 +74,9 @@ void reset_game_state() {
     // The restaurant the keys look at is the test's own, not the floor of an earlier game.
     place_view.place_id = 0;
     place_view.shown_place = nullptr;
+    // Nor the city, restaurant, storey and room an earlier game's city view showed: a quick
+    // save would name them and its load refuse them.
+    city_view.city_index = city_view.selected_occupier = city_view.open_floor = city_view.selected_room = 0;
     sys.view_mode = VIEW_MODE_CITY;
 }
 

@@ -8,6 +8,7 @@
 #include "firm/FirmArray.h"
 #include "food/RecipeArray.h"
 #include "food/RecipeRes.h"
+#include "game/CampaignVarArray.h"
 #include "game/Tutorial.h"
 #include "game/TutorialPanel.h"
 #include "interior/Floor.h"
@@ -88,6 +89,9 @@ protected:
         select_campaign_panel.open();
         select_campaign_panel.choose(2);
         input_frame();
+        // The campaign's visit to the pantry once the first tutorial is done is played by its
+        // own test: here the player stays in the city.
+        campaign_var_array.add_int("pantry", 1);
         while (tutorial_state.tutorial_number == 1 && step_now() < tutorial_state.box_count - 1)
             tutorial_state.next_step();
         input_frame();

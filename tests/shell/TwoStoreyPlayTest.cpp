@@ -7,6 +7,7 @@
 #include "WholeGame.h"
 #include "firm/Firm.h"
 #include "firm/FirmArray.h"
+#include "game/CampaignVarArray.h"
 #include "food/FoodMenu.h"
 #include "food/FoodOrder.h"
 #include "food/FoodOrderArray.h"
@@ -106,6 +107,9 @@ protected:
         select_campaign_panel.open();
         select_campaign_panel.choose(2);
         frame();
+        // The campaign's visit to the pantry once the first tutorial is done is played by its
+        // own test: here the player stays in the city.
+        campaign_var_array.add_int("pantry", 1);
         while (tutorial_state.tutorial_number && tutorial_state.get_cur_step() < tutorial_state.box_count - 1)
             tutorial_state.next_step();
         frame();

@@ -127,7 +127,9 @@ TEST_F(UnitWalking, TheCorvinFigureWalksAtItsOwnSpeed) {
     u->appearance.unique_model = 1;
     EXPECT_FLOAT_EQ(u->get_walk_speed(), 16);
     u->appearance.unique_model = 2;
-    EXPECT_FLOAT_EQ(u->get_walk_speed(), 20 * 44.0f / 1000) << "UNIT WALKIMUL of the sample tuning, 44";
+    // The sample tuning's UNIT WALKIMUL, 132 (three times the first figure, as the other walking
+    // speeds: staff crossing a dining room in game seconds, not minutes).
+    EXPECT_FLOAT_EQ(u->get_walk_speed(), 20 * 132.0f / 1000) << "UNIT WALKIMUL of the sample tuning, 132";
     model_res.uniques.clear();
     game_play_res.free();
 }
