@@ -44,6 +44,7 @@ struct StaticRead {
     bool v500_block_strip(StaticLoadState& st);
     bool v500_block_vertices(StaticLoadState& st, bool colours_in_vertices);
     bool v500_end(StaticLoadState& st, bool background);
+    void give_level_looks(Plane& level);
 };
 
 bool StaticRead::read_v0(bool background) {
@@ -193,8 +194,22 @@ bool StaticRead::v500_end(StaticLoadState& st, bool background) {
     if (!in.ok) return false;
     if (st.level_count > 0) plane.set_lod_params(st.level_count, 2 * st.head[3]);
     if (!table.read_tags(in, plane, nullptr, mb, m_count, MeshTextureTable::STATIC)) return false;
+    for (int32_t k = 1; k <= st.level_count; ++k)
+        if (Plane* level = plane.lods[k - 1]) give_level_looks(*level);
     sys.poll_input();
     return true;
+}
+
+// A level's record holds only geometry: its faces name the main mesh's materials by index, so
+// it draws with copies of them (textures, alpha test, glow) as the option tags left them.
+// Without them each face would fall to the plain white default material.
+void StaticRead::give_level_looks(Plane& level) {
+    level.copy_materials(plane);
+    if (plane.vertex_format == 5) level.convert_vertex_format(5, nullptr);
+    const uint8_t dot3 = level.vertex_format == 5 ? Plane::A_DOT3 : 0;
+    level.flags_a = uint8_t(level.flags_a | (plane.flags_a & (Plane::A_TINT | dot3)));
+    level.flags_b = uint8_t(level.flags_b | (plane.flags_b & (Plane::B_GLOW | Plane::B_GLOW_MATERIALS)));
+    level.update_pass2_state();
 }
 
 bool StaticRead::read_v500(bool colours_in_vertices, bool background) {

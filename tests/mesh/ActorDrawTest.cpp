@@ -67,6 +67,17 @@ protected:
         return n;
     }
 
+    // Of those, the pixels in the warm hues of wood and the glowing back (red well above blue).
+    static int warm_pixels() {
+        int n = 0;
+        for (int y = 100; y < 668; y += 4)
+            for (int x = 200; x < 824; x += 4) {
+                const uint32_t c = pixel(x, y);
+                n += c != BLUE && int((c >> 16) & 0xFF) > int(c & 0xFF) + 40;
+            }
+        return n;
+    }
+
     // The pixels of the picture's middle, every fourth.
     static std::vector<uint32_t> picture() {
         std::vector<uint32_t> p;
@@ -89,6 +100,21 @@ TEST_F(ActorDraw, SampleChairDrawnAsAnActor) {
     draw_all_passes(a);
     const int lit = lit_pixels();
     EXPECT_GT(lit, 2000) << "the chair's glowing back";
+
+    // Its coarser level, drawn from afar, keeps the chair's looks: the glow pass draws its
+    // glowing inlay as it draws the full chair's (a level drawn with the plain default
+    // material has no glowing part), and the other passes draw the rest of it.
+    draw(a, 3);
+    const int glowing = warm_pixels();
+    EXPECT_GT(glowing, 100);
+    view.lod_mode = 1;
+    view.forced_lod = 1;
+    draw(a, 3);
+    EXPECT_GT(warm_pixels(), glowing / 2) << "the coarser chair's inlay";
+    draw_all_passes(a);
+    EXPECT_GT(lit_pixels(), lit / 2) << "the coarser chair";
+    view.lod_mode = 0;
+    view.forced_lod = 0;
 
     // At half the scale it covers about a quarter of that.
     a.set_scale(a.scale / 2);

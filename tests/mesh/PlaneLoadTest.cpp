@@ -283,6 +283,7 @@ TEST_F(MeshRead, StaticLevelsShareTheMainBonesAndMaterials) {
             level_block(m, {}, {});
             level_block(m, {0, 1, 2}, {red, red, red});
         }
+        m.i32(1).i32(-1).i32(0).i32(1).i32(0); // the second material alpha-tested
         m.i32(0);
         Plane p;
         ASSERT_EQ(load_static(p, m.b), 1);
@@ -294,6 +295,11 @@ TEST_F(MeshRead, StaticLevelsShareTheMainBonesAndMaterials) {
             EXPECT_EQ(level->bones, p.bones);
             ASSERT_EQ(level->face_count, 1);
             EXPECT_EQ(level->face_materials[0], 1) << "the main mesh's material index";
+            // ...which the level holds as the tags left it, not the plain default.
+            ASSERT_EQ(level->material_count, 2);
+            EXPECT_TRUE(level->materials[1].equals(p.materials[1]));
+            EXPECT_EQ(level->materials[1].pass_kind, 1);
+            EXPECT_EQ(level->materials[0].emissive, 0xFF7F1919u);
             EXPECT_EQ(static_cast<const VertexLit*>(level->own_vertices())[0].diffuse,
                       Material::DEFAULT_COLOR);
         }

@@ -66,13 +66,19 @@ TEST_F(SampleModels, ChairFromItsArchiveWithItsLevels) {
     EXPECT_EQ(chair.materials[1].stage_mode, 56) << "glowing back";
     EXPECT_TRUE(chair.is_glow());
     EXPECT_EQ(chair.lod_count, 1);
-    EXPECT_NE(chair.lods[0], nullptr);
+    ASSERT_NE(chair.lods[0], nullptr);
+    const Plane& coarse = *chair.lods[0];
+    EXPECT_EQ(coarse.face_count, 2);
+    ASSERT_EQ(coarse.material_count, 2) << "the level draws with the chair's own looks";
+    EXPECT_EQ(coarse.materials[0].textures[0], chair.materials[0].textures[0]);
+    EXPECT_EQ(coarse.materials[0].pass_kind, 1);
+    EXPECT_TRUE(coarse.is_glow());
 
     FileMem level;
     ASSERT_TRUE(open_member(level, "model\\interior\\item\\chair#2.smo", 1));
     Plane chair2;
     ASSERT_EQ(chair2.load_static(level, 0), 1);
-    EXPECT_EQ(chair2.face_count, 2);
+    EXPECT_EQ(chair2.face_count, coarse.face_count) << "the level file is the record's own level";
 }
 
 TEST_F(SampleModels, TableAndItsPartsAsLooseFiles) {
