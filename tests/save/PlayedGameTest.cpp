@@ -115,8 +115,14 @@ protected:
         input_device.push_key_down(scan, input_time);
         step();
     }
-    // A row of the load and save panel, scrolled into sight as the panel draws it.
+    // A row of the load and save panel, scrolled into sight as the panel draws it; a row out
+    // of sight (the list keeps its scroll between openings, and several seeds' saves fill it)
+    // is brought into sight first, as the player moves the list's bar.
     void click_row(int32_t i) {
+        if (i < game_option_menu.first_visible() || i > game_option_menu.last_visible()) {
+            game_option_menu.scroll_bar.set_position(i);
+            step();
+        }
         ASSERT_GE(i, game_option_menu.first_visible());
         ASSERT_LE(i, game_option_menu.last_visible());
         click(game_option_menu.entries[size_t(i - 1)].button);
