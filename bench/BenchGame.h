@@ -4,10 +4,16 @@
 // False where no offscreen device can be made. For the benchmark programs, which know where
 // the sample data lies (MV_GAME_DIR).
 #include "BenchFiles.h"
+#include "game/Game.h"
+#include "platform/HostSystem.h"
+#include "screens/front/LoadingProgress.h"
+#include "shell/ProgramEntry.h"
+#include "tables/GamePlayRes.h"
 #include "render/Sys3D.h"
 #include "render/VideoConfig.h"
 #include "shell/Sys.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
@@ -29,4 +35,28 @@ inline bool open_bench_game() {
     video_config.windowed = 1;
     opened = sys.init(nullptr) == 1 && sys3d.device ? 1 : -1;
     return opened > 0;
+}
+
+// The whole program started headless over the sample game folder itself, as the game starts,
+// up to its first city frame: saves go to the scratch folder's `saves` subfolder. The reason it
+// could not start, or null.
+inline const char* start_sample_program(const char* saves) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("ALSOFT_DRIVERS", "null", 0);
+    setenv("MORVANTA_NO_DIALOGS", "1", 1);
+    setenv("MORVANTA_DATA", MV_GAME_DIR, 0);
+    if (!host_enter_game_folder()) return "cannot enter the sample game folder";
+    std::filesystem::create_directories(bench_folder() + "/" + saves + "/SAVE");
+    std::snprintf(save_folder, sizeof save_folder, "%s/%s/", bench_folder().c_str(), saves);
+    game_play_res.load("RESOURCE\\GAMEPLAY.RES", false);
+    video_config.windowed = 1;
+    if (!sys.init(nullptr)) return "the program did not start (no offscreen window?)";
+    cur_game.init();
+    cur_game.load_resources();
+    cur_game.new_game();
+    sys.set_mode(VIEW_MODE_CITY, 1);
+    loading_progress.end();
+    sys.begin_loop(0);
+    sys.active = 1;
+    return nullptr;
 }

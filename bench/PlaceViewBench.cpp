@@ -4,8 +4,10 @@
 // (its floor map, the table set and the table, its host and guest), and 14 more people with
 // the host's look stand in its free cells.
 // Also one frame of the camera following a Bezier curve (the pose and the camera set), well
-// under 10 us, and the curve array's saved form of 1,000 curves written and read back, within
-// 2 x the time of reading its bytes with plain reads.
+// under 10 us; the curve array's saved form of 1,000 curves loaded within 2 x the time of
+// reading its bytes with plain reads (the loading budget), and written and read back within
+// 2 x the time of writing and reading the same bytes plainly (the file's creation on disk
+// costs the plain round trip as much as the game's, far more than a read).
 #include "BenchGame.h"
 #include "BenchRatio.h"
 #include "game/Game.h"
@@ -28,6 +30,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <vector>
 #include <filesystem>
 #include <string>
 
@@ -159,60 +162,131 @@ void fill_curves() {
     }
 }
 
+// The curves written through the game's file, buffered as the saved game's file is.
+void write_curve_file() {
+    File out;
+    out.file_create(curve_file().c_str(), 0, 1);
+    out.set_buffered_from_start(true);
+    curve_array.write(&out);
+    out.file_close();
+}
+
+// The saved form read back into the array; false when it did not read.
+bool read_curve_file(benchmark::State& state, int64_t* curves) {
+    File in;
+    in.file_open(curve_file().c_str(), 0, 1);
+    in.set_buffered_from_start(false);
+    if (!curve_array.read(&in)) {
+        state.SkipWithError("the saved form did not read back");
+        return false;
+    }
+    *curves += curve_array.size();
+    return true;
+}
+
 // The saved form of 1,000 curves written and read back through the game's file.
 void CurveArrayRoundTrip(benchmark::State& state) {
     fill_curves();
     int64_t curves = 0;
     for (auto _ : state) {
-        // Buffered, as the saved game's file is.
-        File out;
-        out.file_create(curve_file().c_str(), 0, 1);
-        out.set_buffered_from_start(true);
-        curve_array.write(&out);
-        out.file_close();
-        File in;
-        in.file_open(curve_file().c_str(), 0, 1);
-        in.set_buffered_from_start(false);
-        if (!curve_array.read(&in)) state.SkipWithError("the saved form did not read back");
-        curves += curve_array.size();
+        write_curve_file();
+        if (!read_curve_file(state, &curves)) break;
     }
     state.counters["work"] = double(curves);
     curve_array.deinit();
 }
 BENCHMARK(CurveArrayRoundTrip)->Unit(benchmark::kMicrosecond);
 
-// The peer: the same bytes read with plain reads of 4 KiB.
-void CurveBytesPlainRead(benchmark::State& state) {
+// The saved form loaded into an empty array, as a game's load finds it after the last game
+// was released.
+void CurveArrayLoad(benchmark::State& state) {
     fill_curves();
-    {
-        File out;
-        out.file_create(curve_file().c_str(), 0, 1);
-        curve_array.write(&out);
+    write_curve_file();
+    int64_t curves = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        curve_array.deinit();
+        state.ResumeTiming();
+        if (!read_curve_file(state, &curves)) break;
     }
+    state.counters["work"] = double(curves);
     curve_array.deinit();
+}
+BENCHMARK(CurveArrayLoad)->Unit(benchmark::kMicrosecond);
+
+// The saved bytes of 1,000 curves, as the game's file holds them.
+std::vector<char> curve_bytes() {
+    fill_curves();
+    write_curve_file();
+    curve_array.deinit();
+    std::vector<char> bytes;
+    if (std::FILE* f = std::fopen(curve_file().c_str(), "rb")) {
+        char buffer[4096];
+        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;)
+            bytes.insert(bytes.end(), buffer, buffer + n);
+        std::fclose(f);
+    }
+    return bytes;
+}
+
+// Reads the file with plain reads of 4 KiB; the bytes read, -1 when it cannot be opened.
+int64_t read_curve_file_plainly() {
+    std::FILE* f = std::fopen(curve_file().c_str(), "rb");
+    if (!f) return -1;
     int64_t bytes = 0;
     char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;)
+        bytes += int64_t(n);
+    std::fclose(f);
+    return bytes;
+}
+
+// The peers: the same bytes read with plain reads of 4 KiB, first written with one plain
+// write when `write_first`.
+void plain_curve_bytes(benchmark::State& state, bool write_first) {
+    const std::vector<char> saved = curve_bytes();
+    int64_t bytes = 0;
     for (auto _ : state) {
-        std::FILE* f = std::fopen(curve_file().c_str(), "rb");
-        if (!f) {
+        if (write_first) {
+            std::FILE* out = std::fopen(curve_file().c_str(), "wb");
+            const bool written = out && std::fwrite(saved.data(), 1, saved.size(), out) == saved.size();
+            if (out) std::fclose(out);
+            if (!written) {
+                state.SkipWithError("the file could not be written");
+                break;
+            }
+        }
+        const int64_t n = read_curve_file_plainly();
+        if (n < 0) {
             state.SkipWithError("no file");
             break;
         }
-        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;)
-            bytes += int64_t(n);
-        std::fclose(f);
+        bytes += n;
     }
     state.counters["work"] = double(bytes);
 }
+
+// The peer of the load.
+void CurveBytesPlainRead(benchmark::State& state) {
+    plain_curve_bytes(state, false);
+}
 BENCHMARK(CurveBytesPlainRead)->Unit(benchmark::kMicrosecond);
+
+// The peer of the round trip.
+void CurveBytesPlainRoundTrip(benchmark::State& state) {
+    plain_curve_bytes(state, true);
+}
+BENCHMARK(CurveBytesPlainRoundTrip)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 static const int rows = [] {
     bench_budget_row("one interior frame, the contest hall with 16 people", "PlaceViewFrame/manual_time",
                      FRAME_BUDGET_S);
     bench_budget_row("one frame of the camera along a Bezier curve (< 10 us)", "CamFollowCurveFrame", 10e-6);
-    bench_ratio_row("1,000 curves written and read back / their bytes read plainly (<= 2 x)",
-                    "CurveArrayRoundTrip", "CurveBytesPlainRead", 2.0);
+    bench_ratio_row("1,000 curves loaded / their bytes read plainly (<= 2 x)", "CurveArrayLoad",
+                    "CurveBytesPlainRead", 2.0);
+    bench_ratio_row("1,000 curves written and read back / their bytes written and read plainly (<= 2 x)",
+                    "CurveArrayRoundTrip", "CurveBytesPlainRoundTrip", 2.0);
     return 0;
 }();
 

@@ -17,6 +17,7 @@
 // picture can go under: the first row shows it, the second is the target that means
 // something there.
 #include "BenchFiles.h"
+#include "BenchGame.h"
 #include "BenchRatio.h"
 #include "core/Misc.h"
 #include "city/City.h"
@@ -126,24 +127,8 @@ struct Session {
     }
 
     bool start_program() {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        setenv("ALSOFT_DRIVERS", "null", 0);
-        setenv("MORVANTA_NO_DIALOGS", "1", 1);
-        setenv("MORVANTA_DATA", MV_GAME_DIR, 0);
         setenv("XDG_DATA_HOME", bench_folder().c_str(), 1);
-        if (!host_enter_game_folder()) return fail(std::string("cannot enter the game folder ") + MV_GAME_DIR);
-        std::filesystem::create_directories(bench_folder() + "/save/SAVE");
-        std::snprintf(save_folder, sizeof save_folder, "%s/save/", bench_folder().c_str());
-        game_play_res.load("RESOURCE\\GAMEPLAY.RES", false);
-        video_config.windowed = 1;
-        if (!sys.init(nullptr)) return fail("the program did not start (no offscreen window?)");
-        cur_game.init();
-        cur_game.load_resources();
-        cur_game.new_game();
-        sys.set_mode(VIEW_MODE_CITY, 1);
-        loading_progress.end();
-        sys.begin_loop(0);
-        sys.active = 1;
+        if (const char* why = start_sample_program("save")) return fail(why);
         if (!main_menu.is_visible()) return fail("the title menu is not shown after the start");
         return true;
     }

@@ -50,7 +50,8 @@ template <class Role> void round_trip() {
     }
     if constexpr (std::is_same_v<Role, UnitPlayer>) {
         if (std::strlen(unit.get_display_name()) >= UnitPlayer::DISPLAY_NAME_SIZE ||
-            std::strcmp(again.get_display_name(), unit.get_display_name()) != 0 || again.cont_act != unit.cont_act)
+            std::strcmp(again.get_display_name(), unit.get_display_name()) != 0 || again.cont_act != unit.cont_act ||
+            again.player_view != unit.player_view || again.staff_link != unit.staff_link)
             std::abort();
     }
     if constexpr (std::is_same_v<Role, UnitCaptain>) {

@@ -23,6 +23,13 @@ void destroy(CityArray& array, int32_t i) {
 }
 } // namespace
 
+// The game's array goes at the program's end after the objects a city's release tells (the
+// water, the map items, the roads and the views come after it in the globals' order): its
+// cities go with the process. Any other array releases its cities.
+CityArray::~CityArray() {
+    if (this != &city_array) deinit();
+}
+
 void CityArray::deinit() {
     for (int32_t i = cities.count; i >= 1; --i)
         if (get_city(i)) destroy(*this, i);

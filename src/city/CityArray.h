@@ -15,7 +15,7 @@ public:
     CityArray() = default;
     CityArray(const CityArray&) = delete;
     CityArray& operator=(const CityArray&) = delete;
-    ~CityArray() { deinit(); }
+    ~CityArray();
 
     void init() {}
     void process() {}

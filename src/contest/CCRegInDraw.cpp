@@ -324,8 +324,9 @@ void CCRegIn::draw_info_page(uint8_t layer) {
             regd_text(B, x + 283, row, value.c_str(), REGD_BLACK);
             row += step_y;
         };
-        fact(t_ckcont.ccstep1_11(), text_of({1, {std::to_string(desc->max_team_size)}}));
-        fact(t_ckcont.ccstep1_12(), text_of({2, {std::to_string(desc->round_count())}}));
+        // The counts go to their texts as numbers: the texts format them with %d.
+        fact(t_ckcont.ccstep1_11(), t_ckcont.ccstep1_1(int16_t(desc->max_team_size), 0));
+        fact(t_ckcont.ccstep1_12(), t_ckcont.ccstep1_2(int16_t(desc->round_count()), 0));
         int32_t distinct = 0;
         const std::string classes = round_classes(", ", &distinct);
         if (distinct == 1) fact(t_ckcont.ccstep1_13(), classes);
@@ -408,9 +409,9 @@ void CCRegIn::draw_team_page(uint8_t layer) {
         Font2D &B = font_verdana_12_bold, &r = font_verdana_10, &b = font_verdana_10_bold;
         regd_text(B, x + 16, y + 48, t_ckcont.ccstep1_10(), REGD_BLACK);
         regd_text(r, x + 16, y + 69, t_ckcont.ccstep1_11(), REGD_BLACK);
-        regd_text(b, x + 16, y + 82, text_of({1, {std::to_string(desc->max_team_size)}}).c_str(), REGD_WHITE);
+        regd_text(b, x + 16, y + 82, t_ckcont.ccstep1_1(int16_t(desc->max_team_size), 0), REGD_WHITE);
         regd_text(r, x + 16, y + 108, t_ckcont.ccstep1_12(), REGD_BLACK);
-        regd_text(b, x + 16, y + 122, text_of({2, {std::to_string(desc->round_count())}}).c_str(), REGD_WHITE);
+        regd_text(b, x + 16, y + 122, t_ckcont.ccstep1_2(int16_t(desc->round_count()), 0), REGD_WHITE);
         int32_t distinct = 0;
         const std::string classes = round_classes(",\n", &distinct);
         if (distinct == 1) {

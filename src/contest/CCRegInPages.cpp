@@ -135,7 +135,7 @@ std::vector<RegText> CCRegIn::notice_reasons() const {
             reg_join(missing_recipes, recipe_res.get_recipe(round.recipe)->name, ", ");
         int32_t owned = 0;
         for (int16_t id : round.ingredients) {
-            if (group && group->has_ingredient(id)) {
+            if (group && group->knows_ingredient(id)) {
                 ++owned;
             } else if (reg_valid_ingredient(id)) {
                 reg_join(missing_ingredients, ingred_res.get_ingredient(id)->name, ", ");

@@ -197,6 +197,19 @@ void CCcksIn::update() {
     ingredients_button.pressed = chef_window_shown();
 }
 
+// The book opens on the contest's entry: its own buttons for the player's menus hidden, its
+// contest button (and, while the recipe is chosen, its arrows through the round's recipes) shown.
+void CCcksIn::show_book_for_contest(bool choosing) {
+    RecipeIn& book = recipe_menu_interface;
+    for (Button* b : {&book.duplicate_button, &book.add_to_menu_button, &book.open_menu_button, &book.all_recipes_tab,
+                      &book.menu_recipes_tab})
+        RecipeIn::show_button(*b, false);
+    RecipeIn::show_button(book.contest_button, true);
+    RecipeIn::show_button(book.contest_prev_button, choosing);
+    RecipeIn::show_button(book.contest_next_button, choosing);
+    book.is_open = 1;
+}
+
 bool CCcksIn::recipe_book_shown() const {
     return recipe_menu_interface.is_open != 0;
 }
@@ -275,6 +288,7 @@ int32_t CCcksIn::detect(uint8_t taken) {
             if (c->phase == CookCont::PHASE_ROUND) {
                 const ContestRound* r = current_round();
                 recipe_menu_interface.reset_view();
+                show_book_for_contest(true);
                 if (r)
                     recipe_menu_interface.open(r->recipe_class, r->type, r->recipe, 0, r->min_ingredients,
                                                int16_t(r->ingredients.size()),
@@ -283,6 +297,7 @@ int32_t CCcksIn::detect(uint8_t taken) {
                     recipe_menu_interface.open(0, 0, 0, 0, 0, 0, nullptr);
                 if (recipe_chosen()) recipe_menu_interface.show_recipe(c->recipe);
             } else if (recipe_chosen()) {
+                show_book_for_contest(false);
                 recipe_menu_interface.open(0, 0, 0, c->recipe, 0, 0, nullptr);
             } else {
                 recipe_menu_interface.close();
@@ -498,7 +513,7 @@ float CCcksIn::progress() const {
         const UnitPlayer* pl = u ? u->as_player() : nullptr;
         if (!pl || !pl->is_contest_unit) continue;
         any = true;
-        all_done = all_done && (u->task.task_state == 93 || u->task.task_state == 96);
+        all_done = all_done && (u->task.task_step == 93 || u->task.task_step == 96);
     }
     return any && all_done ? 1.0f : p;
 }

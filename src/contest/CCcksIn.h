@@ -108,6 +108,9 @@ public:
     static const ContestRound* current_round();
     // The contest's recipe names an existing recipe of the player.
     static bool recipe_chosen();
+    // The recipe book opened for the contest: in the round's choosing (`choosing`) or to show
+    // the dish being cooked.
+    static void show_book_for_contest(bool choosing);
     // The entry id of the contest's recipe, 0 when none is chosen.
     static int32_t chosen_recipe_id();
 

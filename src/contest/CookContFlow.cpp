@@ -207,7 +207,7 @@ bool CookCont::can_register() {
         if (!recipe_array.find_recipe(rd.recipe)) return false;
         int32_t owned = 0;
         for (int16_t ingredient : rd.ingredients)
-            owned += group && group->has_ingredient(ingredient);
+            owned += group && group->knows_ingredient(ingredient);
         if (owned < rd.min_ingredients) return false;
     }
     const bool final_contest = d->is_final_contest();

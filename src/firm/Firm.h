@@ -8,6 +8,7 @@
 #include "core/CallLog.h"
 #include "core/DynArray.h"
 #include "firm/FirmData.h"
+#include "firm/ReportHistory.h"
 
 #include <cstdint>
 #include <vector>
@@ -24,7 +25,7 @@ class ItemDoor;
 class PerformGroup;
 class Unit;
 
-class Firm : public Building, public FirmData {
+class Firm : public Building, public FirmData, public ReportHistory {
 public:
     static constexpr int HISTORY_MONTHS = FirmData::HISTORY_MONTHS;
     static constexpr int THIS_MONTH = HISTORY_MONTHS - 1; // the histories' current entry

@@ -213,25 +213,7 @@ void Firm::new_month() {
     account.new_month();
     // A computer-run restaurant starts the month from last month's figures.
     if (ai) account.carry_flows();
-    const bool restart = !ai;
-    shift_history(firm_rating_history, true);
-    shift_history(food_rating_history, true);
-    shift_history(service_rating_history, true);
-    shift_history(environment_rating_history, true);
-    shift_history(price_rating_history, true);
-    shift_history(complaint_history, true);
-    shift_history(satisfaction_history, true);
-    shift_history(attraction_history, true);
-    shift_history(customer_count_history, !restart);
-    shift_history(seat_count_history, true);
-    shift_history(dish_order_history, !restart);
-    shift_history(beverage_order_history, !restart);
-    shift_history(average_spend_history, !restart);
-    shift_history(seat_use_history, !restart);
-    shift_history(customers_per_seat_history, !restart);
-    shift_history(courses_ratio_history, !restart);
-    shift_history(staff_count_history, true);
-    shift_history(profit_rate_history, !restart);
+    roll_over_month(ai);
     shift_history(demand_share_history, true);
 
     month_spending = 0;

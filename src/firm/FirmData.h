@@ -56,24 +56,7 @@ struct FirmData {
     int32_t month_open_minutes = 0;
     float last_sample_minute = 0;
     int16_t month_course_count = 0;
-    uint8_t firm_rating_history[HISTORY_MONTHS] = {};
-    float food_rating_history[HISTORY_MONTHS] = {};
-    float service_rating_history[HISTORY_MONTHS] = {};
-    uint8_t environment_rating_history[HISTORY_MONTHS] = {};
-    uint8_t price_rating_history[HISTORY_MONTHS] = {};
-    uint8_t complaint_history[HISTORY_MONTHS] = {};
-    float satisfaction_history[HISTORY_MONTHS] = {};
-    uint8_t attraction_history[HISTORY_MONTHS] = {};
-    int16_t customer_count_history[HISTORY_MONTHS] = {};
-    int16_t seat_count_history[HISTORY_MONTHS] = {};
-    int16_t dish_order_history[HISTORY_MONTHS] = {};
-    int16_t beverage_order_history[HISTORY_MONTHS] = {};
-    float average_spend_history[HISTORY_MONTHS] = {};
-    float seat_use_history[HISTORY_MONTHS] = {};
-    float customers_per_seat_history[HISTORY_MONTHS] = {};
-    float courses_ratio_history[HISTORY_MONTHS] = {};
-    int16_t staff_count_history[HISTORY_MONTHS] = {};
-    float profit_rate_history[HISTORY_MONTHS] = {};
+    // (the report histories lie here in the saved block; `Firm` holds them as its `ReportHistory`)
     float demand_share_history[HISTORY_MONTHS] = {};
     int8_t open_for_business = 0; // -1 after creation, 1 opened, 0 closed
     uint8_t lights_dirty = 0;

@@ -268,8 +268,8 @@ float Firm::get_star_rating(int32_t months_back) const {
     float value = 0;
     if (is_ai_firm())
         value = firm_rating;
-    else if (months_back >= 0 && months_back <= THIS_MONTH)
-        value = firm_rating_history[THIS_MONTH - months_back];
+    else
+        value = months_ago(firm_rating_history, months_back);
     bool half = false;
     return Game::get_star_rating(value, half);
 }

@@ -15,11 +15,12 @@
 static_assert(std::endian::native == std::endian::little, "the block is copied as stored");
 
 namespace {
-// One field of the block: its size and where it lives in `FirmData` (NONE: reserved bytes,
-// written 0; SCRIPT: the script slot, 1 or 0).
+// One field of the block: its size and where it lives in `FirmData`, or in the firm's
+// `ReportHistory` when `history` (NONE: reserved bytes, written 0; SCRIPT: the script slot, 1 or 0).
 struct BlockField {
     uint16_t size;
     size_t member;
+    bool history = false;
 };
 constexpr size_t NONE = size_t(-1);
 constexpr size_t SCRIPT = size_t(-2);
@@ -32,6 +33,10 @@ constexpr size_t SCRIPT = size_t(-2);
     BlockField {                                                                                             \
         uint16_t(sizeof(FinanceAccount::field)),                                                             \
             offsetof(FirmData, account) + offsetof(FinanceAccount, field)                                    \
+    }
+#define H(field)                                                                                             \
+    BlockField {                                                                                             \
+        uint16_t(sizeof(ReportHistory::field)), offsetof(ReportHistory, field), true                         \
     }
 #define R(bytes)                                                                                             \
     BlockField {                                                                                             \
@@ -100,26 +105,26 @@ constexpr BlockField BLOCK[] = {
     F(month_open_minutes),
     F(last_sample_minute),
     F(month_course_count),
-    F(firm_rating_history),
-    F(food_rating_history),
-    F(service_rating_history),
-    F(environment_rating_history),
-    F(price_rating_history),
-    F(complaint_history),
-    F(satisfaction_history),
-    F(attraction_history),
-    F(customer_count_history),
-    F(seat_count_history),
-    F(dish_order_history),
-    F(beverage_order_history),
-    F(average_spend_history),
-    F(seat_use_history),
-    F(customers_per_seat_history),
-    F(courses_ratio_history),
-    F(staff_count_history),
+    H(firm_rating_history),
+    H(food_rating_history),
+    H(service_rating_history),
+    H(environment_rating_history),
+    H(price_rating_history),
+    H(complaint_history),
+    H(satisfaction_history),
+    H(attraction_history),
+    H(customer_count_history),
+    H(seat_count_history),
+    H(dish_order_history),
+    H(beverage_order_history),
+    H(average_spend_history),
+    H(seat_use_history),
+    H(customers_per_seat_history),
+    H(courses_ratio_history),
+    H(staff_count_history),
     A(total_assets_history),
     A(operating_margin_history),
-    F(profit_rate_history),
+    H(profit_rate_history),
     F(demand_share_history),
     A(line_history),
     F(open_for_business),
@@ -165,6 +170,7 @@ constexpr BlockField BLOCK[] = {
 };
 #undef F
 #undef A
+#undef H
 #undef R
 
 // The block offset of the field at that position of the table.
@@ -174,16 +180,16 @@ constexpr int32_t offset_of(size_t index) {
         at += BLOCK[i].size;
     return at;
 }
-constexpr size_t index_of(size_t member) {
+constexpr size_t index_of(size_t member, bool history = false) {
     for (size_t i = 0; i < std::size(BLOCK); ++i)
-        if (BLOCK[i].member == member) return i;
+        if (BLOCK[i].member == member && BLOCK[i].history == history) return i;
     return std::size(BLOCK);
 }
 
 static_assert(offset_of(std::size(BLOCK)) == FIRM_BLOCK_SIZE, "the saved block is 14919 bytes");
 static_assert(offset_of(index_of(SCRIPT)) == FIRM_SCRIPT_SLOT, "the script slot lies at 14910");
 static_assert(offset_of(index_of(offsetof(FirmData, name))) == 27, "the name lies at 27");
-static_assert(offset_of(index_of(offsetof(FirmData, firm_rating_history))) == 231, "histories start at 231");
+static_assert(offset_of(index_of(offsetof(ReportHistory, firm_rating_history), true)) == 231, "histories start at 231");
 static_assert(offset_of(index_of(offsetof(FirmData, open_for_business))) == 13551,
               "the open switch at 13551");
 static_assert(offset_of(index_of(offsetof(FirmData, nearest_perform_group))) == 14915, "the group at 14915");
@@ -211,12 +217,13 @@ int32_t Firm::write(File* file) {
     if (!Building::write(file)) return 0;
     uint8_t block[FIRM_BLOCK_SIZE] = {};
     const auto* data = reinterpret_cast<const uint8_t*>(static_cast<const FirmData*>(this));
+    const auto* histories = reinterpret_cast<const uint8_t*>(static_cast<const ReportHistory*>(this));
     int32_t at = 0;
     for (const BlockField& f : BLOCK) {
         if (f.member == SCRIPT)
             block[at] = script ? 1 : 0;
         else if (f.member != NONE)
-            std::memcpy(block + at, data + f.member, f.size);
+            std::memcpy(block + at, (f.history ? histories : data) + f.member, f.size);
         at += f.size;
     }
     if (!file->file_write(block, FIRM_BLOCK_SIZE)) return 0;
@@ -237,13 +244,15 @@ int32_t Firm::read(File* file) {
     if (!file_holds_record(file, FIRM_BLOCK_SIZE) || !file->file_read(block, FIRM_BLOCK_SIZE))
         return refuse(file, "its block is cut short");
     FirmData loaded;
+    ReportHistory loaded_histories;
     auto* data = reinterpret_cast<uint8_t*>(&loaded);
+    auto* histories = reinterpret_cast<uint8_t*>(&loaded_histories);
     int32_t at = 0, slot = 0;
     for (const BlockField& f : BLOCK) {
         if (f.member == SCRIPT)
             std::memcpy(&slot, block + at, 4);
         else if (f.member != NONE)
-            std::memcpy(data + f.member, block + at, f.size);
+            std::memcpy((f.history ? histories : data) + f.member, block + at, f.size);
         at += f.size;
     }
     if (slot != 0 && slot != 1) return refuse(file, "its script slot");
@@ -273,6 +282,7 @@ int32_t Firm::read(File* file) {
     }
 
     static_cast<FirmData&>(*this) = loaded;
+    static_cast<ReportHistory&>(*this) = loaded_histories;
     live = 1;
     if (slot) attach_script(script_name, 0);
     link_to_road();

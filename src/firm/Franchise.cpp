@@ -41,13 +41,6 @@ int32_t consistency_score(const std::vector<float>& v) {
     return std::clamp(int32_t(100 - 2 * deviation - (mean - low)), 0, 100);
 }
 
-// Sets this month's entry of a chain history to the sum of the members' entries.
-template <class T, class F> void sum_members(Franchise& chain, T* history, F of) {
-    int32_t sum = 0;
-    for (int32_t n = 1; n <= chain.firm_count(); ++n)
-        if (const Firm* f = chain.get_firm(n)) sum += of(*f)[Firm::THIS_MONTH];
-    history[Franchise::NOW] = T(sum);
-}
 } // namespace
 
 // ---- members
@@ -177,19 +170,19 @@ void Franchise::refresh_average(const char* figure) {
 }
 
 void Franchise::sum_customers() {
-    sum_members(*this, customer_count_history, [](const Firm& f) { return f.customer_count_history; });
+    sum_members(*this, &ReportHistory::customer_count_history);
 }
 void Franchise::sum_seats() {
-    sum_members(*this, seat_count_history, [](const Firm& f) { return f.seat_count_history; });
+    sum_members(*this, &ReportHistory::seat_count_history);
 }
 void Franchise::sum_dish_orders() {
-    sum_members(*this, dish_order_history, [](const Firm& f) { return f.dish_order_history; });
+    sum_members(*this, &ReportHistory::dish_order_history);
 }
 void Franchise::sum_beverage_orders() {
-    sum_members(*this, beverage_order_history, [](const Firm& f) { return f.beverage_order_history; });
+    sum_members(*this, &ReportHistory::beverage_order_history);
 }
 void Franchise::sum_staff() {
-    sum_members(*this, staff_count_history, [](const Firm& f) { return f.staff_count_history; });
+    sum_members(*this, &ReportHistory::staff_count_history);
 }
 
 void Franchise::update_spending_stats() {
@@ -233,24 +226,7 @@ void Franchise::new_month() {
     const bool carry = is_ai();
     account.new_month();
     if (carry) account.carry_flows();
-    shift_history(firm_rating_history, true);
-    shift_history(food_rating_history, true);
-    shift_history(service_rating_history, true);
-    shift_history(environment_rating_history, true);
-    shift_history(price_rating_history, true);
-    shift_history(complaint_history, true);
-    shift_history(satisfaction_history, true);
-    shift_history(attraction_history, true);
-    shift_history(customer_count_history, carry);
-    shift_history(seat_count_history, true);
-    shift_history(dish_order_history, carry);
-    shift_history(beverage_order_history, carry);
-    shift_history(average_spend_history, carry);
-    shift_history(seat_use_history, carry);
-    shift_history(customers_per_seat_history, carry);
-    shift_history(courses_ratio_history, carry);
-    shift_history(staff_count_history, true);
-    shift_history(profit_rate_history, carry);
+    roll_over_month(carry);
     shift_history(firm_count_history, true);
     shift_history(demand_share_history, true);
 }

@@ -4,6 +4,7 @@
 // finance account; its monthly histories hold the averages of the members' ratings and
 // statistics, the sums of their customers, seats, orders and staff, and its member count.
 #include "firm/FinanceAccount.h"
+#include "firm/ReportHistory.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -19,7 +20,7 @@ struct FirmTotals {
     float average_seat_occupancy = 0, customers_per_seat = 0;
 };
 
-class Franchise {
+class Franchise : public ReportHistory {
 public:
     static constexpr int HISTORY_MONTHS = 120;
     static constexpr int NOW = HISTORY_MONTHS - 1;
@@ -28,24 +29,7 @@ public:
     int16_t recno = 0;
     int16_t group_recno = 0;
     FinanceAccount account;
-    uint8_t firm_rating_history[HISTORY_MONTHS] = {};
-    float food_rating_history[HISTORY_MONTHS] = {};
-    float service_rating_history[HISTORY_MONTHS] = {};
-    uint8_t environment_rating_history[HISTORY_MONTHS] = {};
-    uint8_t price_rating_history[HISTORY_MONTHS] = {};
-    uint8_t complaint_history[HISTORY_MONTHS] = {};
-    float satisfaction_history[HISTORY_MONTHS] = {};
-    uint8_t attraction_history[HISTORY_MONTHS] = {};
-    int16_t customer_count_history[HISTORY_MONTHS] = {};
-    int16_t seat_count_history[HISTORY_MONTHS] = {};
-    int16_t dish_order_history[HISTORY_MONTHS] = {};
-    int16_t beverage_order_history[HISTORY_MONTHS] = {};
-    float average_spend_history[HISTORY_MONTHS] = {};
-    float seat_use_history[HISTORY_MONTHS] = {};
-    float customers_per_seat_history[HISTORY_MONTHS] = {};
-    float courses_ratio_history[HISTORY_MONTHS] = {};
-    int16_t staff_count_history[HISTORY_MONTHS] = {};
-    float profit_rate_history[HISTORY_MONTHS] = {};
+    // (its report histories lie here in the saved block)
     int16_t firm_count_history[HISTORY_MONTHS] = {};
     // The members' average market share, kept as a whole number as the record stores it.
     int16_t demand_share_history[HISTORY_MONTHS] = {};

@@ -82,34 +82,21 @@ void Group::refresh_from_first_firm() {
     first->update_courses_stats();
 }
 
-namespace {
-template <class T> void sum_into(const Group& group, T* out, const T* (*of)(const Firm&)) {
-    int32_t sum = 0;
-    for (int32_t n = 1; n <= group.firm_count(); ++n)
-        if (const Firm* firm = group.get_firm(n)) sum += of(*firm)[Group::NOW];
-    out[Group::NOW] = T(sum);
-}
-} // namespace
 
 void Group::sum_customer_counts() {
-    sum_into<int16_t>(*this, customer_count_history,
-                      [](const Firm& f) -> const int16_t* { return f.customer_count_history; });
+    sum_members(*this, &ReportHistory::customer_count_history);
 }
 void Group::sum_seat_counts() {
-    sum_into<int16_t>(*this, seat_count_history,
-                      [](const Firm& f) -> const int16_t* { return f.seat_count_history; });
+    sum_members(*this, &ReportHistory::seat_count_history);
 }
 void Group::sum_dish_orders() {
-    sum_into<int16_t>(*this, dish_order_history,
-                      [](const Firm& f) -> const int16_t* { return f.dish_order_history; });
+    sum_members(*this, &ReportHistory::dish_order_history);
 }
 void Group::sum_beverage_orders() {
-    sum_into<int16_t>(*this, beverage_order_history,
-                      [](const Firm& f) -> const int16_t* { return f.beverage_order_history; });
+    sum_members(*this, &ReportHistory::beverage_order_history);
 }
 void Group::sum_staff_counts() {
-    sum_into<int16_t>(*this, staff_count_history,
-                      [](const Firm& f) -> const int16_t* { return f.staff_count_history; });
+    sum_members(*this, &ReportHistory::staff_count_history);
 }
 
 float Group::average_demand_share() {
@@ -358,42 +345,19 @@ void Group::new_day(int32_t days) {
 }
 
 void Group::new_month() {
-    std::memcpy(account.last_month, account.this_month, sizeof account.last_month);
-    std::memset(account.this_month, 0, sizeof account.this_month);
     // Levels carry into the new month, flows restart; the computer-run company repeats all.
     const bool carry_all = as_ai_group() != nullptr;
+    account.new_month();
+    if (carry_all) account.carry_flows();
+    roll_over_month(carry_all);
     auto level = [](auto& history) { shift_history(history, true); };
     auto flow = [carry_all](auto& history) { shift_history(history, carry_all); };
-    level(firm_rating_history);
-    level(food_rating_history);
-    level(service_rating_history);
-    level(environment_rating_history);
-    level(price_rating_history);
-    level(complaint_history);
-    level(satisfaction_history);
-    level(attraction_history);
-    flow(customer_count_history);
-    level(seat_count_history);
-    flow(dish_order_history);
-    flow(beverage_order_history);
-    flow(average_spend_history);
-    flow(seat_use_history);
-    flow(customers_per_seat_history);
-    flow(courses_ratio_history);
-    level(staff_count_history);
-    level(account.total_assets_history);
-    flow(account.operating_margin_history);
-    flow(profit_rate_history);
     level(chain_count_history);
     level(firm_count_history);
     level(demand_share_history);
     level(loan_history);
-    for (auto& history : account.line_history)
-        flow(history);
     flow(cash_flow_history);
     flow(profit_history);
-    flow(account.income_history);
-    flow(account.expense_history);
     level(spare_history_a);
     level(spare_history_b);
     account.assets[ASSET_CREDIT_LINE] =

@@ -5,6 +5,7 @@
 // suppliers it knows and its supplier contracts. Its restaurants' bookings reach it only when
 // it is the player's.
 #include "firm/FinanceAccount.h"
+#include "firm/ReportHistory.h"
 #include "scene/Color.h"
 
 #include <cstdint>
@@ -22,7 +23,7 @@ struct SupplierContract {
     int16_t state = 0;
 };
 
-class Group {
+class Group : public ReportHistory {
 public:
     static constexpr int HISTORY_MONTHS = 120; // oldest first, this month last
     static constexpr int NOW = HISTORY_MONTHS - 1;
@@ -41,27 +42,10 @@ public:
     char display_name[DISPLAY_NAME_LEN + 1] = {};
     int32_t founded = 0; // game day number
     Color colour = {};
-    uint8_t firm_rating_history[HISTORY_MONTHS] = {};
-    float food_rating_history[HISTORY_MONTHS] = {};
-    float service_rating_history[HISTORY_MONTHS] = {};
-    uint8_t environment_rating_history[HISTORY_MONTHS] = {};
-    uint8_t price_rating_history[HISTORY_MONTHS] = {};
-    uint8_t complaint_history[HISTORY_MONTHS] = {};
-    float satisfaction_history[HISTORY_MONTHS] = {};
-    uint8_t attraction_history[HISTORY_MONTHS] = {};
-    int16_t customer_count_history[HISTORY_MONTHS] = {};
-    int16_t seat_count_history[HISTORY_MONTHS] = {};
-    int16_t dish_order_history[HISTORY_MONTHS] = {};
-    int16_t beverage_order_history[HISTORY_MONTHS] = {};
-    float average_spend_history[HISTORY_MONTHS] = {};
-    float seat_use_history[HISTORY_MONTHS] = {};
-    float customers_per_seat_history[HISTORY_MONTHS] = {};
-    float courses_ratio_history[HISTORY_MONTHS] = {};
-    int16_t staff_count_history[HISTORY_MONTHS] = {};
+    // (the report histories lie here in the saved block, the profit rate after the account)
     // The account holds the statement, the income, expense, line, total-assets and margin
     // histories, the seven categories (5 loans, 6 the credit line) and today's amounts.
     GroupFinanceAccount account;
-    float profit_rate_history[HISTORY_MONTHS] = {};
     int16_t chain_count_history[HISTORY_MONTHS] = {};
     int16_t firm_count_history[HISTORY_MONTHS] = {};
     float demand_share_history[HISTORY_MONTHS] = {};

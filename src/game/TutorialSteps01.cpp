@@ -47,10 +47,14 @@ const Firm* pressed_restaurant() {
     if (!view) return city_view.under_mouse.firm;
     float point[3];
     Actor* hit = nullptr;
-    city_view.pick_actor(input_device.left_button.press_x, input_device.left_button.press_y, point, ~0u, ~0u,
-                         &hit);
-    if (!hit || !hit->owner || hit->owner->type != OBJ_BUILDING) return nullptr;
-    return static_cast<Occupier*>(static_cast<Building*>(hit->owner))->as_firm();
+    const Plane* picked = city_view.pick_actor(input_device.left_button.press_x, input_device.left_button.press_y,
+                                               point, ~0u, ~0u, &hit);
+    if (hit && hit->owner && hit->owner->type == OBJ_BUILDING)
+        return static_cast<Occupier*>(static_cast<Building*>(hit->owner))->as_firm();
+    // As the city view does: a point within a building's walls is the building's.
+    if (!picked || (hit && hit->owner && hit->owner->type == OBJ_PLACE_BUILDING)) return nullptr;
+    Building* building = city_view.building_at_point(point);
+    return building ? static_cast<Occupier*>(building)->as_firm() : nullptr;
 }
 
 // Steps 8 and 10: a double click on the building of another restaurant of the player.

@@ -340,10 +340,18 @@ bool Floor::can_fit_layout(ItemInfo& info, int32_t dir, int32_t x1, int32_t y1, 
     return true;
 }
 
+namespace {
+// Set when the game's floor array goes at the program's end. The objects a floor's release
+// tells (the city view, the rooms, units and item sets, the texture manager) come after the
+// array in the globals' order and are gone by then: the floors only let their own members go.
+bool floor_grid_program_ending = false;
+} // namespace
+
 void Floor::deinit() {
     if (cells.empty() && units.empty() && rooms.empty() && placed_items.count == 0 && items.empty() &&
         placed_item_sets.count == 0 && !texture)
         return;
+    if (floor_grid_program_ending) return;
     city_view.refresh(15);
     // Rooms release their own items and sets with them.
     for (size_t n = rooms.size(); n >= 1; --n)
@@ -377,6 +385,7 @@ void Floor::deinit() {
 // ---- the floor array
 
 FloorArray::~FloorArray() {
+    if (this == &floor_array) floor_grid_program_ending = true;
     free_all();
 }
 

@@ -215,6 +215,7 @@ void ItemRes::init() {
             count_decor();
         },
         [this] { return write_bin(); });
+    fill_layout_values();
     open_layout_archive();
     loaded = 1;
 }
@@ -226,6 +227,7 @@ void ItemRes::deinit() {
     types.clear();
     classes.clear();
     dish_items.clear();
+    layout_values.clear();
     delete layout_archive;
     layout_archive = nullptr;
     unthemed_decor_count = 0;

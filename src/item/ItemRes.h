@@ -217,6 +217,10 @@ public:
     // an item (0 none), the record in column 1-3 of a row (-1 reads as 1; 0 outside), and
     // the type-4 item of a stage (1-3, 255 as 1) named after an item of type 4 or 5.
     std::vector<int32_t> layout_values;
+    // The rows from the dish table: row r is recipe r's dish items of levels 1 to 3, so that a
+    // dish set at a table goes through its levels as it is eaten and a recipe's row gives its
+    // dish. Filled at `init` from whichever source (tables or cache) built the dish table.
+    void fill_layout_values();
     int32_t get_layout_row(int32_t recno) const;
     int32_t get_layout_value(int32_t row, int32_t column) const;
     int32_t find_stage_item(int32_t recno, int32_t stage) const;

@@ -7,6 +7,15 @@
 #include <strings.h>
 #include <string>
 
+void ItemRes::fill_layout_values() {
+    layout_values.assign(dish_items.size(), 0);
+    for (const DishItemEntry& e : dish_items) {
+        const int64_t i = int64_t(e.recipe - 1) * 3 + (e.level - 1);
+        if (e.level >= 1 && e.level <= 3 && i >= 0 && i < int64_t(layout_values.size()))
+            layout_values[size_t(i)] = e.item;
+    }
+}
+
 int32_t ItemRes::get_layout_row(int32_t recno) const {
     if (recno <= 0) return 0;
     for (size_t i = 0; i < layout_values.size(); ++i)

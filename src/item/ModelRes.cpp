@@ -107,6 +107,47 @@ int16_t user_record(std::vector<Rec>& list, const char* name, int16_t model_clas
     return r.recno;
 }
 
+// The texture names of a body's three slots and a head's one.
+const char* texture_slot(const UnitBody& b, int32_t k) {
+    return k == 0 ? b.texture_1 : k == 1 ? b.texture_2 : b.texture_3;
+}
+const char* texture_slot(const UnitHead& h, int32_t) {
+    return h.texture;
+}
+
+// The body or head table and its extra rows: per row the model class (an unknown one skips
+// the row), the textures the record names (`read_textures` fills them and answers how many
+// slots it has; a texture not in the texture table skips the row), the unit type, model,
+// folder, quality (`quality_width` characters) and source; the record is appended, its model
+// file required.
+template <class Rec, class ReadTextures>
+void load_model_table(const ModelRes& res, std::vector<Rec>& list, const char* table_name, const char* extra,
+                      int32_t quality_width, const char* extension, ReadTextures read_textures) {
+    char text[21];
+    each_row_of(table_name, extra, Rec::ROW_WIDTH,
+                [&](const uint8_t* row, const char* table, int32_t r, uint8_t source) {
+                    field(text, row, 0, 20);
+                    const int32_t model_class = res.find_class(text);
+                    if (!model_class) return skip_table_row(table, r, "model class", text);
+                    Rec rec;
+                    rec.model_class = int16_t(model_class);
+                    const int32_t slots = read_textures(rec, row);
+                    for (int32_t k = 0; k < slots; ++k)
+                        if (const char* name = texture_slot(rec, k); name[0] && !res.find_texture(name))
+                            return skip_table_row(table, r, "model texture", name);
+                    field(text, row, 20, 8);
+                    rec.unit_type = int16_t(unit_res.find_code(text));
+                    field(rec.model_name, row, 28, Rec::NAME_LEN);
+                    std::snprintf(rec.folder, sizeof rec.folder, "%s", ModelRes::UNIT_FOLDER);
+                    field(text, row, 48, quality_width);
+                    rec.quality = quality_of(text);
+                    rec.source = source;
+                    require_model(rec.folder, rec.model_name, extension);
+                    rec.recno = int16_t(list.size() + 1);
+                    list.push_back(rec);
+                });
+}
+
 ActorDef* load_def(const char* folder, const char* name, int32_t anim_set) {
     ActorDef* def = new ActorDef;
     AnimationSet* set = anim_set ? animation_res.get_set(anim_set) : nullptr;
@@ -260,62 +301,22 @@ void ModelRes::load_uniques() {
 }
 
 void ModelRes::load_bodies() {
-    char text[21];
-    each_row_of("M_BODY", EXTRA_BODIES, UnitBody::ROW_WIDTH,
-                [&](const uint8_t* row, const char* table, int32_t r, uint8_t source) {
-                    field(text, row, 0, 20);
-                    const int32_t model_class = find_class(text);
-                    if (!model_class) return skip_table_row(table, r, "model class", text);
-                    UnitBody b;
-                    b.model_class = int16_t(model_class);
-                    b.has_textures = is_yes(row[56]);
-                    if (b.has_textures) {
-                        char* const slots[] = {b.texture_1, b.texture_2, b.texture_3};
-                        for (int k = 0; k < 3; ++k) {
-                            field(slots[k], row, 57 + 20 * k, 20);
-                            if (slots[k][0] && !find_texture(slots[k]))
-                                return skip_table_row(table, r, "model texture", slots[k]);
-                        }
-                    }
-                    field(text, row, 20, 8);
-                    b.unit_type = int16_t(unit_res.find_code(text));
-                    field(b.model_name, row, 28, UnitBody::NAME_LEN);
-                    std::snprintf(b.folder, sizeof b.folder, "%s", UNIT_FOLDER);
-                    field(text, row, 48, 8);
-                    b.quality = quality_of(text);
-                    b.source = source;
-                    require_model(b.folder, b.model_name, ".AM1");
-                    b.recno = int16_t(bodies.size() + 1);
-                    bodies.push_back(b);
-                });
+    // A body names up to three textures, a head one.
+    load_model_table(*this, bodies, "M_BODY", EXTRA_BODIES, 8, ".AM1", [](UnitBody& b, const uint8_t* row) {
+        b.has_textures = is_yes(row[56]);
+        char* const slots[] = {b.texture_1, b.texture_2, b.texture_3};
+        for (int k = 0; k < 3; ++k)
+            if (b.has_textures) field(slots[k], row, 57 + 20 * k, 20);
+        return b.has_textures ? 3 : 0;
+    });
 }
 
 void ModelRes::load_heads() {
-    char text[21];
-    each_row_of("M_HEAD", EXTRA_HEADS, UnitHead::ROW_WIDTH,
-                [&](const uint8_t* row, const char* table, int32_t r, uint8_t source) {
-                    field(text, row, 0, 20);
-                    const int32_t model_class = find_class(text);
-                    if (!model_class) return skip_table_row(table, r, "model class", text);
-                    UnitHead h;
-                    h.model_class = int16_t(model_class);
-                    h.has_texture = is_yes(row[68]);
-                    if (h.has_texture) {
-                        field(h.texture, row, 69, 20);
-                        if (h.texture[0] && !find_texture(h.texture))
-                            return skip_table_row(table, r, "model texture", h.texture);
-                    }
-                    field(text, row, 20, 8);
-                    h.unit_type = int16_t(unit_res.find_code(text));
-                    field(h.model_name, row, 28, UnitHead::NAME_LEN);
-                    std::snprintf(h.folder, sizeof h.folder, "%s", UNIT_FOLDER);
-                    field(text, row, 48, 20);
-                    h.quality = quality_of(text);
-                    h.source = source;
-                    require_model(h.folder, h.model_name, ".SMO");
-                    h.recno = int16_t(heads.size() + 1);
-                    heads.push_back(h);
-                });
+    load_model_table(*this, heads, "M_HEAD", EXTRA_HEADS, 20, ".SMO", [](UnitHead& h, const uint8_t* row) {
+        h.has_texture = is_yes(row[68]);
+        if (h.has_texture) field(h.texture, row, 69, 20);
+        return h.has_texture ? 1 : 0;
+    });
 }
 
 void ModelRes::add_user_combinations() {

@@ -14,6 +14,7 @@ constexpr size_t SLOT_TIMES_BYTES = 5 * sizeof(uint32_t);
 constexpr size_t OFF_TEXTURES = 36;
 constexpr size_t OFF_STAGE = 56;
 constexpr size_t OFF_CONTROL = 76;
+static_assert(OFF_TEXTURES == 9 * 4, "the colours fill the image up to the texture pointers");
 
 GfxColorValue color_value(uint32_t c) {
     return {float((c >> 16) & 0xFF) / 255.0f, float((c >> 8) & 0xFF) / 255.0f, float(c & 0xFF) / 255.0f,
@@ -133,54 +134,44 @@ uint32_t Material::view_flags(const View3D* view) const {
     return 0;
 }
 
-void Material::write_image(uint8_t* out) const {
+namespace {
+// The image's fields in their three runs: the colours from 0, the stage fields from
+// OFF_STAGE and the control fields from OFF_CONTROL; the texture and slot-time pointers
+// between them have no meaning on disk.
+template <class M, class Field> void each_image_field(M& m, Field field) {
     size_t at = 0;
-    put(out, at, diffuse);
-    put(out, at, ambient);
-    put(out, at, specular);
-    put(out, at, emissive);
-    put(out, at, power);
-    put(out, at, reflection_color);
-    put(out, at, reflection_amount);
-    put(out, at, color_factor);
-    put(out, at, lighting_word);
-    std::memset(out + OFF_TEXTURES, 0, OFF_STAGE - OFF_TEXTURES); // pointers have no meaning on disk
+    field(at, m.diffuse);
+    field(at, m.ambient);
+    field(at, m.specular);
+    field(at, m.emissive);
+    field(at, m.power);
+    field(at, m.reflection_color);
+    field(at, m.reflection_amount);
+    field(at, m.color_factor);
+    field(at, m.lighting_word);
     at = OFF_STAGE;
-    put(out, at, stage_mode);
-    put(out, at, blend_mode);
-    put(out, at, filter_mode);
-    put(out, at, pass_kind);
-    put(out, at, uint32_t(0));
-    put(out, at, texture_control);
-    put(out, at, alpha_mode);
-    put(out, at, second_texture);
-    put(out, at, flags);
+    field(at, m.stage_mode);
+    field(at, m.blend_mode);
+    field(at, m.filter_mode);
+    field(at, m.pass_kind);
+    at = OFF_CONTROL;
+    field(at, m.texture_control);
+    field(at, m.alpha_mode);
+    field(at, m.second_texture);
+    field(at, m.flags);
+}
+} // namespace
+
+void Material::write_image(uint8_t* out) const {
+    std::memset(out, 0, IMAGE_SIZE); // the pointers are written as 0
+    each_image_field(*this, [out](size_t& at, const auto& v) { put(out, at, v); });
 }
 
 bool Material::read_image(const uint8_t* in, size_t size) {
     if (!in || size < IMAGE_SIZE) return false;
-    size_t at = 0;
-    get(in, at, diffuse);
-    get(in, at, ambient);
-    get(in, at, specular);
-    get(in, at, emissive);
-    get(in, at, power);
-    get(in, at, reflection_color);
-    get(in, at, reflection_amount);
-    get(in, at, color_factor);
-    get(in, at, lighting_word);
+    each_image_field(*this, [in](size_t& at, auto& v) { get(in, at, v); });
     for (Texture*& t : textures)
         t = nullptr;
-    at = OFF_STAGE;
-    get(in, at, stage_mode);
-    get(in, at, blend_mode);
-    get(in, at, filter_mode);
-    get(in, at, pass_kind);
     slot_times = nullptr;
-    at = OFF_CONTROL;
-    get(in, at, texture_control);
-    get(in, at, alpha_mode);
-    get(in, at, second_texture);
-    get(in, at, flags);
     return true;
 }

@@ -18,6 +18,23 @@ bool mesh_record_room(const Plane& plane, int32_t w) {
     return w >= 0 && w <= MESH_MAX_VERTICES - plane.vertex_count;
 }
 
+int32_t mesh_add_vertices(MeshRecordIn& in, Plane& plane, int32_t w) {
+    if (!mesh_record_room(plane, w)) {
+        in.fail();
+        return 0;
+    }
+    return plane.add_vertices(w, Plane::VERTEX_SPARE);
+}
+
+void mesh_finish(Plane& plane) {
+    plane.set_changed(Plane::CHANGED_ALL);
+    plane.group_faces_by_material(0);
+}
+
+uint32_t mesh_read_vertex_color(MeshRecordIn& in) {
+    return (in.rgb() & 0x00FFFFFF) | (Material::DEFAULT_COLOR & 0xFF000000u);
+}
+
 void mesh_vertex_uv(Plane& plane, int32_t i, float u, float v) {
     if (plane.vertex_format == 7) {
         VertexSkinned& out = static_cast<VertexSkinned*>(plane.own_vertices())[i];

@@ -14,6 +14,23 @@ constexpr int32_t MESH_MAX_VERTICES = 65534;
 
 // Whether w more vertices fit the plane's 16-bit indices.
 bool mesh_record_room(const Plane& plane, int32_t w);
+// Adds w vertices to the plane, the first one's index returned; more than fit damages the record.
+int32_t mesh_add_vertices(MeshRecordIn& in, Plane& plane, int32_t w);
+// The end of a plane's read: everything changed, the faces grouped by material.
+void mesh_finish(Plane& plane);
+// A version-501 vertex colour: the record's rgb with the default colour's alpha.
+uint32_t mesh_read_vertex_color(MeshRecordIn& in);
+// Whether a block's vertex colours tell anything: they differ, or one is not white.
+struct MeshVertexColors {
+    uint32_t first = 0;
+    bool varied = false;
+    void see(int32_t j, uint32_t color) {
+        if (j == 0)
+            first = color;
+        else if (color != first || (color & 0x00FFFFFF) != 0x00FFFFFF)
+            varied = true;
+    }
+};
 // u, v and the diffuse colour of vertex i in the plane's format (1 or 7).
 void mesh_vertex_uv(Plane& plane, int32_t i, float u, float v);
 void mesh_vertex_color(Plane& plane, int32_t i, uint32_t color);
@@ -37,6 +54,17 @@ int32_t mesh_read_body(Reader& r, FileMem& file, const MeshRecordIn& in, int32_t
     else if (version == 500 || version == 501)
         ok = r.read_v500(version == 501, background);
     return ok && in.ok ? 1 : mesh_record_damaged(file, version);
+}
+
+// The whole read of a version-500/501 record through the reader's steps (those the
+// time-sliced read below takes in turns).
+template <class State, class Reader> bool mesh_read_v500_whole(Reader& r, bool colours, bool background) {
+    State st;
+    if (!r.v500_head(st)) return false;
+    for (; st.at.current_material < st.material_count; ++st.at.current_material)
+        if (!r.v500_block_head(st, colours) || !r.v500_block_strip(st) || !r.v500_block_vertices(st, colours))
+            return false;
+    return r.in.ok && r.v500_end(st, background);
 }
 
 // The file's position and the clock, for the time-sliced reads below.
@@ -82,6 +110,16 @@ int32_t mesh_read_phases(Reader& r, MeshRecordIn& in, State& st, uint32_t start,
     if (over()) return stop(-1);
     return stop(r.v500_end(st, st.background_textures != 0) && in.ok ? 1 : 0);
 }
+// The first call of a time-sliced read of a record that is not version 500/501: it is read
+// whole at once, the state's result and resume offset set.
+template <class State, class Reader>
+int32_t mesh_step_whole_body(Reader& r, MeshRecordIn& in, State& st) {
+    st.result = uint8_t(mesh_read_body(r, in.file, in, st.version, st.background_textures != 0));
+    in.sync();
+    st.resume_offset = mesh_file_pos(in.file);
+    return st.result;
+}
+
 // The head and faces of a version-50 material block for `material`: counts, colours,
 // texture index, then the faces on the block's w new vertices (from vb); the vertices
 // themselves (vertex_size bytes each) are left to the caller. False when damaged.

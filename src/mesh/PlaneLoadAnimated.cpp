@@ -72,13 +72,7 @@ struct AnimatedRead {
             }
         }
     }
-    int32_t add_vertices(int32_t w) {
-        if (!mesh_record_room(plane, w)) {
-            in.fail();
-            return 0;
-        }
-        return plane.add_vertices(w, Plane::VERTEX_SPARE);
-    }
+    int32_t add_vertices(int32_t w) { return mesh_add_vertices(in, plane, w); }
 
     bool read_v0(bool background);
     bool read_v50(bool background);
@@ -119,8 +113,7 @@ bool AnimatedRead::read_v0(bool background) {
     }
     blocks.add_faces(plane, vb);
     skin.compute_bounds();
-    plane.set_changed(Plane::CHANGED_ALL);
-    plane.group_faces_by_material(0);
+    mesh_finish(plane);
     return true;
 }
 
@@ -156,8 +149,7 @@ bool AnimatedRead::read_v50(bool background) {
     MeshTextureTable table(in.file.file_name);
     if (!table.read(in, plane, mb, indices, t_count, false, false, false, background)) return false;
     skin.compute_bounds();
-    plane.set_changed(Plane::CHANGED_ALL);
-    plane.group_faces_by_material(0);
+    mesh_finish(plane);
     return true;
 }
 
@@ -198,17 +190,13 @@ bool AnimatedRead::v500_block_strip(PlaneLoadState& st) {
 bool AnimatedRead::v500_block_vertices(PlaneLoadState& st, bool colours_in_vertices) {
     const MeshLoadProgress& at = st.at;
     const int32_t vb = at.first_vertex, sb = st.first_skin_vertex;
-    uint32_t first_color = 0;
-    bool vertex_colors = false;
+    MeshVertexColors colors;
     for (int32_t j = 0; j < at.vertex_count && in.ok; ++j) {
         const float u = in.f32(), v = in.f32();
         uint32_t color = Material::DEFAULT_COLOR;
         if (colours_in_vertices) {
-            color = (in.rgb() & 0x00FFFFFF) | (Material::DEFAULT_COLOR & 0xFF000000u);
-            if (j == 0)
-                first_color = color;
-            else if (color != first_color || (color & 0x00FFFFFF) != 0x00FFFFFF)
-                vertex_colors = true;
+            color = mesh_read_vertex_color(in);
+            colors.see(j, color);
         }
         const int32_t x = in.i32(), k = in.i32();
         in.skip(int64_t(x) * 4);
@@ -226,7 +214,7 @@ bool AnimatedRead::v500_block_vertices(PlaneLoadState& st, bool colours_in_verti
         mesh_vertex_uv(plane, vb + j, u, v);
         mesh_vertex_color(plane, vb + j, color);
     }
-    mesh_vertex_color_rule(plane.materials[at.first_material + at.current_material], vertex_colors);
+    mesh_vertex_color_rule(plane.materials[at.first_material + at.current_material], colors.varied);
     return in.ok;
 }
 
@@ -240,19 +228,12 @@ bool AnimatedRead::v500_end(PlaneLoadState& st, bool background) {
     if (!table.read(in, plane, mb, indices, st.texture_count, true, false, false, background)) return false;
     if (!table.read_tags(in, plane, &skin, mb, st.material_count, MeshTextureTable::ANIMATED)) return false;
     sys.poll_input();
-    plane.set_changed(Plane::CHANGED_ALL);
-    plane.group_faces_by_material(0);
+    mesh_finish(plane);
     return true;
 }
 
 bool AnimatedRead::read_v500(bool colours_in_vertices, bool background) {
-    PlaneLoadState st;
-    if (!v500_head(st)) return false;
-    for (; st.at.current_material < st.material_count; ++st.at.current_material)
-        if (!v500_block_head(st, colours_in_vertices) || !v500_block_strip(st) ||
-            !v500_block_vertices(st, colours_in_vertices))
-            return false;
-    return in.ok && v500_end(st, background);
+    return mesh_read_v500_whole<PlaneLoadState>(*this, colours_in_vertices, background);
 }
 
 } // namespace
@@ -301,10 +282,7 @@ int32_t Plane::load_animated_step(FileMem& file, SkinData* skin, PlaneLoadState&
         if (!animated_head(*this, in, skin, allow_hw_skinning, &st.version, &st.bone_count)) return damaged();
         if (st.version != 500 && st.version != 501) {
             AnimatedRead r{*this, *skin, in, st.bone_count, vertex_format == 7};
-            st.result = uint8_t(mesh_read_body(r, file, in, st.version, st.background_textures != 0));
-            in.sync();
-            st.resume_offset = file.file_pos();
-            return st.result;
+            return mesh_step_whole_body(r, in, st);
         }
     }
     if (!skin) return damaged();

@@ -18,13 +18,7 @@ struct StaticRead {
     Plane& plane;
     MeshRecordIn& in;
 
-    int32_t add_vertices(Plane& p, int32_t w) {
-        if (!mesh_record_room(p, w)) {
-            in.fail();
-            return 0;
-        }
-        return p.add_vertices(w, Plane::VERTEX_SPARE);
-    }
+    int32_t add_vertices(Plane& p, int32_t w) { return mesh_add_vertices(in, p, w); }
     // A 32-byte vertex: normal, position, u, v.
     void vertex(VertexLit& v, uint32_t color) {
         v.nx = in.f32();
@@ -38,10 +32,7 @@ struct StaticRead {
         v.diffuse = color;
     }
     VertexLit* vertices(Plane& p) { return static_cast<VertexLit*>(p.own_vertices()); }
-    void finish(Plane& p) {
-        p.set_changed(Plane::CHANGED_ALL);
-        p.group_faces_by_material(0);
-    }
+    void finish(Plane& p) { mesh_finish(p); }
 
     bool read_v0(bool background);
     bool read_v50(bool background);
@@ -160,16 +151,16 @@ bool StaticRead::v500_block_vertices(StaticLoadState& st, bool colours_in_vertic
     const MeshLoadProgress& at = st.at;
     const int32_t vb = at.first_vertex;
     VertexLit* v = vertices(plane);
-    bool vertex_colors = false;
+    MeshVertexColors colors;
     for (int32_t j = 0; j < at.vertex_count; ++j) {
         VertexLit& out = v[vb + j];
+        // The static vertex's colour follows its other fields; the animated one's leads them.
         vertex(out, Material::DEFAULT_COLOR);
         if (!colours_in_vertices) continue;
-        out.diffuse = (in.rgb() & 0x00FFFFFF) | (Material::DEFAULT_COLOR & 0xFF000000u);
-        if (j > 0 && (out.diffuse != v[vb].diffuse || (out.diffuse & 0x00FFFFFF) != 0x00FFFFFF))
-            vertex_colors = true;
+        out.diffuse = mesh_read_vertex_color(in);
+        colors.see(j, out.diffuse);
     }
-    mesh_vertex_color_rule(plane.materials[at.first_material + at.current_material], vertex_colors);
+    mesh_vertex_color_rule(plane.materials[at.first_material + at.current_material], colors.varied);
     sys.poll_input();
     return in.ok;
 }
@@ -207,13 +198,7 @@ bool StaticRead::v500_end(StaticLoadState& st, bool background) {
 }
 
 bool StaticRead::read_v500(bool colours_in_vertices, bool background) {
-    StaticLoadState st;
-    if (!v500_head(st)) return false;
-    for (; st.at.current_material < st.material_count; ++st.at.current_material)
-        if (!v500_block_head(st, colours_in_vertices) || !v500_block_strip(st) ||
-            !v500_block_vertices(st, colours_in_vertices))
-            return false;
-    return in.ok && v500_end(st, background);
+    return mesh_read_v500_whole<StaticLoadState>(*this, colours_in_vertices, background);
 }
 
 } // namespace
@@ -239,12 +224,7 @@ int32_t Plane::load_static_step(FileMem& file, StaticLoadState& st, int32_t back
         convert_vertex_format(1, nullptr);
         st.version = in.i32();
         owner_kind = 4;
-        if (in.ok && (st.version != 500 && st.version != 501)) {
-            st.result = uint8_t(mesh_read_body(r, file, in, st.version, st.background_textures != 0));
-            in.sync();
-            st.resume_offset = file.file_pos();
-            return st.result;
-        }
+        if (in.ok && (st.version != 500 && st.version != 501)) return mesh_step_whole_body(r, in, st);
         if (!in.ok || !r.v500_head(st)) {
             in.sync();
             st.resume_offset = file.file_pos();

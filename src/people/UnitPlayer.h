@@ -101,7 +101,15 @@ public:
     // it; a longer name is ignored and the old one stays.
     static constexpr size_t DISPLAY_NAME_SIZE = 33;
     void set_display_name(const char* text);
-    const char* get_display_name() const { return name.c_str(); }
+    const char* get_display_name() const { return display_name; }
+    // The name a unit speaks under: a scripted character's display name, any other unit's
+    // own `name`.
+    static const char* speaker_name(const Unit& unit);
+
+    // Whether it stands for a staff member in the player's view, and whom (the staff member's
+    // unit number).
+    uint8_t player_view = 0;
+    int32_t staff_link = 0;
 
     // The unit whose look this one copies (the place's avatar), 0 none.
     int32_t look_source_id = 0;
@@ -115,6 +123,7 @@ public:
 
 private:
     char script_name[SCRIPT_NAME_SIZE] = {};
+    char display_name[DISPLAY_NAME_SIZE] = {};
     ScriptStatementCompile* script = nullptr;
     DialogTextRes* dialogue = nullptr;
     // Gives up its slot on the seat it used and forgets the seat.

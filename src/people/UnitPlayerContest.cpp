@@ -1,6 +1,7 @@
 // The avatar's part in a cooking contest: the steps the contest moves it through (wave at the
 // start, cook, bring the dish, win or lose), and the cooking of the contest dish itself, whose
 // steps share the contest's cooking time.
+#include "contest/CCcksIn.h"
 #include "contest/CookCont.h"
 #include "core/ErrorReport.h"
 #include "food/Recipe.h"
@@ -14,9 +15,11 @@
 #include "item/ItemRes.h"
 #include "people/UnitChef.h"
 #include "people/UnitPlayer.h"
+#include "shell/Sys.h"
 #include "tables/TuningValue.h"
 #include "unit/UnitArray.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -194,6 +197,9 @@ void UnitPlayer::prepare_food_begin() {
 void UnitPlayer::prepare_food_process() {
     const int32_t step = task.task_step;
     if (step >= STEP_PREP_SET_UP && step <= STEP_PREP_FINISH && round_taken_over(*this)) return task_event(0);
+    // Every cooking contestant adds the frame's game time: the cooking screen's progress bar.
+    if (step >= STEP_PREP_SET_UP && step <= STEP_PREP_DONE)
+        cook_cont_cs_panel.cook_time += float(std::min<uint32_t>(sys.elapsed_ms, 1000)) * float(sys.game_speed);
     const CookingStepList steps = contest_steps(*this);
     const int32_t k = task.task_state;
     const bool has_step = steps.steps && k >= 0 && k < steps.count;

@@ -7,7 +7,6 @@
 #include "people/UnitReceptionist.h"
 
 #include <cstddef>
-#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -62,8 +61,16 @@ int32_t UnitReceptionist::read_role(File* file) {
 }
 
 void UnitPlayer::set_display_name(const char* text) {
-    if (!text || std::strlen(text) >= DISPLAY_NAME_SIZE) return;
-    name = text;
+    const size_t length = text ? std::strlen(text) : DISPLAY_NAME_SIZE;
+    if (length >= DISPLAY_NAME_SIZE) return;
+    // The bytes past the end are cleared too: the saved block writes the whole field.
+    std::memset(display_name, 0, sizeof display_name);
+    std::memcpy(display_name, text, length);
+}
+
+const char* UnitPlayer::speaker_name(const Unit& unit) {
+    const UnitPlayer* player = const_cast<Unit&>(unit).as_player();
+    return player ? player->display_name : unit.get_name();
 }
 
 int32_t UnitPlayer::write_role(File* file) {
@@ -71,7 +78,7 @@ int32_t UnitPlayer::write_role(File* file) {
     b.is_contest_unit = is_contest_unit, b.contest_team = cont_team, b.contest_member = cont_member;
     b.contest_chef_id = cont_chef, b.next_contest_step = cont_act, b.cooking_minutes = cooking_minutes;
     b.player_view = player_view, b.staff_link = staff_link;
-    std::snprintf(b.display_name, sizeof b.display_name, "%s", get_display_name());
+    std::memcpy(b.display_name, display_name, sizeof b.display_name);
     return file->file_write(&b, sizeof b);
 }
 
@@ -83,7 +90,7 @@ int32_t UnitPlayer::read_role(File* file) {
         error_report.show("%s: an avatar's record is damaged (its name has no end).", file->file_name);
         return 0;
     }
-    name = b.display_name;
+    set_display_name(b.display_name);
     is_contest_unit = b.is_contest_unit ? 1 : 0, cont_team = int8_t(b.contest_team);
     cont_member = int8_t(b.contest_member), cont_chef = b.contest_chef_id, cont_act = int16_t(b.next_contest_step);
     cooking_minutes = b.cooking_minutes == b.cooking_minutes ? b.cooking_minutes : 0.0f;

@@ -8,6 +8,7 @@
 #include "shell/Sys.h"
 #include "ui/Font2D.h"
 #include "ui/View2D.h"
+#include "people/UnitPlayer.h"
 #include "unit/Unit.h"
 #include "unit/UnitArray.h"
 #include "view/CityView.h"
@@ -57,7 +58,7 @@ int32_t DialogSystem::add_dialog(int32_t unit_id, const char* text, int16_t x1, 
                                  int16_t y2) {
     if (!dialogs) dialogs = new DialogList;
     DialogEntry entry;
-    if (const Unit* unit = unit_array.get_unit(unit_id)) entry.speaker.set(unit->get_name());
+    if (const Unit* unit = unit_array.get_unit(unit_id)) entry.speaker.set(UnitPlayer::speaker_name(*unit));
     entry.text.set(text);
     if (x1 == -1) {
         entry.x = 15;

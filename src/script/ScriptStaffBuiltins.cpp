@@ -21,6 +21,7 @@
 #include "item/UnitNameRes.h"
 #include "people/UnitChef.h"
 #include "people/UnitCustomer.h"
+#include "people/UnitPlayer.h"
 #include "people/UnitStaff.h"
 #include "script/ScriptCallArgs.h"
 #include "tables/RestaurantNameRes.h"
@@ -291,7 +292,8 @@ void get_staff_recno(ScriptCallArgs& a) {
         return;
     }
     Unit* unit = a.unit(1);
-    a.set_int(unit && unit->player_view ? unit->staff_link : 0);
+    const UnitPlayer* avatar = unit ? unit->as_player() : nullptr;
+    a.set_int(avatar && avatar->player_view ? avatar->staff_link : 0);
 }
 
 void get_customer_recno(ScriptCallArgs& a) {
@@ -310,8 +312,8 @@ void get_customer_recno(ScriptCallArgs& a) {
 void get_unit_name(ScriptCallArgs& a) {
     Unit* unit = a.unit(1);
     if (!unit) return;
-    if (unit->player_view)
-        a.set_text(unit->get_name());
+    if (const UnitPlayer* avatar = unit->as_player(); avatar && avatar->player_view)
+        a.set_text(avatar->get_display_name());
     else if (const UnitCustomer* guest = unit->as_customer())
         a.set_text(guest->get_full_name().c_str());
     else if (const StaffInfo* info = staff_res.get_staff(unit->staff_id))

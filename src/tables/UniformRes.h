@@ -34,7 +34,8 @@ public:
     void clear() { deinit(); }
     void init();
     void deinit();
-    UniformInfo* get(int32_t n) const { return get_unchecked(n); }
+    // Null for a number outside 1..count: a firm's uniform slot may name one the table lacks.
+    UniformInfo* get(int32_t n) const { return n >= 1 && n <= int32_t(rec_count) ? get_unchecked(n) : nullptr; }
     // The last uniform of that name, case ignored; 0 when none.
     int32_t find(const char* name) const;
     // Appends, from the last uniform to the first, every one of that unit kind (0 any) whose

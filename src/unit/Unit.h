@@ -609,7 +609,8 @@ public:
                                    bool random_pick);
 
     // ---- inventory ----
-    bool has_inventory() { return player_view || as_chef(); }
+    // The inventory is reached through the player view, else through the chef view.
+    bool has_inventory() { return as_player() || as_chef(); }
     // Adds to the entry of the same kind, record, quality and owner (its price becoming the
     // quantity-weighted mean) or makes a new one; the entry's number, 0 when the unit
     // already holds 100 entries.
@@ -719,7 +720,8 @@ public:
     int32_t process_put_into_lift();
 
     // ---- what the event scripts and the views ask of a unit ----
-    // Its shown name and its record in `staff_res` (0 none).
+    // Its shown name (a scripted character shows its display name instead, see UnitPlayer)
+    // and its record in `staff_res` (0 none).
     std::string name;
     int32_t staff_id = 0;
     // The place its floor is; null on a restaurant storey or without a floor.
@@ -814,10 +816,6 @@ public:
     static constexpr int32_t ARROW_ITEM_TYPE = 87;
     // The held arrow item takes the colour; nothing without an arrow.
     void set_arrow_colour(uint8_t blue, uint8_t green, uint8_t red, uint8_t alpha);
-
-    // The avatar's: whether it stands for a staff member in the player's view, and whom.
-    uint8_t player_view = 0;
-    int32_t staff_link = 0; // the unit number of the staff member it stands for
 };
 
 // The story characters' codes: the code of character id (1-13), null outside; the id of a

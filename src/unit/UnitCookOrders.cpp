@@ -8,6 +8,7 @@
 #include "item/ItemArray.h"
 #include "item/ItemRes.h"
 #include "people/UnitChef.h"
+#include "unit/ApplianceSteps.h"
 #include "unit/Unit.h"
 #include "unit/OrderSteps.h"
 #include "unit/UnitAction.h"
@@ -55,9 +56,9 @@ int32_t first_action(int32_t id) {
     case 37:
         return 164;
     case 38:
-        return 166;
+        return appliance_steps::OVEN_PUT_IN;
     case 39:
-        return 172;
+        return appliance_steps::OVEN_TAKE_OUT;
     default:
         return 177;
     }
@@ -144,9 +145,9 @@ void start(Unit& u) {
     act(u, first_action(id));
 }
 
-void start_rule(Unit& u) {
-    if (faces_first(u.order.order_id) && u.dir.get() == u.order_facing.get()) return start(u);
-    u.set_action(UnitAction(UnitAction::TURN, int16_t(u.order_facing.get()), 0, 0), 0);
+// Unlike the making orders, most cooking methods turn even when already facing the appliance.
+bool skips_needless_turn(const Unit& u) {
+    return faces_first(u.order.order_id);
 }
 } // namespace
 
@@ -171,20 +172,13 @@ void container_cell(int32_t d, int32_t x, int32_t y, int32_t& out_x, int32_t& ou
 }
 
 void begin(Unit& u, ItemRef&) {
-    start_rule(u);
+    appliance_steps::turn_or_start(u, skips_needless_turn(u), start);
 }
 
 int32_t process(Unit& u) {
     const int32_t id = u.order.order_id;
     const int32_t a = u.action.action_id;
-    if (a == UnitAction::WALK) {
-        start_rule(u);
-        return 0;
-    }
-    if (a == UnitAction::TURN) {
-        start(u);
-        return 0;
-    }
+    if (appliance_steps::open(u, skips_needless_turn(u), start)) return 0;
     const auto next = [&](int32_t n) {
         act(u, n);
         return 0;
@@ -252,20 +246,8 @@ int32_t process(Unit& u) {
         if (a == 165) return done(u);
         break;
     case 38:
-        if (a == 166) return u.hold_item(86, 'r', FADE_IN), u.hold_item(85, 'l', FADE_IN), next(167);
-        if (a == 167) return u.hold_item(108, 'l', FADE_IN), next(168);
-        if (a == 168) return anim(u, 17), next(169);
-        if (a == 169) return u.release_held_kind(108, 'l', GONE_AT_ONCE, false), next(170);
-        if (a == 170) return u.clear_item_anims(), next(171);
-        if (a == 171) return u.release_all_held_items(FADE_OUT, false), done(u);
-        break;
     case 39:
-        if (a == 172) return u.hold_item(86, 'r', FADE_IN), u.hold_item(85, 'l', FADE_IN), next(173);
-        if (a == 173) return anim(u, 18), next(174);
-        if (a == 174) return u.hold_item(109, 'l', FADE_IN), next(175);
-        if (a == 175) return u.release_held_kind(109, 'l', GONE_AT_ONCE, false), u.clear_item_anims(), next(176);
-        if (a == 176) return u.release_all_held_items(FADE_OUT, false), done(u);
-        break;
+        return appliance_steps::oven(u, id == 38, id == 38 ? 108 : 109, a);
     case 40:
         if (a == 177) {
             u.release_item(&u.carried_item_1, true);

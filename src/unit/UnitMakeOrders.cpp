@@ -8,6 +8,7 @@
 #include "item/ItemArray.h"
 #include "people/UnitChef.h"
 #include "people/UnitPlayer.h"
+#include "unit/ApplianceSteps.h"
 #include "unit/Unit.h"
 #include "unit/OrderSteps.h"
 #include "unit/UnitAction.h"
@@ -120,10 +121,8 @@ void start(Unit& u) {
     act(u, first_action(u.order.order_id));
 }
 
-void start_rule(Unit& u) {
-    if (u.dir.get() == u.order_facing.get()) return start(u);
-    u.set_action(UnitAction(UnitAction::TURN, int16_t(u.order_facing.get()), 0, 0), 0);
-}
+// A making order already facing its appliance skips the turn.
+constexpr bool MAKE_SKIPS_NEEDLESS_TURN = true;
 
 // The timed actions, whose waiting the avatar counts as cooking time.
 bool is_timed(int32_t a) {
@@ -173,63 +172,20 @@ int32_t freeze(Unit& u, int32_t a) {
 
 // The oven: 111 and 113 put a dish in, 112 and 114 take it out.
 int32_t oven(Unit& u, int32_t id, int32_t a) {
-    const bool put_in = id == 111 || id == 113;
     const int32_t dish = id == 111 ? 186 : id == 112 ? 187 : id == 113 ? 188 : 148;
-    const auto next = [&](int32_t n) {
-        act(u, n);
-        return 0;
-    };
-    if (put_in) {
-        switch (a) {
-        case 166:
-            return right(u, 86), left(u, 85), next(167);
-        case 167:
-            return left(u, dish), next(168);
-        case 168:
-            return anim(u, 17), next(169);
-        case 169:
-            return u.release_held_kind(dish, 'l', GONE, false), next(170);
-        case 170:
-            return clear(u), next(171);
-        case 171:
-            return drop_all(u, FADE_OUT), done(u);
-        default:
-            return 1;
-        }
-    }
-    switch (a) {
-    case 172:
-        return right(u, 86), left(u, 85), next(173);
-    case 173:
-        return anim(u, 18), next(174);
-    case 174:
-        return left(u, dish), next(175);
-    case 175:
-        return u.release_held_kind(dish, 'l', GONE, false), clear(u), next(176);
-    case 176:
-        return drop_all(u, FADE_OUT), done(u);
-    default:
-        return 1;
-    }
+    return appliance_steps::oven(u, id == 111 || id == 113, dish, a);
 }
 } // namespace
 
 void begin(Unit& u, ItemRef&) {
     freeze_phase(u) = 0;
-    start_rule(u);
+    appliance_steps::turn_or_start(u, MAKE_SKIPS_NEEDLESS_TURN, start);
 }
 
 int32_t process(Unit& u) {
     const int32_t id = u.order.order_id;
     const int32_t a = u.action.action_id;
-    if (a == UnitAction::WALK) {
-        start_rule(u);
-        return 0;
-    }
-    if (a == UnitAction::TURN) {
-        start(u);
-        return 0;
-    }
+    if (appliance_steps::open(u, MAKE_SKIPS_NEEDLESS_TURN, start)) return 0;
     if (is_timed(a))
         if (UnitPlayer* p = u.as_player()) p->cooking_minutes += game_time.get_elapsed_minutes(u.order_timer);
     if (id >= 111) return oven(u, id, a);

@@ -146,9 +146,10 @@ std::vector<MorphKey> UnitMorph::read_keys(const char* text, size_t size) {
 }
 
 void UnitMorph::merge_key(std::vector<MorphKey>& list, const MorphKey& key) {
-    auto at = std::lower_bound(list.begin(), list.end(), key.time,
+    const float time = key.time; // read by value: the key is a packed record
+    auto at = std::lower_bound(list.begin(), list.end(), time,
                                [](const MorphKey& k, float t) { return k.time < t; });
-    if (at != list.end() && at->time == key.time) {
+    if (at != list.end() && at->time == time) {
         for (int32_t i = 0; i < key.entry_count; ++i)
             at->add_entry(key.entries[i].name, key.entries[i].weight);
         return;

@@ -5,6 +5,7 @@
 #include "unit/UnitCookOrders.h"
 #include "unit/UnitMakeOrders.h"
 
+#include <array>
 #include <cstdio>
 #include <strings.h>
 
@@ -14,9 +15,16 @@ struct OrderRow {
     uint8_t a, b, c;  // go to the place, in place, item at the place
 };
 
-// Orders the scripts cannot give by name (the rest orders, the cooking moves and drinks the
-// chefs' and customers' tasks give, the helpers of other orders) carry no name.
-const OrderRow ORDER_TABLE[UnitOrder::COUNT] = {
+// The table in runs: a row stands for `count` orders in a row, so the unnamed orders of one
+// kind are listed once. Orders the scripts cannot give by name (the rest orders, the cooking
+// moves and drinks the chefs' and customers' tasks give, the helpers of other orders) carry no
+// name.
+struct OrderRun {
+    const char* name;
+    uint8_t a, b, c;
+    uint8_t count = 1;
+};
+constexpr OrderRun ORDER_RUNS[] = {
     {"ORDER_STOP", 0, 0, 0},
     {nullptr, 0, 1, 0}, // the seated rest order
     {nullptr, 0, 1, 0}, // sitting a while
@@ -37,27 +45,11 @@ const OrderRow ORDER_TABLE[UnitOrder::COUNT] = {
     {nullptr, 0, 1, 0}, // seated drinking
     {"ORDER_SIT_TALK1", 0, 1, 0},
     {"ORDER_SIT_TALK2", 0, 1, 0},
-    {nullptr, 0, 1, 0}, // 20-24: seated pastimes
-    {nullptr, 0, 1, 0},
-    {nullptr, 0, 1, 0},
-    {nullptr, 0, 1, 0},
-    {nullptr, 0, 1, 0},
+    {nullptr, 0, 1, 0, 5}, // 20-24: seated pastimes
     {"ORDER_COOK_CHOP", 1, 0, 1},
     {"ORDER_COOK_FRY", 1, 0, 1},
     {"ORDER_COOK_BOIL", 1, 0, 1},
-    {nullptr, 1, 0, 1}, // 28-40: the other cooking moves
-    {nullptr, 1, 0, 1},
-    {nullptr, 1, 0, 1},
-    {nullptr, 1, 0, 1},
-    {nullptr, 1, 0, 1},
-    {nullptr, 1, 0, 1},
-    {nullptr, 1, 0, 1},
-    {nullptr, 1, 0, 1},
-    {nullptr, 1, 0, 1},
-    {nullptr, 1, 0, 1},
-    {nullptr, 1, 0, 1},
-    {nullptr, 1, 0, 1},
-    {nullptr, 1, 0, 1},
+    {nullptr, 1, 0, 1, 13}, // 28-40: the other cooking moves
     {"ORDER_TAKE_FOOD", 1, 0, 1},
     {"ORDER_SERVE_FOOD", 1, 0, 1},
     {"ORDER_COLLECT_EMPTY_DISH", 1, 0, 1},
@@ -73,11 +65,8 @@ const OrderRow ORDER_TABLE[UnitOrder::COUNT] = {
     {"ORDER_PAY_BILL", 0, 1, 0},
     {"ORDER_GREETING", 0, 0, 1},
     {"ORDER_GREETED", 0, 0, 1},
-    {nullptr, 1, 0, 1},
-    {nullptr, 1, 0, 1},
-    {nullptr, 1, 0, 0}, // 58-60: gestures at a place
-    {nullptr, 1, 0, 0},
-    {nullptr, 1, 0, 0},
+    {nullptr, 1, 0, 1, 2},
+    {nullptr, 1, 0, 0, 3}, // 58-60: gestures at a place
     {"ORDER_STAND_TALK", 0, 0, 0},
     {"ORDER_SIT_TALK3", 0, 1, 0},
     {"ORDER_INTRO_FLIP", 0, 0, 0},
@@ -128,20 +117,28 @@ const OrderRow ORDER_TABLE[UnitOrder::COUNT] = {
     {"ORDER_COOK_MIX_CAKE", 1, 0, 1},
     {"ORDER_COOK_MIX_DOUGH", 1, 0, 1},
     {"ORDER_COOK_FREEZE_PUDDING", 1, 0, 1},
-    {nullptr, 1, 0, 1}, // 111-114: the making moves' helpers
-    {nullptr, 1, 0, 1},
-    {nullptr, 1, 0, 1},
-    {nullptr, 1, 0, 1},
-    {nullptr, 0, 1, 0}, // 115-121: seated drinks of a served drink
-    {nullptr, 0, 1, 0},
-    {nullptr, 0, 1, 0},
-    {nullptr, 0, 1, 0},
-    {nullptr, 0, 1, 0},
-    {nullptr, 0, 1, 0},
-    {nullptr, 0, 1, 0},
+    {nullptr, 1, 0, 1, 4}, // 111-114: the making moves' helpers
+    {nullptr, 0, 1, 0, 7}, // 115-121: seated drinks of a served drink
     {"ORDER_CUSTOM", 0, 0, 0},
     {"ORDER_TEMP", 0, 0, 0},
 };
+
+constexpr std::array<OrderRow, UnitOrder::COUNT> expand_order_runs() {
+    std::array<OrderRow, UnitOrder::COUNT> table{};
+    size_t id = 0;
+    for (const OrderRun& run : ORDER_RUNS)
+        for (uint8_t k = 0; k < run.count; ++k)
+            table[id++] = {run.name, run.a, run.b, run.c};
+    return table;
+}
+constexpr size_t order_run_total() {
+    size_t n = 0;
+    for (const OrderRun& run : ORDER_RUNS)
+        n += run.count;
+    return n;
+}
+static_assert(order_run_total() == UnitOrder::COUNT, "the runs cover every order once");
+constexpr std::array<OrderRow, UnitOrder::COUNT> ORDER_TABLE = expand_order_runs();
 
 const OrderRow* row_of(int32_t id) {
     return id >= 0 && id < UnitOrder::COUNT ? &ORDER_TABLE[id] : nullptr;

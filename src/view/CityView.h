@@ -409,6 +409,10 @@ public:
     void run_handler_of_mode();
     void process_city_mode();
     void process_interior_mode();
+    // The building of the shown city whose walls hold a picked point: a building's walls are
+    // the city's own geometry, which picks as no actor, and a decor standing inside is picked
+    // through them.
+    Building* building_at_point(const float point[3]) const;
     // Mode 1's panels: the item detail layout (1 to 3) of an item's class and type, this value
     // for the performer panel, 0 for none.
     static constexpr int32_t ITEM_PANEL_PERFORMER = 4;

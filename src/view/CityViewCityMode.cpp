@@ -3,12 +3,14 @@
 #include "view/CityView.h"
 
 #include "city/Building.h"
+#include "city/City.h"
 #include "city/PlaceBuilding.h"
 #include "contest/CCRegIn.h"
 #include "firm/Firm.h"
 #include "interior/Occupier.h"
 #include "interior/Place.h"
 #include "mesh/Actor.h"
+#include "platform/math/MathLib.h"
 #include "people/UnitChef.h"
 #include "scene/View3D.h"
 #include "shell/InputDevice.h"
@@ -56,15 +58,41 @@ int16_t find_story_chef() {
 }
 } // namespace
 
+Building* CityView::building_at_point(const float point[3]) const {
+    const City* city = get_city();
+    if (!city) return nullptr;
+    constexpr float STOREY_HEIGHT = 160.0f, ROOF = 160.0f, SLACK = 8.0f;
+    for (int32_t i = city->building_ids.count; i >= 1; --i) {
+        Building* building = city->get_building(i);
+        if (!building) continue;
+        D3DMATRIX inverse;
+        matrix_inverse(inverse, building->model_matrix);
+        D3DVECTOR local{point[0], point[1], point[2]};
+        point_transform(local, inverse);
+        const float w = float(building->get_width()) * Occupier::CELL_SIZE,
+                    h = float(building->get_height()) * Occupier::CELL_SIZE,
+                    top = float(std::max<int16_t>(building->top_storey, 1)) * STOREY_HEIGHT + ROOF;
+        if (local.x >= -SLACK && local.x <= w + SLACK && local.y >= -SLACK && local.y <= h + SLACK &&
+            local.z >= -SLACK && local.z <= top)
+            return building;
+    }
+    return nullptr;
+}
+
 void CityView::process_city_mode() {
     if (!view3d || !input_device.is_double_pressed_in_area(view3d->x1, view3d->y1, view3d->x2, view3d->y2, 0))
         return;
     float point[3];
     Actor* hit = nullptr;
-    pick_actor(input_device.left_button.press_x, input_device.left_button.press_y, point, ~0u, ~0u, &hit);
+    const Plane* picked =
+        pick_actor(input_device.left_button.press_x, input_device.left_button.press_y, point, ~0u, ~0u, &hit);
     under_mouse = {};
-    if (!hit || !hit->owner) return;
-    WorldObject* owner = hit->owner;
+    WorldObject* owner = hit ? hit->owner : nullptr;
+    // The walls of a building are the city's geometry, not an actor of the building: a point
+    // picked within them (or on a decor standing inside) is the building's.
+    if (picked && (!owner || (owner->type != OBJ_BUILDING && owner->type != OBJ_PLACE_BUILDING)))
+        if (Building* building = building_at_point(point)) owner = building;
+    if (!owner) return;
     if (owner->type == OBJ_BUILDING) {
         auto* building = static_cast<Occupier*>(static_cast<Building*>(owner));
         under_mouse.firm = building->as_firm();

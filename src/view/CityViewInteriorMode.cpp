@@ -182,6 +182,18 @@ bool CityView::open_unit_panel(Unit* unit) {
 void CityView::process_interior_mode() {
     if (!view3d) return;
     const int32_t x1 = view3d->x1, y1 = view3d->y1, x2 = view3d->x2, y2 = view3d->y2;
+    Floor* storey = get_open_floor();
+    // What lies under the mouse, as the tutorials read it. Every press on the storey marks the
+    // selected spot, the second press of a double click as well: a double click that opens a
+    // furnishing's panel still tells which spot the player chose.
+    int16_t cx = 0, cy = 0;
+    under_mouse = {};
+    under_mouse.firm = get_selected_firm();
+    if (storey && pick_floor_cell(input_device.mouse_x, input_device.mouse_y, &cx, &cy, storey->storey, nullptr)) {
+        under_mouse.on_floor = 1;
+        under_mouse.cell_x = cx, under_mouse.cell_y = cy;
+        if (input_device.get_press_count_in_area(x1, y1, x2, y2, 0) > 0) selected_x = cx, selected_y = cy;
+    }
     if (input_device.is_double_pressed_in_area(x1, y1, x2, y2, 0)) {
         float point[3];
         Actor* hit = nullptr;
@@ -199,18 +211,8 @@ void CityView::process_interior_mode() {
         }
         if (unit && open_unit_panel(unit)) return;
     }
-    Floor* storey = get_open_floor();
-    if (!storey) return;
-    // What lies under the mouse, as the tutorials read it.
-    int16_t cx = 0, cy = 0;
-    under_mouse = {};
-    under_mouse.firm = get_selected_firm();
-    if (pick_floor_cell(input_device.mouse_x, input_device.mouse_y, &cx, &cy, storey->storey, nullptr)) {
-        under_mouse.on_floor = 1;
-        under_mouse.cell_x = cx, under_mouse.cell_y = cy;
-    }
+    // Only a single press selects the room.
     if (!under_mouse.on_floor || !input_device.is_pressed_in_area(x1, y1, x2, y2, 0)) return;
-    selected_x = cx, selected_y = cy;
     for (int32_t n = storey->room_count(); n >= 1; --n) {
         const Room* room = storey->get_room(n);
         if (room && cx >= room->x1 && cx <= room->x2 && cy >= room->y1 && cy <= room->y2) {

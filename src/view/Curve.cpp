@@ -26,11 +26,45 @@ struct BezierRecord {
 static_assert(sizeof(CurveBaseRecord) == Curve::BASE_RECORD_SIZE);
 static_assert(sizeof(BezierRecord) == BezierCurve::RECORD_SIZE);
 
+// The kept memory of freed curves: one list for each size of curve.
+struct CurveFreeList {
+    size_t size = 0;
+    void* head = nullptr;
+};
+CurveFreeList curve_free_lists[2];
+
+CurveFreeList* curve_free_list(size_t size) {
+    for (CurveFreeList& list : curve_free_lists)
+        if (list.size == size || list.size == 0) {
+            list.size = size;
+            return &list;
+        }
+    return nullptr;
+}
+
 int32_t curve_failed(File* file, const char* what) {
     GameFile::set_error(what, file ? file->file_name : "");
     return 0;
 }
 } // namespace
+
+void* Curve::operator new(size_t size) {
+    CurveFreeList* list = curve_free_list(size);
+    if (!list || !list->head) return ::operator new(size);
+    void* p = list->head;
+    std::memcpy(&list->head, p, sizeof list->head);
+    return p;
+}
+
+void Curve::operator delete(void* p, size_t size) {
+    CurveFreeList* list = p ? curve_free_list(size) : nullptr;
+    if (!list) {
+        ::operator delete(p);
+        return;
+    }
+    std::memcpy(p, &list->head, sizeof list->head);
+    list->head = p;
+}
 
 void Curve::init(const D3DVECTOR& a, const D3DVECTOR& b) {
     start = {0, a};
@@ -135,15 +169,21 @@ int32_t Curve::write(File* file) {
 }
 
 int32_t Curve::read(File* file) {
+    uint8_t bytes[BASE_RECORD_SIZE];
+    if (!file->file_read(bytes, sizeof bytes)) return curve_failed(file, "A curve could not be read.");
+    take_base_record(bytes);
+    return 1;
+}
+
+void Curve::take_base_record(const uint8_t* bytes) {
     CurveBaseRecord r;
-    if (!file->file_read(&r, sizeof r)) return curve_failed(file, "A curve could not be read.");
+    std::memcpy(&r, bytes, sizeof r);
     start = r.start;
     end = r.end;
     id = r.id;
     kind = r.kind;
     city_id = r.city_id;
     place_id = r.place_id;
-    return 1;
 }
 
 void StraightCurve::init(const D3DVECTOR& a, const D3DVECTOR& b) {
@@ -188,9 +228,11 @@ void BezierCurve::init(const D3DVECTOR& p0, const D3DVECTOR& p1, const D3DVECTOR
 }
 
 void BezierCurve::update() {
-    c = vector_mul_scalar(vector_subtract(control_1.at(), start.at()), 3);
-    b = vector_subtract(vector_mul_scalar(vector_subtract(control_2.at(), control_1.at()), 3), c);
-    a = vector_subtract(vector_subtract(vector_subtract(end.at(), start.at()), c), b);
+    // Written out by component: a load runs it for every curve it reads.
+    const D3DVECTOR p0 = start.at(), p1 = control_1.at(), p2 = control_2.at(), p3 = end.at();
+    c = {(p1.x - p0.x) * 3, (p1.y - p0.y) * 3, (p1.z - p0.z) * 3};
+    b = {(p2.x - p1.x) * 3 - c.x, (p2.y - p1.y) * 3 - c.y, (p2.z - p1.z) * 3 - c.z};
+    a = {p3.x - p0.x - c.x - b.x, p3.y - p0.y - c.y - b.y, p3.z - p0.z - c.z - b.z};
 }
 
 void BezierCurve::reverse() {
@@ -216,13 +258,18 @@ int32_t BezierCurve::write(File* file) {
 
 int32_t BezierCurve::read(File* file) {
     if (!Curve::read(file)) return 0;
+    uint8_t bytes[RECORD_SIZE];
+    if (!file->file_read(bytes, sizeof bytes)) return curve_failed(file, "A curve could not be read.");
+    take_own_record(bytes);
+    return 1;
+}
+
+void BezierCurve::take_own_record(const uint8_t* bytes) {
     BezierRecord r;
-    if (!file->file_read(&r, sizeof r)) return curve_failed(file, "A curve could not be read.");
+    std::memcpy(&r, bytes, sizeof r);
     control_1 = r.control_1;
     control_2 = r.control_2;
-    // The record is packed: its vectors are copied field by field, never bound by reference.
-    a = {r.a.x, r.a.y, r.a.z};
-    b = {r.b.x, r.b.y, r.b.z};
-    c = {r.c.x, r.c.y, r.c.z};
-    return 1;
+    // The saved coefficients are worked out again from the points: a damaged record cannot
+    // leave a curve that does not pass through its own ends.
+    update();
 }

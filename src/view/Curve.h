@@ -5,6 +5,7 @@
 // the editing tools.
 #include "platform/math/MathTypes.h"
 
+#include <cstddef>
 #include <cstdint>
 
 class File;
@@ -35,6 +36,10 @@ public:
     int16_t place_id = 0; // the floor-array entry of its place, 0 none
 
     virtual ~Curve() { deinit(); }
+    // A load makes curves by the thousand and a game's end frees them all: freed curves'
+    // memory is kept, by size, for the next ones.
+    static void* operator new(size_t size);
+    static void operator delete(void* p, size_t size);
     // Both points copied unselected; no city or place (id and kind are the caller's).
     void init(const D3DVECTOR& a, const D3DVECTOR& b);
     virtual void deinit() {}
@@ -58,6 +63,11 @@ public:
     // The framed records of its saved form; nonzero on success.
     virtual int32_t write(File* file);
     virtual int32_t read(File* file);
+    // The saved records' bytes taken in: the base record (BASE_RECORD_SIZE bytes), then the
+    // kind's own record (`own_record_size` bytes: none for a straight curve).
+    void take_base_record(const uint8_t* bytes);
+    virtual int32_t own_record_size() const { return 0; }
+    virtual void take_own_record(const uint8_t*) {}
     // The test of its points' box against the view: 0 outside, 1 partly, 2 inside.
     int32_t is_visible(View3D* view);
 
@@ -94,4 +104,6 @@ public:
     BezierCurve* as_bezier() override { return this; }
     int32_t write(File* file) override;
     int32_t read(File* file) override;
+    int32_t own_record_size() const override { return RECORD_SIZE; }
+    void take_own_record(const uint8_t* bytes) override;
 };

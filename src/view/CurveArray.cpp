@@ -32,6 +32,80 @@ City* curve_city(int16_t city_id) {
     return city_id ? city_array.get_city(city_id) : nullptr;
 }
 
+Curve* new_curve_of_kind(uint8_t kind) {
+    if (kind == Curve::STRAIGHT) return new StraightCurve;
+    if (kind == Curve::BEZIER) return new BezierCurve;
+    return nullptr;
+}
+
+uint16_t curve_size_word(const uint8_t* bytes) {
+    uint16_t v;
+    std::memcpy(&v, bytes, 2);
+    return v;
+}
+
+// A saved slot of a framed file as `CurveArray::write` lays it out, each record behind its
+// uint16 size word: the empty flag (1 byte), then for a curve its kind (1 byte), its base
+// record and its own record. Read in one read of the buffered file instead of a framed read
+// per record, which is most of a load's time. True with the slot taken (`curve`
+// null for an empty one, else new, `kind` its slot's kind); false, with the file back at the
+// slot's start, when its bytes are laid out otherwise or end early, and the slot is read
+// record by record.
+constexpr int32_t CURVE_FLAG_BYTES = 3; // a one-byte record behind its size word
+// The flag, the kind, the base record and the own record's size word.
+constexpr int32_t CURVE_HEAD_BYTES = 2 * CURVE_FLAG_BYTES + 2 + Curve::BASE_RECORD_SIZE + 2;
+
+bool curve_read_laid_out(File* file, Curve** curve, uint8_t* kind) {
+    const int64_t at = file->raw_pos();
+    auto back = [&](Curve* made) {
+        delete made;
+        file->raw_seek(at);
+        return false;
+    };
+    // The longest slot at once: an empty slot is its first three bytes, a straight curve's
+    // ends with its own record's size word; the file goes back to the slot's end.
+    uint8_t bytes[CURVE_HEAD_BYTES + BezierCurve::RECORD_SIZE];
+    int64_t done = 0;
+    if (!file->raw_read(bytes, sizeof bytes, &done) || done < CURVE_FLAG_BYTES || curve_size_word(bytes) != 1)
+        return back(nullptr);
+    *curve = nullptr;
+    if (bytes[2]) { // an empty slot
+        file->raw_seek(at + CURVE_FLAG_BYTES);
+        return true;
+    }
+    if (done < CURVE_HEAD_BYTES) return back(nullptr);
+    const uint8_t* base_word = bytes + 2 * CURVE_FLAG_BYTES;
+    const uint8_t* own_word = base_word + 2 + Curve::BASE_RECORD_SIZE;
+    *kind = bytes[CURVE_FLAG_BYTES + 2];
+    Curve* made = curve_size_word(bytes + CURVE_FLAG_BYTES) == 1 ? new_curve_of_kind(*kind) : nullptr;
+    const int32_t own = made ? made->own_record_size() : 0;
+    if (!made || curve_size_word(base_word) != Curve::BASE_RECORD_SIZE || curve_size_word(own_word) != own ||
+        own > BezierCurve::RECORD_SIZE || done < CURVE_HEAD_BYTES + own)
+        return back(made);
+    made->take_base_record(base_word + 2);
+    if (own > 0) made->take_own_record(own_word + 2);
+    if (done != CURVE_HEAD_BYTES + own) file->raw_seek(at + CURVE_HEAD_BYTES + own);
+    *curve = made;
+    return true;
+}
+
+// The same slot read a framed record at a time (any file); false when it cannot be read.
+bool curve_read_by_records(File* file, Curve** curve, uint8_t* kind) {
+    uint8_t empty = 0;
+    *curve = nullptr;
+    if (!file->file_read(&empty, 1)) return false;
+    if (empty) return true;
+    if (!file->file_read(kind, 1)) return false;
+    Curve* made = new_curve_of_kind(*kind);
+    if (!made) return false;
+    if (!made->read(file)) {
+        delete made;
+        return false;
+    }
+    *curve = made;
+    return true;
+}
+
 int32_t curve_read_failed(File* file) {
     GameFile::set_error("The curve array could not be read.", file ? file->file_name : "");
     return 0;
@@ -80,6 +154,13 @@ int16_t CurveArray::add_straight(const D3DVECTOR& a, const D3DVECTOR& b, int16_t
 void CurveArray::del(int32_t id) {
     Curve* curve = get(id);
     if (!curve) return;
+    detach(curve);
+    delete curve;
+    slots.remove_at(id);
+}
+
+void CurveArray::detach(const Curve* curve) {
+    const int32_t id = curve->id;
     if (City* city = curve_city(curve->city_id)) drop_curve_id(city->curve_ids, id);
     if (Place* place = curve_place(curve->place_id)) {
         auto& list = place->curves;
@@ -89,13 +170,15 @@ void CurveArray::del(int32_t id) {
                 break;
             }
     }
-    delete curve;
-    slots.remove_at(id);
 }
 
 void CurveArray::deinit() {
+    // Every slot goes at once: no freed id is queued for reuse.
     for (int32_t id = slots.count; id >= 1; --id)
-        del(id);
+        if (Curve* curve = get(id)) {
+            detach(curve);
+            delete curve;
+        }
     slots.clear();
 }
 
@@ -131,24 +214,21 @@ int32_t CurveArray::read(File* file) {
     deinit();
     int16_t count = 0;
     if (!file->file_read(&count, 2) || count < 0) return curve_read_failed(file);
+    // Room for every slot at once, not a step at a time (at most 32,767 pointers).
+    if (slots.capacity < count) slots.resize_capacity(count);
     for (int32_t id = 1; id <= count; ++id) {
-        uint8_t empty = 0;
-        if (!file->file_read(&empty, 1)) return curve_read_failed(file);
-        if (empty) {
+        Curve* curve = nullptr;
+        uint8_t kind = 0;
+        if (!(file->framed && curve_read_laid_out(file, &curve, &kind)) && !curve_read_by_records(file, &curve, &kind))
+            return curve_read_failed(file);
+        if (!curve) {
             slots.add_blank(1);
             continue;
         }
-        uint8_t kind = 0;
-        if (!file->file_read(&kind, 1)) return curve_read_failed(file);
-        Curve* curve = kind == Curve::STRAIGHT ? static_cast<Curve*>(new StraightCurve)
-                     : kind == Curve::BEZIER   ? static_cast<Curve*>(new BezierCurve)
-                                               : nullptr;
-        if (!curve) return curve_read_failed(file);
-        if (!curve->read(file) || curve->id != id || curve->kind != kind) {
+        if (curve->id != id || curve->kind != kind) {
             delete curve;
             return curve_read_failed(file);
         }
-        if (BezierCurve* bez = curve->as_bezier()) bez->update();
         slots.add(&curve);
     }
     return slots.read_queue(file) ? 1 : curve_read_failed(file);

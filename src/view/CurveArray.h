@@ -41,6 +41,8 @@ public:
 private:
     DynArrayB slots{int32_t(sizeof(Curve*)), 10, 0, 0};
     int16_t add(Curve* curve, uint8_t kind, int16_t city_id, int16_t place_id);
+    // Its id taken out of its city's and place's curve lists.
+    void detach(const Curve* curve);
 };
 
 extern CurveArray curve_array;

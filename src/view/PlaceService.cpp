@@ -109,14 +109,15 @@ int32_t PlaceView::add_unit_by_ids(const UnitAppearance& look, int16_t x, int16_
     Unit* unit = unit_array.get_unit(place->add_unit(type, x, y, look, 0, 0, 0));
     if (!unit) return 0;
     unit->appearance = look;
-    unit->player_view = 1; // a figure of the place: it may hold an inventory
     unit->set_order(UnitOrder(UnitOrder::STOP, 0, 0, 0, 0));
     unit->dir.set_dir8(direction & 7);
-    if (UnitPlayer* player = unit->as_player(); player && script && script[0]) player->load_script(script);
-    if (UnitPlayer* player = unit->as_player(); player && name)
-        player->set_display_name(name);
-    else if (name)
+    if (UnitPlayer* player = unit->as_player()) {
+        player->player_view = 1; // a figure of the place: it may hold an inventory
+        if (script && script[0]) player->load_script(script);
+        if (name) player->set_display_name(name);
+    } else if (name) {
         unit->name = name;
+    }
     return unit->recno;
 }
 
@@ -237,10 +238,15 @@ int32_t PlaceView::goto_sub_place(int32_t place_no) {
     if (!old_player) return 0;
     const UnitPlayer* role = const_cast<Unit*>(old_player)->as_player();
     const int32_t source = role && role->look_source_id ? role->look_source_id : old_player->recno;
-    const std::string name = old_player->name;
+    const std::string name = UnitPlayer::speaker_name(*old_player);
+    const int32_t staff_link = role ? role->staff_link : 0;
     const PlaceName* entry = place_name_res.get(target->name_id);
-    return place_player_unit(source, entry ? entry->entry_x : 0, entry ? entry->entry_y : 0,
-                             entry ? entry->entry_dir : 0, name.c_str());
+    const int32_t id = place_player_unit(source, entry ? entry->entry_x : 0, entry ? entry->entry_y : 0,
+                                         entry ? entry->entry_dir : 0, name.c_str());
+    // The copy stands for the same staff member.
+    if (Unit* copy = unit_array.get_unit(id))
+        if (UnitPlayer* player = copy->as_player()) player->staff_link = staff_link;
+    return id;
 }
 
 bool PlaceView::set_place_script(const char* name, int32_t place_no) {

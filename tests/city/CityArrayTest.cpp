@@ -19,6 +19,7 @@
 #include "scene/WaterArray.h"
 #include "traffic/RoadArray.h"
 
+#include <cstdlib>
 #include <filesystem>
 
 namespace {
@@ -344,4 +345,19 @@ TEST(SampleCities, AreCreatedFromTheirMaps) {
         EXPECT_TRUE(c->is_map_loaded()) << name;
     }
     EXPECT_EQ(platform_message_box_shown_count(), 0);
+}
+
+// The game's city array goes after the water and the views at the program's end: a game that
+// ends holding a city with its map (a fatal report's exit) touches neither.
+TEST(CityArrayEnd, AProgramEndingWithACityHeldEndsCleanly) {
+    EXPECT_EXIT(
+        {
+            auto* city = new City;
+            city_array.cities.add(&city);
+            city->city_id = int16_t(city_array.cities.current);
+            city->city_map = new CityMap;
+            city->city_map->add_nodes(1);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }

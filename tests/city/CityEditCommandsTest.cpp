@@ -113,7 +113,7 @@ protected:
         std::vector<float> out;
         for (int32_t y = 0; y <= c->height; ++y)
             for (int32_t x = 0; x <= c->width; ++x)
-                out.push_back(c->get_corner(x, y)->height);
+                out.push_back(float(c->get_corner(x, y)->height));
         return out;
     }
 };
@@ -304,15 +304,15 @@ TEST_F(CityEdit, VisibilityPlanesAndEmitters) {
     picked->selected = 1;
     other->capacity_weight = 9;
     run("edit_enter_emitter_value", 0, {"-3"});
-    EXPECT_EQ(city_edit_state.emitter_number, 0);
-    EXPECT_EQ(picked->capacity_weight, 0);
+    EXPECT_EQ(int(city_edit_state.emitter_number), 0);
+    EXPECT_EQ(int(picked->capacity_weight), 0);
     city_edit_state.emitter_number = 12;
     run("edit_enter_emitter_value", 0, {std::nullopt});
-    EXPECT_EQ(picked->capacity_weight, 12) << "written without an answer";
-    EXPECT_EQ(other->capacity_weight, 9) << "not selected";
+    EXPECT_EQ(int(picked->capacity_weight), 12) << "written without an answer";
+    EXPECT_EQ(int(other->capacity_weight), 9) << "not selected";
     run("edit_set_emitter_kind", WalkerEmitter::TOURIST);
     EXPECT_EQ(picked->kind, WalkerEmitter::TOURIST);
-    EXPECT_EQ(city_edit_state.emitter_kind, WalkerEmitter::TOURIST);
+    EXPECT_EQ(int(city_edit_state.emitter_kind), int(WalkerEmitter::TOURIST));
     for (int32_t id : {second, first})
         walker_emitter_array.del(id);
 }

@@ -345,6 +345,14 @@ TEST_F(Registration, TheNoticeReasons) {
     EXPECT_EQ(all[2], (RegText{38, {recipe_res.get_recipe(d->rounds[0].recipe)->name}}));
     EXPECT_EQ(all[3], (RegText{39, {ingred_res.get_ingredient(tomato)->name}}));
     EXPECT_EQ(all[4], (RegText{40, {name, "0", "0"}})) << "no candidate: the values are 0";
+    // An ingredient the company knows is one it has for the contest: that reason goes.
+    player.known_ingredients.assign(size_t(tomato) + 1, 0);
+    player.known_ingredients[size_t(tomato)] = 1;
+    const std::vector<RegText> known = w.notice_reasons();
+    ASSERT_EQ(known.size(), 4u);
+    EXPECT_EQ(known[2].number, 38);
+    EXPECT_EQ(known[3].number, 40);
+    player.known_ingredients.clear();
 
     // Everything met but the skill of the only candidate (last tested): its value is given.
     w.close();

@@ -8,6 +8,7 @@
 #include "contest/CCMGame4.h"
 #include "contest/CCMGame5.h"
 #include "contest/CCcksIn.h"
+#include "screens/menu/RecipeIn.h"
 #include "contest/CookCont.h"
 #include "contest/CookContDesc.h"
 #include "core/Misc.h"
@@ -260,6 +261,40 @@ TEST_F(CookingScreen, TheArrowsWrapAndHideBelowTwoRecipes) {
     EXPECT_EQ(c->recipe, 0);
 }
 
+// A round of one recipe has no arrows: the Recipe button opens the recipe book on the contest's
+// entry (its own menu buttons hidden, the contest button and arrows shown) and closes it again.
+TEST_F(CookingScreen, TheRecipeButtonOpensTheBookWhoseContestButtonChoosesTheDish) {
+    team(1);
+    set_test_known_recipes({k(peppers)});
+    d->rounds[0].recipe = int16_t(peppers);
+    s.open();
+    frame();
+    ASSERT_EQ(s.right_arrow.head.visible, 0);
+    EXPECT_EQ(click(s.recipe_button), 1);
+    RecipeIn& book = recipe_menu_interface;
+    ASSERT_EQ(book.is_open, 1);
+    EXPECT_EQ(book.contest_button.head.visible, 1);
+    EXPECT_EQ(book.contest_next_button.head.visible, 1);
+    EXPECT_EQ(book.duplicate_button.head.visible, 0);
+    EXPECT_EQ(book.add_to_menu_button.head.visible, 0);
+    ASSERT_NE(book.get_recipe(), nullptr);
+    EXPECT_EQ(book.get_recipe()->recipe, peppers) << "the round's recipe is the one shown";
+    // Pressed again, the button closes the book.
+    frame();
+    EXPECT_EQ(click(s.recipe_button), 1);
+    EXPECT_EQ(book.is_open, 0);
+    // While cooking, the button shows the chosen dish in the book, without the arrows.
+    c->recipe = 1;
+    c->phase = CookCont::PHASE_COOKING;
+    s.update();
+    frame();
+    click(s.recipe_button);
+    EXPECT_EQ(book.is_open, 1);
+    EXPECT_EQ(book.contest_next_button.head.visible, 0);
+    book.close();
+    book.free_lists();
+}
+
 // Go starts the cooking only when the contest accepts the recipe; the click is taken either way.
 TEST_F(CookingScreen, GoStartsCookingOnlyWhenTheRecipeIsAccepted) {
     team(1);
@@ -455,12 +490,12 @@ TEST_F(CookingScreen, TheProgressBarsWidth) {
         SCOPED_TRACE(k.what);
         s.cook_time = k.cook_time;
         c->phase = k.phase;
-        u->task.task_state = k.state;
+        u->task.task_step = k.state;
         EXPECT_EQ(s.progress_width(), k.width);
     }
     // Drawn: the fill's green ends where the width says.
     c->phase = CookCont::PHASE_COOKING;
-    u->task.task_state = 0;
+    u->task.task_step = 0;
     s.cook_time = T / 2;
     frame();
     const Capture f = capture(0, CKT_H - 40, CKT_W - 1, CKT_H - 20);

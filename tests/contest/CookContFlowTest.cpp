@@ -182,7 +182,7 @@ TEST_F(ContestFlow, CanRegisterStopsAtTheFirstFailingRule) {
     EXPECT_FALSE(c->can_register()) << "in a tutorial the fee is not asked: the recipe is";
     set_test_known_recipes({{3, {}}});
     EXPECT_FALSE(c->can_register()) << "no ingredient of the round owned";
-    group->owned_ingredients = {8};
+    player.known_ingredients = {0, 0, 0, 0, 0, 0, 0, 0, 1}; // the company knows ingredient 8
     EXPECT_FALSE(c->can_register()) << "no candidate";
     UnitChef* chef = candidate();
     EXPECT_TRUE(c->can_register());
@@ -195,7 +195,7 @@ TEST_F(ContestFlow, CanRegisterStopsAtTheFirstFailingRule) {
 
     // A round without a recipe asks for no ingredient.
     d->rounds[0].recipe = 0;
-    group->owned_ingredients.clear();
+    player.known_ingredients.clear();
     EXPECT_TRUE(c->can_register());
     cur_game.tutorial_id = 0;
 }

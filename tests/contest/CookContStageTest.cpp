@@ -152,7 +152,7 @@ TEST_F(ContestStage, BringingInTheTeamsAndTheSkip) {
     EXPECT_EQ(own[0]->cont_member, 2); // made first
     EXPECT_EQ(own[0]->cont_chef, second->recno);
     EXPECT_EQ(own[1]->cont_chef, first->recno);
-    EXPECT_EQ(own[1]->name, "First");
+    EXPECT_STREQ(own[1]->get_display_name(), "First");
     EXPECT_EQ(int32_t(own[1]->x / 16), 3);
     EXPECT_EQ(int32_t(own[1]->y / 16), 3);
     EXPECT_EQ(c->presented_unit, own[1]->recno);

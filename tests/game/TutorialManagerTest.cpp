@@ -26,6 +26,7 @@
 #include "screens/hud/BotBar.h"
 #include "game/TutorialPanel.h"
 #include "item/UnitNameRes.h"
+#include "people/UnitChef.h"
 #include "render/DeviceFixture.h"
 #include "screens/front/OpMenu.h"
 #include "shell/DisplayMode.h"
@@ -204,7 +205,8 @@ protected:
     FileTestDir dir;
     std::string here;
     Firm bistro, first_table;
-    Unit chef, helper;
+    UnitChef chef;
+    Unit helper;
     RestaurantNameInfo restaurant_names[3];
 
     void SetUp() override {
@@ -230,7 +232,7 @@ protected:
         staff_res.records = {StaffInfo{.first_name_id = 1, .last_name_id = 3},
                              StaffInfo{.first_name_id = 2, .last_name_id = 3}};
         helper.recno = 4, helper.staff_id = 1;
-        chef.recno = 5, chef.staff_id = 2, chef.player_view = 1;
+        chef.recno = 5, chef.staff_id = 2;
         unit_array.units = {nullptr, nullptr, nullptr, &helper, &chef};
         list_test_unit(first_table, helper);
         list_test_unit(first_table, chef);

@@ -18,6 +18,7 @@
 #include "support/FloorRoomsSupport.h"
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -318,4 +319,17 @@ TEST(FloorArray, NumbersAreReusedAndFloorsOwned) {
     EXPECT_EQ(array.add(c), 1) << "the free slot first";
     array.free_all();
     EXPECT_EQ(array.size(), 0);
+}
+
+// The game's floor array goes after the city view, the rooms and the units at the program's
+// end: a game that ends holding a furnished floor (a fatal report's exit) touches none of them.
+TEST(FloorArray, AProgramEndingWithFloorsHeldEndsCleanly) {
+    EXPECT_EXIT(
+        {
+            auto* floor = new Floor;
+            if (!floor->init_place_floor(4, 4, nullptr, 0, nullptr, "T")) std::exit(3);
+            floor_array.add(floor);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }

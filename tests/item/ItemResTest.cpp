@@ -140,8 +140,8 @@ TEST_F(ItemTables, RoomsOfATypeAllowAnyFloorOrListedKinds) {
     const ItemType& chair = *item_res.get_item_type(9);    // DINING, PATIO
     const ItemType& stairs = *item_res.get_item_type(121); // FLOOR
     const ItemType& door = *item_res.get_item_type(58);    // ANY
-    EXPECT_EQ(stairs.rooms[0], ItemType::ROOM_FLOOR);
-    EXPECT_EQ(door.rooms[0], ItemType::ROOM_ANY);
+    EXPECT_EQ(int(stairs.rooms[0]), int(ItemType::ROOM_FLOOR));
+    EXPECT_EQ(int(door.rooms[0]), int(ItemType::ROOM_ANY));
     EXPECT_TRUE(chair.allows_room(-1));
     EXPECT_TRUE(chair.allows_room(dining));
     EXPECT_FALSE(chair.allows_room(kitchen));
@@ -171,6 +171,13 @@ TEST_F(ItemTables, DishItemsFollowTheTableItemsThreePerRecipe) {
     EXPECT_EQ(item_res.get_dish_recipe(5), 1);
     EXPECT_EQ(item_res.get_dish_recipe(6), 2);
     EXPECT_EQ(item_res.find_dish_entry(7)->level, 2);
+    // The layout rows are the recipes' dishes: a recipe's row gives its dish (column -1 as 1),
+    // and a dish set at a table finds its row and the later levels it is eaten through.
+    EXPECT_EQ(item_res.get_layout_value(2, -1), item_res.get_dish_item(2, 1));
+    EXPECT_EQ(item_res.get_layout_row(item_res.get_dish_item(1, 1)), 1);
+    EXPECT_EQ(item_res.get_layout_value(1, 3), item_res.get_dish_item(1, 3));
+    EXPECT_EQ(item_res.get_layout_value(3, 1), 0);
+    EXPECT_EQ(item_res.get_layout_row(1), 0) << "a table item names no row";
 
     // Dish items only come up at random for their own type.
     for (int k = 0; k < 30; ++k) {

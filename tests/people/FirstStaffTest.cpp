@@ -134,13 +134,13 @@ TEST_F(FirstStaff, TheFirstChapterOpensTheBistroWithItsStaffOnceAndTheChefsStock
     EXPECT_EQ(chef_panel.trash_buttons->count, 3) << "one row a stock entry";
     chef_panel.close();
 
-    // Its menu: the dishes of the chapter's recipes (the two it does not know are left off),
+    // Its menu: the dishes of the chapter's recipes (the one it does not know is left off),
     // the drinks of the house, and its doors open.
-    const std::vector<std::string> menu = {"open",     "TOMSOUP", "STUFFEDP", "BEEFSTEW", "RISOTTO", "CREPESMA",
-                                           "MIXEDCAS", "WATER",   "TEA",      "COLA",     "REDWINE"};
+    const std::vector<std::string> menu = {"open",     "TOMSOUP", "STUFFEDP", "BEEFSTEW", "RISOTTO", "PIZZAMAR",
+                                           "CREPESMA", "MIXEDCAS", "WATER",   "TEA",      "COLA",     "REDWINE"};
     std::vector<std::string> sorted_menu = menu_of(*bistro), expected_menu = menu;
-    std::sort(sorted_menu.begin() + 1, sorted_menu.begin() + 7);
-    std::sort(expected_menu.begin() + 1, expected_menu.begin() + 7);
+    std::sort(sorted_menu.begin() + 1, sorted_menu.begin() + 8);
+    std::sort(expected_menu.begin() + 1, expected_menu.begin() + 8);
     EXPECT_EQ(sorted_menu, expected_menu);
 
     // The script again, as after a reload: nobody is hired twice, nothing added twice.

@@ -1,6 +1,9 @@
 // The avatar's part in a cooking contest, moved by the contest's own flow: its positions and
 // poses, the dish it cooks, the end of the round, and the share of the cooking time each
 // cooking step gets.
+#include <cmath>
+#include "shell/Sys.h"
+#include "contest/CCcksIn.h"
 #include "../contest/ContestFlowFixture.h"
 #include "food/RecipeRes.h"
 #include "game/GameTime.h"
@@ -173,7 +176,15 @@ TEST_F(AvatarContest, TheDishsStepsShareTheContestTimeAndFinishTheRound) {
         }
         return int32_t(u->task.task_state);
     };
+    // Each of its steps adds the frame's game time to the cooking screen's: 40 ms at speed 2.
+    const uint32_t elapsed = sys.elapsed_ms;
+    const int16_t game_speed = sys.game_speed;
+    sys.elapsed_ms = 40, sys.game_speed = 2;
+    cook_cont_cs_panel.cook_time = 0;
     EXPECT_EQ(run(), 0);
+    EXPECT_GT(cook_cont_cs_panel.cook_time, 0.0f);
+    EXPECT_EQ(std::fmod(cook_cont_cs_panel.cook_time, 80.0f), 0.0f);
+    sys.elapsed_ms = elapsed, sys.game_speed = game_speed;
     game_time.minutes += whole / 4 - 0.5f;
     EXPECT_EQ(run(), 0) << "a quarter of the time not yet over";
     EXPECT_EQ(u->task.task_step, UnitPlayer::STEP_PREP_WAIT);

@@ -48,6 +48,28 @@ TEST_F(AvatarName, ThirtyTwoCharactersAreKeptAndSavedAndThirtyThreeIgnored) {
     EXPECT_EQ(back.get_display_name(), kept);
 }
 
+// The display name is the avatar's own: the unit's `name` is another field, and a shorter name
+// leaves no trace of the longer one in the saved field. What it stands for survives with it.
+TEST_F(AvatarName, TheDisplayNameIsItsOwnAndAShorterOneClearsTheField) {
+    UnitPlayer p;
+    p.name = "Unit name";
+    p.set_display_name(std::string(32, 'k').c_str());
+    p.set_display_name("Tom");
+    p.player_view = 1, p.staff_link = 7;
+    EXPECT_EQ(p.name, "Unit name");
+    EXPECT_STREQ(UnitPlayer::speaker_name(p), "Tom");
+    const std::vector<uint8_t> bytes = saved(p);
+    ASSERT_EQ(bytes.size(), 312u);
+    EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + 272, bytes.begin() + 302), std::vector<uint8_t>(30, 0));
+    UnitPlayer back;
+    ASSERT_TRUE(read_back(back, bytes));
+    EXPECT_STREQ(back.get_display_name(), "Tom");
+    EXPECT_EQ(back.name, "") << "the unit's own name is not the shown one";
+    EXPECT_EQ(back.player_view, 1);
+    EXPECT_EQ(back.staff_link, 7);
+    EXPECT_EQ(saved(back), bytes) << "written again byte for byte";
+}
+
 TEST_F(AvatarName, ABlockWhoseNameHasNoEndIsRefused) {
     UnitPlayer p;
     p.set_display_name("Tom");

@@ -392,7 +392,7 @@ TEST_F(SavedGames, AutosaveNamesFollowTheLoadedFile) {
         ASSERT_EQ(load_as(name, 2), 1);
         EXPECT_STREQ(autosave_file_name, name);
         EXPECT_EQ(int(cur_game.scenario_id), 4);
-        EXPECT_EQ(cur_game.difficulty, saved_difficulty) << "no scenario started, no level taken";
+        EXPECT_EQ(int(cur_game.difficulty), int(saved_difficulty)) << "no scenario started, no level taken";
     }
 }
 

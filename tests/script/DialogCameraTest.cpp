@@ -162,7 +162,7 @@ TEST_F(ScriptDialog, AnAnimationGroupPlaysInsteadOfTalking) {
     s.root->run(4, nullptr);
     EXPECT_EQ(standing.cani_group, 1);
     EXPECT_EQ(standing.cani_set, 1) << "on the group's first statement";
-    EXPECT_EQ(standing.pending_order.order_id, UnitOrder::CUSTOM) << "after the drinking pose closes";
+    EXPECT_EQ(int(standing.pending_order.order_id), int(UnitOrder::CUSTOM)) << "after the drinking pose closes";
     click_through();
     EXPECT_EQ(s.root->run(4, nullptr), -1);
     // The line clicked away skips the rest of the group: past its only Sequence to its end.

@@ -4,6 +4,7 @@
 // and one box drawn and read back pixel by pixel.
 #include "DialogInput.h"
 #include "core/CallLog.h"
+#include "people/UnitPlayer.h"
 #include "render/DeviceFixture.h"
 #include "render/Texture.h"
 #include "render/TextureManager.h"
@@ -68,6 +69,23 @@ protected:
     static uint32_t rgb(int x, int y) { return pixel(x, y) & 0xFFFFFF; }
 };
 } // namespace
+
+// A scripted character speaks under its display name, whatever its unit name holds; any
+// other unit under its own name.
+TEST_F(Conversation, AScriptedCharacterSpeaksUnderItsDisplayName) {
+    UnitPlayer figure;
+    figure.recno = 2;
+    figure.name = "Unit name";
+    figure.set_display_name("Norah Quill");
+    unit_array.units = {&speaker, &figure};
+    ASSERT_EQ(dialog_system.add_dialog(2, "Welcome."), 1);
+    ASSERT_EQ(dialog_system.add_dialog(1, "Thanks."), 2);
+    EXPECT_STREQ(dialog_system.get_dialog(1)->speaker.text, "Norah Quill");
+    EXPECT_STREQ(dialog_system.get_dialog(2)->speaker.text, "Ada");
+    EXPECT_GT(dialog_system.get_dialog(1)->speaker_width(), dialog_system.get_dialog(2)->speaker_width())
+        << "the tab is as wide as the name shown";
+    unit_array.units = {&speaker}; // the figure goes before the box does
+}
 
 TEST_F(Conversation, TheTypewriterRevealsFortyCharactersASecondAndTwoClicksEndTheLine) {
     const std::string text(30, 'a'); // 30 characters: 0.75 s of typing

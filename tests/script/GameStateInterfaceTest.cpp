@@ -21,6 +21,7 @@
 #include "game/Tutorial.h"
 #include "game/TutorialPanel.h"
 #include "interior/Place.h"
+#include "people/UnitPlayer.h"
 #include "platform/MessageBox.h"
 #include "screens/front/Credits.h"
 #include "screens/build/BIngreIn.h"
@@ -311,9 +312,8 @@ TEST_F(GameStateInterface, PanelsWaitUntilClosedOrTheirTimeOut) {
     EXPECT_EQ(recipe_menu_interface.is_open, 0) << "the time-out closed the book";
 
     // The buyer's inventory goes when the window's wait ends.
-    Unit buyer;
+    UnitPlayer buyer; // its player view holds the inventory
     buyer.recno = 1;
-    buyer.player_view = 1;
     buyer.add_inventory_item(1, 2, 3, 0, 1.5f);
     buyer.add_inventory_item(1, 4, 1, 0, 2.0f);
     unit_array.units = {&buyer};

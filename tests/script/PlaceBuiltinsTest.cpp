@@ -180,7 +180,7 @@ TEST_F(PlaceBuiltins, UnitNamesSplitAtTheFirstBlank) {
     const Unit* first = unit_array.get_unit(shown.units[0]);
     EXPECT_EQ(variable(*s.root, "r"), "i:" + std::to_string(first->recno));
     EXPECT_EQ(first->unit_type, 12);
-    EXPECT_EQ(first->name, "Bo Lin");
+    EXPECT_STREQ(UnitPlayer::speaker_name(*first), "Bo Lin");
     EXPECT_EQ(first->dir.get(), 64);
     const UnitPlayer* scripted = unit_array.get_unit(shown.units[0])->as_player();
     ASSERT_NE(scripted, nullptr);
@@ -193,7 +193,7 @@ TEST_F(PlaceBuiltins, UnitNamesSplitAtTheFirstBlank) {
     const Unit* second = unit_array.get_unit(shown.units[1]);
     EXPECT_EQ(second->unit_type, 13);
     EXPECT_EQ(int16_t(second->appearance.unique_model), 2);
-    EXPECT_EQ(second->name, "Ada");
+    EXPECT_STREQ(UnitPlayer::speaker_name(*second), "Ada");
     place_view.shown_place = nullptr;
     unit_array.free_all();
 }
@@ -410,8 +410,8 @@ TEST_F(PlaceBuiltins, TheSamplePlaceScriptFurnishesPlacesTwoUnitsAndWaitsForTheC
     EXPECT_FALSE(place_view.unit_is_in_area(1, 4, 4, 5, 5));
     EXPECT_FALSE(place_view.unit_is_in_area(1, 1, 5, 1, 5)) << "the guest stands outside it";
     ASSERT_EQ(place.units.size(), 2u);
-    EXPECT_EQ(unit_array.get_unit(place.units[0])->name, "Norah Quill");
-    EXPECT_EQ(unit_array.get_unit(place.units[1])->name, "Tom Marsh");
+    EXPECT_STREQ(UnitPlayer::speaker_name(*unit_array.get_unit(place.units[0])), "Norah Quill");
+    EXPECT_STREQ(UnitPlayer::speaker_name(*unit_array.get_unit(place.units[1])), "Tom Marsh");
     EXPECT_TRUE(unit_array.get_unit(place.units[1])->has_inventory()) << "a figure of the place can hold stock";
     EXPECT_EQ(place.player_unit_id, place.units[1]);
     EXPECT_EQ(unit_array.get_unit(place.units[0])->unit_type, 13);
@@ -499,7 +499,7 @@ TEST_F(PlaceBuiltins, AFixtureScriptGoesToASubPlaceAndBack) {
     const Unit* avatar = unit_array.get_unit(sub->player_unit_id);
     ASSERT_NE(avatar, nullptr);
     EXPECT_EQ(variable(*s.root, "avatar"), "i:" + std::to_string(avatar->recno));
-    EXPECT_EQ(avatar->name, "Mara");
+    EXPECT_STREQ(UnitPlayer::speaker_name(*avatar), "Mara");
     EXPECT_EQ(int16_t(avatar->appearance.unique_model), 3) << "the player's look";
     const PlaceName* entry = place_name_res.get(sub->name_id);
     EXPECT_EQ(int32_t(avatar->x) / 16, entry ? entry->entry_x : 0) << "at the entry cell";

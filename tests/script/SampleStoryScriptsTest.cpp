@@ -30,6 +30,7 @@
 #include <cstring>
 #include "tables/GamePlayRes.h"
 #include "people/UnitCustomer.h"
+#include "people/UnitPlayer.h"
 #include "traffic/Visitor.h"
 #include "traffic/VisitorArray.h"
 #include "traffic/VisitorTuning.h"
@@ -44,7 +45,7 @@ namespace {
 class SampleStoryScripts : public ::testing::Test {
 protected:
     UnitChef chef;
-    Unit avatar;
+    UnitPlayer avatar; // its player view holds the inventory
     UnitCustomer critic;
     City port;
     Firm green_fork;
@@ -55,7 +56,6 @@ protected:
         chef.unit_type = Unit::TYPE_CHEF;
         chef.staff_id = 1; // the story chef is on the staff
         avatar.recno = 2;
-        avatar.player_view = 1;
         critic.recno = 3;
         critic.unit_type = Unit::TYPE_CUSTOMER;
         unit_array.units = {&chef, &avatar, &critic};

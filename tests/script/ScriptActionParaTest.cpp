@@ -155,12 +155,12 @@ TEST_F(ScriptActionPara, AnimationsMorphsTasksAndLooksReachTheUnitWithTheirArgum
     other.add_morph_key("TALK", key);
     sys.game_time_ms = 5000;
     run("ACTION(\"morph_start\", 2)");
-    EXPECT_EQ(other.get_morph(0)->start, 5000);
+    EXPECT_EQ(int(other.get_morph(0)->start), 5000);
     EXPECT_TRUE(other.flags & Unit::FLAG_MORPH_ACTIVE);
     owner = &other;
     run("ACTION(\"morph_end\", 0)");
     owner = &walker;
-    EXPECT_EQ(other.get_morph(0)->start, 0);
+    EXPECT_EQ(int(other.get_morph(0)->start), 0);
     EXPECT_FALSE(other.flags & Unit::FLAG_MORPH_ACTIVE);
     other.free_morphs();
     sys.game_time_ms = 0;

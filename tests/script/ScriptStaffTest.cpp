@@ -25,6 +25,7 @@
 #include "item/UnitNameRes.h"
 #include "people/UnitChef.h"
 #include "people/UnitCustomer.h"
+#include "people/UnitPlayer.h"
 #include "script/ScriptStaffBuiltins.h"
 #include "platform/MessageBox.h"
 #include "tables/RestaurantNameRes.h"
@@ -515,11 +516,13 @@ TEST_F(ScriptStaff, UnitNamesComeFromTheAvatarTheCustomerOrTheStaffRecord) {
     StaffInfo bo;
     std::strcpy(bo.full_name, "Bo Lin");
     staff_res.records = {StaffInfo{}, StaffInfo{}, bo};
-    Unit avatar, walker;
+    UnitPlayer avatar;
+    Unit walker;
     UnitCustomer guest;
     avatar.recno = 2;
     avatar.player_view = 1;
-    avatar.name = "Sam";
+    avatar.set_display_name("Sam");
+    avatar.name = "not shown"; // a scripted character answers with its display name
     guest.recno = 3;
     guest.unit_type = Unit::TYPE_CUSTOMER;
     auto* ada = new Visitor;
@@ -542,7 +545,7 @@ TEST_F(ScriptStaff, UnitNamesComeFromTheAvatarTheCustomerOrTheStaffRecord) {
 TEST_F(ScriptStaff, StaffNumbersComeByNameOrFromTheAvatarsLink) {
     unit_name_res.names = {"Bo", "Lin"};
     staff_res.records = {StaffInfo{}, StaffInfo{}, StaffInfo{.first_name_id = 1, .last_name_id = 2}};
-    Unit avatar;
+    UnitPlayer avatar;
     avatar.recno = 2;
     avatar.player_view = 1;
     avatar.staff_link = 1;

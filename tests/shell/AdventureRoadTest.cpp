@@ -1,7 +1,9 @@
 // The adventure panel on the whole program over the sample data: campaign one begun from the
 // title's campaign book; once the game script has opened Harbour Hall, the bottom bar's
-// adventure button lists it, a click selects it and the fly button sends the camera there; the
-// hall holds the chapter's cooking contest, so its registration opens once the camera settles.
+// adventure button lists it, a click selects it and the fly button sends the camera there. While
+// the hall holds the chapter's cooking contest its registration opens once the camera settles;
+// without a contest a double click on its row flies there on a controlled clock: one zoom at once, the hall entered
+// three seconds later with the bistro's chef standing at the hall's entry cell.
 #include "WholeGame.h"
 #include "city/City.h"
 #include "city/CityArray.h"
@@ -12,50 +14,102 @@
 #include "screens/hud/AdventIn.h"
 #include "script/DialogSystem.h"
 #include "shell/DisplayMode.h"
+#include "shell/GameOption.h"
 #include "screens/hud/BotBar.h"
 #include "shell/InputDevice.h"
 #include "shell/InputHold.h"
 #include "tables/PlaceNameRes.h"
+#include "people/UnitPlayer.h"
+#include "unit/Unit.h"
+#include "unit/UnitArray.h"
 #include "view/CityView.h"
+#include "view/PlaceView.h"
 
 #include <cstring>
 
 namespace {
-class AdventureRoad : public WholeGame {};
+uint32_t adventure_clock_ms = 0;
+
+class AdventureRoad : public WholeGame {
+protected:
+    void TearDown() override {
+        Misc::time_source = nullptr;
+        WholeGame::TearDown();
+    }
+    // Campaign one's intro left with Escape, the greeting read: Baytown's city view with the
+    // adventure panel opened by its button.
+    void open_panel_in_baytown() {
+        start_program();
+        enter_campaign_intro();
+        ASSERT_EQ(sys.view_mode, VIEW_MODE_PLACE);
+        for (int32_t i = 0; i < 40 && (input_hold_frames > 0 || sys.view_mode == VIEW_MODE_PLACE); ++i) {
+            input_device.push_key_down(0x01, Misc::get_time());
+            frame();
+        }
+        ASSERT_EQ(sys.view_mode, VIEW_MODE_CITY);
+        for (int32_t i = 0; i < 5; ++i)
+            frame();
+        ASSERT_EQ(int(cur_game.scenario_id), 1);
+        tutorial_state.tutorial_number = 0; // the first tutorial's locks are not this road's
+        // The greeting waits for a click.
+        for (int32_t i = 0; i < 5 && dialog_system.get_dialog_count() > 0; ++i)
+            click_at(cur_display_mode.width / 2, cur_display_mode.height / 2);
+        tutorial_state.tutorial_number = 0;
+        frame();
+        click(bot_menu_bar.bar_buttons[BotBar::ADVENTURE]);
+        ASSERT_EQ(adventure_panel.visible, 1);
+    }
+    // The hall's row of the panel's list, -1 when it is not listed.
+    static int32_t hall_row() {
+        for (size_t i = 0; i < adventure_panel.places.size(); ++i) {
+            const AdventIn::PlaceEntry& e = adventure_panel.places[i];
+            const Place* place = city_array.get_city(e.city)->get_place_building(e.place_building)->get_place();
+            const PlaceName* name = place_name_res.get(place->name_id);
+            if (name && std::strcmp(name->name, "Harbour Hall") == 0) return int32_t(i);
+        }
+        return -1;
+    }
+    // Two presses and releases 150 ms apart on the button, a tick each; `after` runs after each.
+    template <class After> void double_click(const Button& b, After after) {
+        const int32_t x = (b.x1 + b.x2) / 2, y = (b.y1 + b.y2) / 2;
+        input_time += 2000;
+        input_device.mouse_x = x, input_device.mouse_y = y;
+        tick();
+        after();
+        for (uint32_t at : {0u, 150u})
+            for (EventKind kind : {EVENT_LEFT_PRESS, EVENT_LEFT_RELEASE}) {
+                InputEvent e = {};
+                e.kind = kind, e.time = input_time + at + (kind == EVENT_LEFT_RELEASE ? 60 : 0), e.x = x, e.y = y;
+                input_device.push_event(e);
+                tick();
+                after();
+            }
+    }
+    static Place* hall() {
+        const int32_t row = hall_row();
+        if (row < 0) return nullptr;
+        const AdventIn::PlaceEntry& e = adventure_panel.places[size_t(row)];
+        return city_array.get_city(e.city)->get_place_building(e.place_building)->get_place();
+    }
+    // From here on the frames' clock is the test's: each `tick` is 100 ms later.
+    void take_the_clock() {
+        adventure_clock_ms = Misc::get_time();
+        Misc::time_source = [] { return adventure_clock_ms; };
+    }
+    static void tick() {
+        adventure_clock_ms += 100;
+        frame();
+    }
+};
 } // namespace
 
 TEST_F(AdventureRoad, TheAdventureButtonListsTheOpenedHallAndGoesToItsContest) {
-    start_program();
-    enter_campaign_intro();
-    ASSERT_EQ(sys.view_mode, VIEW_MODE_PLACE);
-    for (int32_t i = 0; i < 40 && (input_hold_frames > 0 || sys.view_mode == VIEW_MODE_PLACE); ++i) {
-        input_device.push_key_down(0x01, Misc::get_time());
-        frame();
-    }
-    ASSERT_EQ(sys.view_mode, VIEW_MODE_CITY);
-    for (int32_t i = 0; i < 5; ++i)
-        frame();
-    ASSERT_EQ(int(cur_game.scenario_id), 1);
-    tutorial_state.tutorial_number = 0; // the first tutorial's locks are not this road's
-
-    // The greeting waits for a click.
-    for (int32_t i = 0; i < 5 && dialog_system.get_dialog_count() > 0; ++i)
-        click_at(cur_display_mode.width / 2, cur_display_mode.height / 2);
-    tutorial_state.tutorial_number = 0; // the first tutorial's locks are not this road's
-    frame();
-    click(bot_menu_bar.bar_buttons[BotBar::ADVENTURE]);
-    ASSERT_EQ(adventure_panel.visible, 1);
-    int32_t hall_row = -1;
-    for (size_t i = 0; i < adventure_panel.places.size(); ++i) {
-        const AdventIn::PlaceEntry& e = adventure_panel.places[i];
-        const Place* place = city_array.get_city(e.city)->get_place_building(e.place_building)->get_place();
-        const PlaceName* name = place_name_res.get(place->name_id);
-        if (name && std::strcmp(name->name, "Harbour Hall") == 0) hall_row = int32_t(i);
-    }
-    ASSERT_GE(hall_row, 0) << "the script opened the hall";
+    open_panel_in_baytown();
+    const int32_t row = hall_row();
+    ASSERT_GE(row, 0) << "the script opened the hall";
     ASSERT_FALSE(adventure_panel.chefs.empty()) << "the bistro's chef";
     frame();
-    click(adventure_panel.places[size_t(hall_row)].row);
+    click(adventure_panel.places[size_t(row)].row);
     ASSERT_NE(adventure_panel.selected_place_building, 0);
     const uint32_t closed_before = adventure_panel.close_time;
     click(adventure_panel.fly_button);
@@ -76,4 +130,70 @@ TEST_F(AdventureRoad, TheAdventureButtonListsTheOpenedHallAndGoesToItsContest) {
     cur_game.deinit_game();
     cur_game.campaign_id = cur_game.scenario_id = 0;
     EXPECT_EQ(platform_message_box_last_text(), "") << "no error shown on the way";
+}
+
+TEST_F(AdventureRoad, FlyingToAPlaceWithoutAContestEntersItWithTheChefAtItsEntry) {
+    open_panel_in_baytown();
+    const int32_t row = hall_row();
+    ASSERT_GE(row, 0) << "the script opened the hall";
+    Place* place = hall();
+    // The chapter's contest over, the hall is a plain place to visit.
+    place->set_contest_name("");
+    ASSERT_FALSE(place->is_contest_active());
+    ASSERT_FALSE(adventure_panel.chefs.empty()) << "the bistro's chef";
+    frame();
+    game_option.camera_transition_switch = 0; // the game's default: camera moves are instant
+    take_the_clock();
+    // A double click on the hall's row goes at once, without the fly button. Every camera move
+    // the flight starts after its first frame is counted, with the time it started.
+    uint32_t move_started = city_view.camera_manager.start_time, entered_at = 0, first_zoom_at = 0;
+    int32_t zooms = 0;
+    auto watch = [&] {
+        // The framing jump that starts the flight is not counted.
+        if (city_view.camera_manager.start_time != move_started && city_view.flight_active &&
+            city_view.camera_manager.start_time != city_view.flight_start) {
+            if (zooms++ == 0) {
+                first_zoom_at = city_view.camera_manager.start_time;
+                EXPECT_FLOAT_EQ(city_view.camera_manager.target.distance,
+                                city_view.camera_manager.start.distance - 300.0f);
+            }
+        }
+        move_started = city_view.camera_manager.start_time;
+        if (sys.view_mode == VIEW_MODE_PLACE && !entered_at) entered_at = sys.frame_time_ms;
+    };
+    double_click(adventure_panel.places[size_t(row)].row, watch);
+    ASSERT_EQ(city_view.flight_active, 1);
+    EXPECT_EQ(adventure_panel.visible, 0);
+    const uint32_t flight_start = city_view.flight_start;
+
+    // The first update after the framing zooms in by 300, once; the camera stays there until
+    // three seconds have passed, and the next tick enters the hall.
+    for (int32_t i = 0; i < 60 && sys.view_mode == VIEW_MODE_CITY; ++i) {
+        tick();
+        watch();
+    }
+    // The framing move (instant) lands in the go's next frame; the tick after it zooms.
+    EXPECT_GT(first_zoom_at, flight_start);
+    EXPECT_LE(first_zoom_at - flight_start, 200u) << "zoomed at the first update after the framing";
+    EXPECT_EQ(zooms, 1) << "the shell's step and the panel's update zoom once between them";
+    ASSERT_EQ(sys.view_mode, VIEW_MODE_PLACE);
+    EXPECT_GT(entered_at - flight_start, 3000u);
+    EXPECT_LE(entered_at - flight_start, 3100u) << "entered on the first tick after three seconds";
+    EXPECT_EQ(city_view.flight_active, 0);
+    EXPECT_EQ(place_view.get_place(), place);
+    Unit* avatar = unit_array.get_unit(place->player_unit_id);
+    ASSERT_NE(avatar, nullptr) << "the chef's figure in the hall";
+    ASSERT_NE(avatar->as_player(), nullptr);
+    EXPECT_EQ(avatar->as_player()->look_source_id, adventure_unit_id) << "the panel's chef";
+    EXPECT_NE(adventure_unit_id, 0);
+    const PlaceName* name = place_name_res.get(place->name_id);
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(int32_t(avatar->x) / 16, name->entry_x) << "at the entry cell";
+    EXPECT_EQ(int32_t(avatar->y) / 16, name->entry_y) << "at the entry cell";
+    for (int32_t i = 0; i < 3; ++i)
+        tick();
+    EXPECT_EQ(sys.view_mode, VIEW_MODE_PLACE);
+    EXPECT_EQ(platform_message_box_last_text(), "") << "no error shown on the way";
+    cur_game.deinit_game();
+    cur_game.campaign_id = cur_game.scenario_id = 0;
 }

@@ -18,7 +18,9 @@
 #include "game/Tutorial.h"
 #include "game/TutorialBox.h"
 #include "game/TutorialPanel.h"
+#include "interior/Occupier.h"
 #include "mesh/Actor.h"
+#include "platform/math/MathLib.h"
 #include "people/UnitCustomer.h"
 #include "scene/View3D.h"
 #include "scene/ViewCamera.h"
@@ -107,17 +109,14 @@ protected:
         ASSERT_NE(r, nullptr) << key;
         click_at((r->x1 + r->x2) / 2, (r->y1 + r->y2) / 2);
     }
-    // A double click on the restaurant's building, the camera first turned onto it.
+    // A double click on the restaurant's building, the camera first turned onto it: on its
+    // walls, the city's own geometry, where a player clicks (not on one of its upgrade pieces,
+    // the only actors a building has).
     void double_click_building(Firm* firm) {
-        Actor* actor = nullptr;
-        for (int32_t i = 1; base_view_actors && i <= base_view_actors->count && !actor; ++i)
-            if (Actor* a = BaseView::get_actor(i); a && a->owner && a->owner->type == OBJ_BUILDING &&
-                                                   static_cast<Building*>(a->owner) == firm)
-                actor = a;
-        ASSERT_NE(actor, nullptr) << "the building's actor";
-        D3DVECTOR centre{};
-        float radius = 0;
-        actor->get_bound_sphere(&centre, &radius, 1);
+        const float w = float(firm->get_width()) * Occupier::CELL_SIZE,
+                    h = float(firm->get_height()) * Occupier::CELL_SIZE;
+        D3DVECTOR centre{w / 2, h / 2, 80};
+        point_transform(centre, firm->model_matrix);
         ViewCamera camera = *city_view.default_camera;
         camera.target = centre;
         camera.tilt = 0.6f;
@@ -129,6 +128,10 @@ protected:
         int32_t sx = 0, sy = 0;
         float depth = 0;
         ASSERT_TRUE(city_view.view3d->project(centre, &sx, &sy, &depth));
+        float point[3];
+        Actor* hit = nullptr;
+        ASSERT_NE(city_view.pick_actor(sx, sy, point, ~0u, ~0u, &hit), nullptr) << "something under the mouse";
+        EXPECT_FALSE(hit && hit->owner && hit->owner->type == OBJ_BUILDING) << "the walls, not an upgrade piece";
         double_click_at(sx, sy);
     }
     // The first tutorial followed box by box: Next where a box only tells, and what a box asks

@@ -183,8 +183,8 @@ TEST_F(CampaignRoad, TheIntroSpeaksWithItsPeopleOnAFloorLitByTheKeyLight) {
     Place* intro = place_view.get_place();
     ASSERT_NE(intro, nullptr);
     ASSERT_EQ(intro->units.size(), 3u) << "the host, the guide and the stroller";
-    EXPECT_EQ(unit_array.get_unit(intro->units[0])->name, "Norah Quill");
-    EXPECT_EQ(unit_array.get_unit(intro->units[1])->name, "Tom Marsh");
+    EXPECT_STREQ(UnitPlayer::speaker_name(*unit_array.get_unit(intro->units[0])), "Norah Quill");
+    EXPECT_STREQ(UnitPlayer::speaker_name(*unit_array.get_unit(intro->units[1])), "Tom Marsh");
     EXPECT_EQ(dialog_system.get_dialog_count(), 1) << "the host's first line is up";
 
     // The script's camera looks from the floor's -x, -y corner: the top and the -y side face
@@ -239,8 +239,8 @@ TEST_F(CampaignRoad, TheIntrosHostAndGuideBothShowOnTheFrame) {
     for (size_t n = 0; n < 2; ++n) {
         const Unit* person = unit_array.get_unit(intro->units[n]);
         ASSERT_NE(person, nullptr);
-        SCOPED_TRACE(person->name);
-        EXPECT_EQ(person->name, names[n]);
+        SCOPED_TRACE(names[n]);
+        EXPECT_STREQ(UnitPlayer::speaker_name(*person), names[n]);
         ASSERT_NE(person->get_actor(), nullptr) << "the view made the person's actor";
         // A figure some 100 pixels tall and 30 wide at this distance.
         EXPECT_GT(intro_figure_pixels(*person), 2000) << "pixels of the figure";
@@ -284,14 +284,15 @@ TEST_F(CampaignRoad, TheIntroCameraFliesAlongItsCurveBeforeTheFirstLine) {
     for (size_t n = 0; n < 2; ++n) {
         const Unit* person = unit_array.get_unit(intro->units[n]);
         ASSERT_NE(person, nullptr);
-        SCOPED_TRACE(person->name);
+        SCOPED_TRACE(UnitPlayer::speaker_name(*person));
         EXPECT_GT(intro_figure_pixels(*person), 150)
             << "the figure, smaller from afar, where the pose projects it";
     }
 }
 
-// Beside the two, a passer-by strolls under her own script: she walks about the floor and sits
-// a while on its chair while the host's first line waits for its click; Escape still leaves.
+// Beside the two, a passer-by strolls under her own script: she walks about the floor, sits a
+// while on its chair and stands to talk while the host's first line waits for its click; Escape
+// still leaves.
 TEST_F(CampaignRoad, TheIntrosStrollerWalksAndSitsWhileTheTwoTalk) {
     start_program();
     enter_intro();
@@ -311,21 +312,23 @@ TEST_F(CampaignRoad, TheIntrosStrollerWalksAndSitsWhileTheTwoTalk) {
 
     // Her tasks in turn, from the scene's first frames on.
     std::vector<int32_t> tasks;
-    bool sat = false, moved = false;
+    bool sat = false, moved = false, talked = false;
     const float start_x = stroller->x, start_y = stroller->y;
     const uint32_t start = Misc::get_time();
-    while (Misc::get_time() - start < 12000 && !(sat && tasks.size() >= 2)) {
+    while (Misc::get_time() - start < 12000 && !(sat && talked && tasks.size() >= 2)) {
         frame();
         if (stroller->task.task_id && (tasks.empty() || tasks.back() != stroller->task.task_id))
             tasks.push_back(stroller->task.task_id);
         sat = sat || stroller->is_seated();
         moved = moved || stroller->x != start_x || stroller->y != start_y;
+        talked = talked || (sat && stroller->order.order_id == UnitOrder::STAND_TALK);
     }
     ASSERT_GE(tasks.size(), 2u);
     EXPECT_EQ(tasks[0], UnitPlayer::TASK_WALK_AROUND);
     EXPECT_EQ(tasks[1], UnitPlayer::TASK_SIT_AWHILE);
     EXPECT_TRUE(moved) << "she walks about";
     EXPECT_TRUE(sat) << "she sits on the chair";
+    EXPECT_TRUE(talked) << "and, up again, talks";
     // The two hold their conversation meanwhile: the host's first line waits for its click.
     until_the_first_line();
     EXPECT_EQ(dialog_system.get_dialog_count(), 1);

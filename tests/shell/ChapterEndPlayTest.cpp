@@ -49,7 +49,7 @@ TEST_F(ChapterEndPlay, AWonChapterLeadsOnALostOneBackToTheTitle) {
     input_frame();
     main_menu.close();
     main_menu.start_campaign(1);
-    ASSERT_EQ(cur_game.scenario_id, 1);
+    ASSERT_EQ(int(cur_game.scenario_id), 1);
     for (int32_t i = 0; i < 5; ++i)
         input_frame();
 
@@ -75,7 +75,7 @@ TEST_F(ChapterEndPlay, AWonChapterLeadsOnALostOneBackToTheTitle) {
     EXPECT_EQ(win_lose_screen.next_button.head.visible, 1);
     click(win_lose_screen.next_button);
     EXPECT_FALSE(win_lose_screen.is_visible());
-    EXPECT_EQ(cur_game.scenario_id, 2) << "the next chapter started";
+    EXPECT_EQ(int(cur_game.scenario_id), 2) << "the next chapter started";
     EXPECT_NE(game_file_array.find("SAVE\\MVAUTO.SAV"), nullptr) << "the scenario autosave was written";
     input_frame();
     EXPECT_EQ(bot_menu_bar.shown, 1);

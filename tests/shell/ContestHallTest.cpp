@@ -1,8 +1,10 @@
 // The contest on the whole program over the sample data: campaign one's Harbour Hall, reached
 // from the title menu through the intro into Baytown, stages its contest once it starts: the
 // camera turns over the hall, the teams come in (clicks skip their walks), the cooking screen
-// opens, the player picks the recipe with its arrows and presses Go, the progress bar fills,
-// the dishes appear at their cells and the round's shot shows the player's kitchen.
+// opens, the player picks the recipe in the recipe book or with the screen's arrows and presses
+// Go, the chefs cook by their own tasks while the progress bar fills, the dishes appear at their
+// cells, the score board follows each round and the result window, once the player's chefs have
+// reacted to the result, ends the contest and leads back to the city.
 // A won final of the first campaign ends it: a new game, the ending scene in "Intro".
 #include "SdlClick.h"
 #include "WholeGame.h"
@@ -26,6 +28,9 @@
 #include "screens/front/MainMenu.h"
 #include "screens/front/SelCmp.h"
 #include "shell/InputHold.h"
+#include "screens/menu/RecipeIn.h"
+#include "firm/Firm.h"
+#include "screens/hud/BotBar.h"
 #include "unit/UnitArray.h"
 #include "shell/GameOption.h"
 #include "view/PlaceView.h"
@@ -54,7 +59,6 @@ protected:
                 last_click = Misc::get_time();
             }
             frame();
-            SDL_Delay(5);
         }
         return c->step == wanted;
     }
@@ -78,29 +82,31 @@ protected:
         return {std::clamp(sx - half, 0, 1023), std::clamp(sy - half, 0, 767), std::clamp(sx + half, 1, 1024),
                 std::clamp(sy + half, 1, 768)};
     }
-    // Frames until a screen shows. After the first round the hall camera's moves do not finish
-    // in this run (their progress stays 0): they are ended so that the staging goes on.
-    static bool frames_until_shown(const uint8_t& shown) {
-        for (int32_t i = 0; i < 600 && !shown; ++i) {
-            end_camera_move();
-            if (i > 20) place_view.camera_manager.progress = 1.0f;
+    // Frames until a screen shows.
+    static bool frames_until_shown(const uint8_t& shown, int32_t most = 600) {
+        for (int32_t i = 0; i < most && !shown; ++i)
             frame();
-        }
         return shown != 0;
     }
-    // A press and a release over a button's middle, each the input event of a frame.
+    // A press and a release over a button's middle, each the input event of a drawn frame (a
+    // loaded game skips the drawing, and the input, of a late frame).
     static void click_on(const Button& b) {
+        // Apart from the last click by more than a double click's time.
+        while (Misc::get_time() - last_click <= 700)
+            frame();
+        last_click = Misc::get_time();
         for (int32_t kind : {EVENT_LEFT_PRESS, EVENT_LEFT_RELEASE}) {
             InputEvent e = {};
             e.kind = kind;
             e.time = Misc::get_time();
             e.x = (b.x1 + b.x2) / 2, e.y = (b.y1 + b.y2) / 2;
             input_device.push_event(e);
-            frame();
+            for (int32_t i = 0; i < 20 && input_device.queue_read != input_device.queue_write; ++i)
+                frame();
         }
         frame();
     }
-    // The hall, shown, with its contest and a chef of the player's in its team.
+    // The hall, shown, with its contest and the player's chef in its team.
     static CookCont* enter_hall() {
         EXPECT_GT(place_view.enter_place_by_name("Harbour Hall"), 0);
         sys.set_mode(VIEW_MODE_PLACE, 1);
@@ -109,34 +115,63 @@ protected:
         Place* hall = place_view.get_place();
         if (!hall || !hall->is_contest_active()) return nullptr;
         CookCont* c = hall->cook_contest;
-        for (int32_t n = 1; n <= unit_array.size() && c->team.count == 0; ++n)
-            if (Unit* u = unit_array.get_unit(n); u && u->as_chef() && u->floor_recno != hall->recno) {
+        for (int32_t n = 1; n <= unit_array.size() && c->team.count == 0; ++n) {
+            Unit* u = unit_array.get_unit(n);
+            const Firm* firm = u && u->as_chef() ? u->get_firm() : nullptr;
+            if (firm && firm->group_recno == 1 && c->check_chef(n) == 1) {
                 int16_t id = int16_t(n);
                 c->team.add(&id);
             }
+        }
         return c->team.count ? c : nullptr;
+    }
+    // The round's recipe picked as the player picks it: with the screen's arrows when the round
+    // admits more than one, else in the recipe book, opened by the screen's Recipe button,
+    // whose contest button chooses the recipe it shows.
+    static void pick_recipe(CCcksIn& screen, CookCont* c, int16_t wanted) {
+        if (screen.round_recipes.size() > 1) {
+            for (size_t i = 0; i < screen.round_recipes.size() && c->recipe != wanted; ++i)
+                click_on(screen.right_arrow);
+            return;
+        }
+        click_on(screen.recipe_button);
+        RecipeIn& book = recipe_menu_interface;
+        ASSERT_EQ(book.is_open, 1) << "the Recipe button opens the recipe book";
+        const Recipe* shown = book.get_recipe();
+        ASSERT_NE(shown, nullptr);
+        ASSERT_EQ(recipe_array.find_recipe(shown->recipe), wanted) << "the round's one recipe is shown";
+        click_on(book.contest_button);
+        EXPECT_EQ(book.is_open, 0);
+    }
+    // The first of the round's recipes the company holds the round's ingredients for.
+    static int16_t cookable_recipe(CCcksIn& screen, CookCont* c) {
+        const int16_t kept = c->recipe;
+        int16_t found = 0;
+        for (int16_t k : screen.round_recipes) {
+            c->recipe = k;
+            if (c->can_cook()) {
+                found = k;
+                break;
+            }
+        }
+        c->recipe = kept;
+        return found;
     }
 };
 } // namespace
 
-// Disabled: since the contest chefs walk to their places by their own tasks, the staged units
-// are not yet where the frame checks them. To be mended.
-TEST_F(ContestHall, DISABLED_TheContestIsStagedInTheHall) {
+TEST_F(ContestHall, TheContestIsStagedInTheHall) {
     start_program();
     into_the_first_chapter();
     ASSERT_EQ(sys.view_mode, VIEW_MODE_CITY);
     CookCont* c = enter_hall();
-    ASSERT_NE(c, nullptr) << "Harbour Hall holds the chapter's contest and the player has a chef";
+    ASSERT_NE(c, nullptr) << "Harbour Hall holds the chapter's contest and the player has a qualified chef";
     Place* hall = place_view.get_place();
     const CookContDesc* d = c->get_desc();
     ASSERT_EQ(d->team_count(), 2) << c->contest_name;
-    // The dish of the round's recipe: the sample's item layout rows are not read yet, so the
-    // test gives the recipe's row its loose table.
     const int32_t recipe_id = recipe_res.find_recipe("STUFFEDP");
     ASSERT_GT(recipe_id, 0);
-    item_res.layout_values.assign(size_t(recipe_res.get_count()) * 3, 0);
-    item_res.layout_values[size_t(recipe_id - 1) * 3] = item_res.find_item("TABLE");
-    ASSERT_GT(item_res.get_layout_value(recipe_id, -1), 0);
+    ASSERT_GT(item_res.get_layout_value(recipe_id, -1), 0) << "the round's recipe has a dish to set";
 
     c->start_contest();
     EXPECT_EQ(place_view.mode, PV_MODE_CONTEST);
@@ -147,66 +182,56 @@ TEST_F(ContestHall, DISABLED_TheContestIsStagedInTheHall) {
     for (int16_t n : hall->units)
         if (UnitPlayer* u = unit_array.get_unit(n)->as_player(); u && u->is_contest_unit) units.push_back(u);
     EXPECT_EQ(units.size(), size_t(c->team.count) + 3) << "the player's chef and the two teams' three";
-    frame();
+    ASSERT_TRUE(frames_until_shown(cook_cont_cs_panel.visible)) << "the cooking screen opens";
     CCcksIn& screen = cook_cont_cs_panel;
-    EXPECT_EQ(screen.visible, 1) << "the cooking screen opens";
 
-    // The player steps with the right arrow to STUFFEDP and presses Go, clicking where the
-    // screen draws them; the chefs cook and the progress bar fills.
+    // The round asks for STUFFEDP: the player picks it and presses Go, clicking where the
+    // screens draw their buttons.
     const int16_t peppers = int16_t(recipe_array.find_recipe(recipe_id));
     ASSERT_GT(peppers, 0);
     ASSERT_NE(std::find(screen.round_recipes.begin(), screen.round_recipes.end(), peppers),
               screen.round_recipes.end());
-    for (size_t i = 0; i < screen.round_recipes.size() && c->recipe != peppers; ++i) {
-        if (screen.round_recipes.size() < 2) break;
-        click_on(screen.right_arrow);
-    }
-    if (screen.round_recipes.size() == 1) {
-        c->recipe = peppers; // the round's one recipe: chosen in the recipe book
-        frame();
-    }
+    pick_recipe(screen, c, peppers);
     ASSERT_EQ(c->recipe, peppers);
-    ASSERT_TRUE(c->can_cook());
+    ASSERT_TRUE(c->can_cook()) << "the company holds the round's ingredients";
     click_on(screen.go_button);
     ASSERT_EQ(c->phase, CookCont::PHASE_COOKING) << "Go started the cooking";
     EXPECT_EQ(screen.visible, 1);
-    // The chefs are back at rest (their task's report): the bar is full.
-    for (UnitPlayer* u : units)
-        u->task.task_step = 93;
-    frame();
+
+    // The chefs cook by their own tasks; the player's clock runs at its fastest. The progress
+    // bar fills, drawn in its green.
+    bot_menu_bar.set_game_speed(4, 0);
     const int32_t bar_x = (1024 - 216) / 2 + 8, bar_y = 768 - 32 + 3;
-    const std::vector<uint32_t> bar = screen_pixels({bar_x + 180, bar_y, bar_x + 181, bar_y + 1});
-    ASSERT_FALSE(bar.empty());
-    EXPECT_LT(std::abs(int32_t((bar[0] >> 8) & 0xFF) - 0xC0), 16) << std::hex << bar[0] << " the bar's green";
-    screen.close();
-    ASSERT_TRUE(frames_until(c, 18, 20)) << step(c);
+    bool bar_seen = false, bar_drawn = false;
+    float most = 0;
+    for (int32_t i = 0; i < 3000 && c->step != 18; ++i) {
+        frame();
+        most = std::max(most, screen.visible ? screen.progress() : 0.0f);
+        if (!bar_seen && bar_drawn) {
+            const std::vector<uint32_t> bar = screen_pixels({bar_x + 40, bar_y, bar_x + 41, bar_y + 1});
+            ASSERT_FALSE(bar.empty());
+            EXPECT_LT(std::abs(int32_t((bar[0] >> 8) & 0xFF) - 0xC0), 16) << std::hex << bar[0] << " the bar's green";
+            bar_seen = true;
+        }
+        // Drawn at the next frame.
+        bar_drawn = screen.visible && screen.progress() > 0.3f && screen.progress() < 1.0f;
+    }
+    ASSERT_EQ(c->step, 18) << "every chef is done and the dishes are set";
+    EXPECT_TRUE(bar_seen) << most;
     ASSERT_NE(d->player_dish_item, 0);
     for (int t = 0; t < 2; ++t)
         EXPECT_NE(d->teams[size_t(t)].dish_item, 0) << "team " << t;
 
-    // At step 18 the units and the dishes are drawn where the camera projects their cells.
-    for (int i = 0; i < 3; ++i)
-        frame();
-    for (UnitPlayer* u : units) {
-        SCOPED_TRACE(u->name);
-        ASSERT_NE(u->get_actor(), nullptr);
-        EXPECT_GT(pixels_of(u->get_actor(), box_at(u->x + 16, u->y + 16, 40, 30)), 40);
-    }
-    Item* dish = item_array.get(d->player_dish_item);
-    ASSERT_NE(dish, nullptr);
-    Actor* dish_actor = BaseView::get_actor(dish->actor_id);
-    ASSERT_NE(dish_actor, nullptr);
-    EXPECT_GT(
-        pixels_of(dish_actor, box_at(d->player_dish_x * 16.0f + 16, d->player_dish_y * 16.0f + 16, 10, 30)),
-        40);
-
-    // The round is over: the first round's shot shows the player's kitchen at the centre.
-    c->finish_round();
-    frames_until(c, 21, 4);
+    // The round is over: the camera takes the round's shot over the arena. The player pauses the
+    // game as it arrives, before the score board comes up: the hall stands still.
+    ASSERT_TRUE(frames_until(c, 21, 20)) << step(c);
+    sys.pause_game();
     for (int i = 0; i < 4; ++i) {
         end_camera_move();
         frame();
     }
+    ASSERT_EQ(cook_cont_score_broad.visible, 0);
+    // The shot shows the player's kitchen at the centre...
     int32_t sx = 0, sy = 0;
     float depth = 0;
     const float kx = (d->player_area[0] + d->player_area[2] + 1) * 8.0f;
@@ -214,7 +239,23 @@ TEST_F(ContestHall, DISABLED_TheContestIsStagedInTheHall) {
     ASSERT_TRUE(place_view.view3d->project(D3DVECTOR{kx, ky, 0}, &sx, &sy, &depth));
     EXPECT_NEAR(sx, 512, 120);
     EXPECT_NEAR(sy, 384, 120);
-    item_res.layout_values.clear();
+    // ...and the contest units and the set dishes drawn where it projects their cells.
+    for (UnitPlayer* u : units) {
+        SCOPED_TRACE(u->get_display_name());
+        ASSERT_NE(u->get_actor(), nullptr);
+        EXPECT_GT(pixels_of(u->get_actor(), box_at(u->x + 16, u->y + 16, 40, 30)), 40);
+    }
+    std::vector<int16_t> dishes = {d->player_dish_item};
+    for (int t = 0; t < 2; ++t)
+        dishes.push_back(d->teams[size_t(t)].dish_item);
+    for (int16_t n : dishes) {
+        Item* dish = item_array.get(n);
+        ASSERT_NE(dish, nullptr);
+        Actor* dish_actor = BaseView::get_actor(dish->actor_id);
+        ASSERT_NE(dish_actor, nullptr);
+        EXPECT_GT(pixels_of(dish_actor, box_at(dish->x1 * 16.0f + 8, dish->y1 * 16.0f + 8, 4, 12)), 4) << n;
+    }
+    sys.resume_game();
     EXPECT_EQ(platform_message_box_last_text(), "");
 }
 
@@ -230,7 +271,7 @@ TEST_F(ContestHall, AWonFinalEndsTheCampaign) {
     c->score_board.create(c->get_desc()); // the player heads the board
     const int32_t completed = game_option.completed_campaigns;
     c->end_contest(true);
-    EXPECT_EQ(game_option.completed_campaigns, completed + 1);
+    EXPECT_EQ(int(game_option.completed_campaigns), int(completed + 1));
     EXPECT_EQ(int(cur_game.campaign_id), 0);
     EXPECT_EQ(int(cur_game.scenario_id), 0);
     EXPECT_TRUE(cur_game.in_game) << "a new game was made";
@@ -238,7 +279,7 @@ TEST_F(ContestHall, AWonFinalEndsTheCampaign) {
     ASSERT_NE(place_view.get_place(), nullptr);
     EXPECT_STREQ(place_view.get_place()->script_name, "Ending.txt");
     EXPECT_TRUE(place_view.is_ending_scene());
-    EXPECT_EQ(cur_game.busy, 0) << "the wait cursor ended";
+    EXPECT_EQ(int(cur_game.busy), 0) << "the wait cursor ended";
     EXPECT_EQ(platform_message_box_last_text(), "");
     game_option.completed_campaigns = completed;
 }
@@ -268,53 +309,36 @@ TEST_F(ContestHall, QuitAsksAndWithdraws) {
 }
 
 // Both rounds of the hall's contest through the screens, by clicks where they draw their
-// buttons: the cooking screen's Go, the score board after each round with its button, then the
-// result window's pages until the contest ends and the player is back in the city.
-// Disabled for the same reason as the staging test above. To be mended.
-TEST_F(ContestHall, DISABLED_BothRoundsToTheResultWindow) {
+// buttons: the recipe and Go on the cooking screen, the chefs cooking by their own tasks, the
+// score board after each round with its button, then the result window, which opens once the
+// player's chefs have reacted to the result, page by page until the contest ends and the
+// player is back in the city.
+TEST_F(ContestHall, BothRoundsToTheResultWindow) {
     start_program();
     into_the_first_chapter();
     CookCont* c = enter_hall();
     ASSERT_NE(c, nullptr);
     const CookContDesc* d = c->get_desc();
     ASSERT_EQ(d->round_count(), 2);
-    // Every recipe's dish stands on the loose table (the sample's item layout rows are not read).
-    item_res.layout_values.assign(size_t(recipe_res.get_count()) * 3, 0);
-    for (int32_t r = 0; r < recipe_res.get_count(); ++r)
-        item_res.layout_values[size_t(r) * 3] = item_res.find_item("TABLE");
     c->start_contest();
-    Place* hall = place_view.get_place();
+    // The player's clock at its fastest: the chefs cook in game minutes.
+    bot_menu_bar.set_game_speed(4, 0);
     CCcksIn& screen = cook_cont_cs_panel;
     CCScore& board = cook_cont_score_broad;
     for (int8_t round = 1; round <= 2; ++round) {
         SCOPED_TRACE(int(round));
         ASSERT_TRUE(frames_until(c, 14, 2000, true)) << step(c);
-        ASSERT_TRUE(frames_until_shown(screen.visible));
-        if (screen.round_recipes.empty()) {
-            // The second round asks for an Italian dish with flour: the player has bought the
-            // pizza's recipe by now.
-            auto pizza = std::make_unique<Recipe>();
-            pizza->recipe = int16_t(recipe_res.find_recipe("PIZZAMAR"));
-            std::snprintf(pizza->name, sizeof pizza->name, "%s", "Pizza Margherita");
-            Recipe* raw = pizza.get();
-            recipe_array.add(std::move(pizza));
-            raw->set_ingredient(int16_t(ingred_res.find_code("FLOUR")), 60, 1, 1, 0);
-            screen.build_round_recipes();
-        }
-        frame();
-        ASSERT_FALSE(screen.round_recipes.empty());
-        if (!CCcksIn::recipe_chosen()) {
-            // As the recipe book chooses it: the contest's recipe, its dish shown.
-            c->recipe = screen.round_recipes[0];
-            screen.show_dish(CCcksIn::chosen_recipe_id());
-            frame();
-        }
+        ASSERT_TRUE(frames_until_shown(screen.visible)) << "the cooking screen, step " << step(c);
+        ASSERT_EQ(c->round, round);
+        // The second round asks for an Italian dish with flour: the company's pizza.
+        const int16_t cookable = cookable_recipe(screen, c);
+        ASSERT_NE(cookable, 0) << "a recipe of the round the company holds the ingredients for";
+        pick_recipe(screen, c, cookable);
+        ASSERT_EQ(c->recipe, cookable);
+        ASSERT_TRUE(c->can_cook());
         click_on(screen.go_button);
         ASSERT_EQ(c->phase, CookCont::PHASE_COOKING);
-        for (int16_t n : hall->units)
-            if (UnitPlayer* u = unit_array.get_unit(n)->as_player(); u && u->is_contest_unit)
-                u->task.task_step = 93;
-        ASSERT_TRUE(frames_until_shown(board.visible)) << "the score board after the round, step " << step(c);
+        ASSERT_TRUE(frames_until_shown(board.visible, 3000)) << "the score board after the round, step " << step(c);
         EXPECT_EQ(screen.visible, 0);
         EXPECT_EQ(c->score_board.count, d->team_count() + 1);
         // Its button, once it has slid in.
@@ -325,13 +349,10 @@ TEST_F(ContestHall, DISABLED_BothRoundsToTheResultWindow) {
         EXPECT_EQ(board.visible, 0);
     }
     EXPECT_GE(c->step, CCScore::FINAL_STEP) << "the contest's end is staged";
-    // The presentation opens the result window once the player's chefs react to the result;
-    // their reactions do not play out in this run, so the window is opened as it would.
+    // The player's chefs walk to their places and react to the result; then the result window.
     CCWinLos& result = cook_cont_win_lose_panel;
-    ASSERT_TRUE(frames_until(c, 24, 200));
-    result.open();
-    frame();
-    ASSERT_EQ(result.visible, 1);
+    ASSERT_TRUE(frames_until_shown(result.visible, 3000)) << "the result window, step " << step(c);
+    EXPECT_EQ(c->step, 25);
     EXPECT_TRUE(result.page == 0 || result.page == CCWinLos::PAGE_FAILED) << result.page;
     // Its pages, a click each, until the contest has ended.
     for (int32_t i = 0; i < 12 && sys.view_mode == VIEW_MODE_PLACE; ++i) {
@@ -342,6 +363,6 @@ TEST_F(ContestHall, DISABLED_BothRoundsToTheResultWindow) {
     }
     EXPECT_EQ(sys.view_mode, VIEW_MODE_CITY);
     EXPECT_EQ(result.visible, 0);
-    item_res.layout_values.clear();
+    EXPECT_EQ(c->phase, CookCont::PHASE_SET) << "the contest is over; the hall waits for its next one";
     EXPECT_EQ(platform_message_box_last_text(), "");
 }

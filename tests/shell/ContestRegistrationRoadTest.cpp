@@ -1,8 +1,8 @@
 // The contest registration on the whole program over the sample data: from the title menu
 // through campaign one's intro into Baytown, a click on Harbour Hall's building flies the
-// camera there and opens the registration over the city with the contest tutorial; Join shows
-// the requirement notice when the company may not register, else leads into the hall where
-// the presentation brings up the team choice, and Enter starts the contest.
+// camera there and opens the registration over the city with the contest tutorial; Join,
+// accepted for the sample company and its chef, leads into the hall where the presentation
+// brings up the team choice, and Enter starts the contest.
 #include "SdlClick.h"
 #include "PlayerInput.h"
 #include "city/City.h"
@@ -123,26 +123,9 @@ TEST_F(RegistrationRoad, ADoubleClickOnTheHallOpensTheRegistrationOverTheCity) {
         click(cook_cont_reg_panel.buttons.find("CCS1Join"));
         if (cook_cont_reg_panel.step == 1 && !cook_cont_reg_panel.notice_shown) press_enter();
     }
-    if (cook_cont_reg_panel.notice_shown) {
-        // Refused (the sample company of campaign one lacks the contest's ingredients and its
-        // chef the Italian main-course skill): the notice says why, drawn over the city; its OK
-        // empties the team and leaves the contest. A company that qualifies goes on below.
-        EXPECT_FALSE(cook_cont_reg_panel.notice_reasons().empty());
-        // The contest tutorial lets through only what its step points at: it is ended first.
-        end_tutorial(5);
-        frame();
-        const ::ScreenRect ok = {cook_cont_reg_panel.ok_x1, cook_cont_reg_panel.ok_y1, cook_cont_reg_panel.ok_x2,
-                               cook_cont_reg_panel.ok_y2};
-        const std::vector<uint32_t> button = screen_pixels({ok.x1 + 10, ok.y1 + 20, ok.x1 + 11, ok.y1 + 21});
-        ASSERT_FALSE(button.empty());
-        EXPECT_NEAR(int32_t(button[0] & 0xFF), 0x9C, 24) << std::hex << button[0] << " the notice's OK";
-        click(&ok);
-        EXPECT_EQ(cook_cont_reg_panel.visible, 0);
-        EXPECT_EQ(hall->cook_contest->team.count, 0);
-        EXPECT_EQ(sys.view_mode, VIEW_MODE_CITY);
-        EXPECT_EQ(platform_message_box_last_text(), "");
-        return;
-    }
+    // The company qualifies: the sample company knows the contest's ingredients and its chef
+    // has the Italian main-course skill the contest asks for.
+    ASSERT_FALSE(cook_cont_reg_panel.notice_shown) << cook_cont_reg_panel.notice_reasons().size() << " reasons";
     ASSERT_EQ(cook_cont_reg_panel.step, 2);
     for (int32_t i = 0; i < 600 && hall->cook_contest->step != 4; ++i) {
         place_view.camera_manager.start_time -= 100000;
@@ -151,8 +134,10 @@ TEST_F(RegistrationRoad, ADoubleClickOnTheHallOpensTheRegistrationOverTheCity) {
     EXPECT_EQ(sys.view_mode, VIEW_MODE_PLACE);
     ASSERT_EQ(hall->cook_contest->step, 4);
     ASSERT_GE(hall->cook_contest->team.count, 1);
+    // The contest tutorial lets through only what its step points at: it is ended first.
+    if (tutorial_state.tutorial_number == 5) end_tutorial(5);
     click(cook_cont_reg_panel.buttons.find(hall->cook_contest->team.count > 1 ? "CCS2ENT2" : "CCS2ENT1"));
     EXPECT_EQ(cook_cont_reg_panel.visible, 0);
-    EXPECT_EQ(hall->cook_contest->step, 5) << "the contest started";
+    EXPECT_GE(hall->cook_contest->step, 5) << "the contest started: the camera turns over the hall";
     EXPECT_EQ(platform_message_box_last_text(), "");
 }

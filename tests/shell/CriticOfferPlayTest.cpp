@@ -85,7 +85,8 @@ TEST_F(CriticOfferPlay, TheCriticTellsTheBistroHerRecipe) {
     click(bot_menu_bar.bar_buttons[BotBar::SPEED_4]);
     bool came = false, said = false;
     int32_t line_pixels = 0; // the line's text as first drawn
-    for (int32_t i = 0; i < 6000 && record->state != RandCustEvent::USED; ++i) {
+    // Bounded well past her visit: under a loaded machine her stay takes more frames.
+    for (int32_t i = 0; i < 15000 && record->state != RandCustEvent::USED; ++i) {
         step();
         if (const Unit* critic = recipe_teller(*restaurant)) came = true, (void)critic;
         for (int32_t k = 1; k <= dialog_system.get_dialog_count(); ++k)

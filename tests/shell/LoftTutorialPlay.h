@@ -1,19 +1,21 @@
 #pragma once
 // A tutorial played on the whole program in the second campaign's two-storey Bay Loft: the
 // campaign book's second campaign, its first tutorial passed as its boxes allow (the tests are
-// not about it), and Space until the loft is entered on its ground storey. A test may replace
-// a tutorial's text with boxes of its own.
+// not about it), and Space until the loft is entered on its ground storey.
 #include "PlayerInput.h"
 #include "firm/Firm.h"
 #include "firm/FirmArray.h"
 #include "game/Tutorial.h"
 #include "game/TutorialPanel.h"
+#include "interior/Floor.h"
+#include "platform/math/MathLib.h"
+#include "scene/View3D.h"
+#include "scene/ViewCamera.h"
 #include "screens/front/OpMenu.h"
 #include "screens/front/SelCmp.h"
 
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -26,19 +28,21 @@ protected:
         std::filesystem::remove(std::filesystem::path(MV_GAME_DIR) / "MAP" / "NORTHBAY" / "11.ctr");
         cur_game.campaign_id = cur_game.scenario_id = 0;
     }
-    // Tutorial n's text in the test's game folder: its title line and these boxes.
-    void write_tutorial(int32_t n, const char* title, const std::vector<std::string>& boxes) {
-        char name[16];
-        std::snprintf(name, sizeof name, "tut%02d.res", int(n));
-        std::ofstream out(std::filesystem::path(dir.dir) / "TUTORIAL" / name, std::ios::binary);
-        out << title << "\r\n\r\n";
-        for (const std::string& text : boxes)
-            out << "[MESSAGE]" << text << "\r\n[DIMENSION]260,140\r\n[POSITION]20,60\r\n\r\n";
-    }
     static Firm* loft() {
         for (int32_t n = 1; n <= firm_array.size(); ++n)
             if (Firm* f = firm_array.get_firm(n); f && !std::strcmp(f->get_name(), "Bay Loft")) return f;
         return nullptr;
+    }
+    // The camera looking straight down on a storey, the whole of it between the bars.
+    static void look_down_on(const Floor* storey) {
+        ViewCamera camera;
+        city_view.view3d->get_camera(&camera);
+        D3DVECTOR middle{storey->width * 8.0f, storey->height * 8.0f, 0};
+        point_transform(camera.target, middle, storey->matrix);
+        camera.heading = -1.5707963f, camera.tilt = 1.45f, camera.distance = 1000;
+        camera.pan(0, 120);
+        city_view.view3d->set_camera(&camera);
+        input_frame();
     }
     static int32_t step_now() { return tutorial_state.get_cur_step(); }
     // Frames until the tutorial has moved past the step.

@@ -1,13 +1,13 @@
 // Tutorial 6 (rooms, decoration, dishes, chefs and customers) played on the whole program over
-// the sample data, in the second campaign's Bay Loft (the first campaign's early chapters keep
-// the rooms locked): its room steps followed box by box with the clicks and the drag they ask
-// for, from the catalogue's walls-and-floors tab to a women's restroom drawn in the storey and
-// the tools that change and remove rooms, the restroom removed again. The tutorial's text is
-// the test's own: its first eleven boxes, the last ended by Done (its step 10 asks for item
-// types that the sample catalogue does not sell).
+// the sample data and its tutorial text, in the second campaign's Bay Loft (the first
+// campaign's early chapters keep the rooms locked): its room steps followed box by box with the
+// clicks and the drag they ask for, from the catalogue's walls-and-floors tab to a women's
+// restroom drawn in the storey and the tools that change and remove rooms, the restroom removed
+// again, up to the step that asks for a dining table and a standing lamp.
 #include "LoftTutorialPlay.h"
 #include "interior/Floor.h"
 #include "interior/Room.h"
+#include "item/ItemRes.h"
 #include "screens/build/InterIn.h"
 #include "screens/hud/BotBar.h"
 #include "tables/RoomRes.h"
@@ -17,16 +17,6 @@ namespace {
 
 class Tutorial6Play : public LoftTutorialPlay {
 protected:
-    void prepare_folder() override {
-        LoftTutorialPlay::prepare_folder();
-        write_tutorial(6, "Tutorial 6: decoration, items, dishes, chefs and customers.",
-                       {"Open the walls and floors tab of the catalogue.", "Rooms divide a storey.",
-                        "Each room has its own walls and floor.", "Choose the women's restroom from the rooms.",
-                        "Draw it in the storey.", "Choose the tool that changes rooms.",
-                        "Drag a wall of a room to change it.", "Rooms can be removed too.",
-                        "Remove the restroom: double-click it with the tool that removes rooms.",
-                        "The room is gone.", "That is all for the rooms. Press Done."});
-    }
     static Button* of_kind(const std::vector<Button*>& list, int32_t kind) {
         for (Button* b : list)
             if (InterIn::kind_of(b) == kind) return b;
@@ -39,7 +29,7 @@ protected:
 TEST_F(Tutorial6Play, ItsRoomStepsAreFollowedByClicksAndADrag) {
     into_the_loft_with_tutorial(6);
     if (HasFatalFailure()) return;
-    ASSERT_EQ(tutorial_state.box_count, 11);
+    ASSERT_EQ(tutorial_state.box_count, 34) << "the sample text has a box for each step";
     Floor* storey = city_view.get_place();
     ASSERT_NE(storey, nullptr);
     const int32_t rooms_before = storey->room_count();
@@ -128,9 +118,13 @@ TEST_F(Tutorial6Play, ItsRoomStepsAreFollowedByClicksAndADrag) {
     next();
     EXPECT_EQ(city_view.selected_room, 0);
 
-    // The last box: Done ends the tutorial.
-    ASSERT_TRUE(tutorial_state.finished);
-    click(tutorial_panel.complete_button);
-    EXPECT_EQ(tutorial_state.tutorial_number, 0);
+    // Step 10 waits for a dining table (type 123, upstairs in the loft) and a standing lamp
+    // (type 71) in the restaurant.
+    EXPECT_EQ(step_now(), 10);
+    EXPECT_FALSE(tutorial_panel.next_button_shown()) << "the step waits for the furniture";
+    EXPECT_GT(loft()->count_items(0, 123), 0) << "the loft's dining tables";
+    const int32_t lamp = item_res.find_item("FLOORLAMP01");
+    ASSERT_GT(lamp, 0);
+    EXPECT_EQ(item_res.get_item(lamp)->item_type, 71) << "the standing lamp the step asks for";
     EXPECT_EQ(platform_message_box_last_text(), "") << "no error shown on the way";
 }

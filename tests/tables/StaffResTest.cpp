@@ -39,12 +39,14 @@
 
 namespace {
 // What seed 4321 draws on the sample data for a chef, then a server, of city 1 and class 2.
+// The salaries follow the sample's pay per year of age (AGESALAM), a quarter of the first
+// tables' so that a played day's takings can carry a month's wages.
 constexpr const char* GOLDEN_CHEF_NAME = "Ruth Quill";
 constexpr int GOLDEN_CHEF_AGE = 58, GOLDEN_CHEF_SKILL = 72, GOLDEN_CHEF_INSTINCT = 49,
-              GOLDEN_CHEF_SALARY = 3300, GOLDEN_CHEF_RECIPE = 8;
+              GOLDEN_CHEF_SALARY = 825, GOLDEN_CHEF_RECIPE = 8;
 constexpr float GOLDEN_CHEF_MINUTE = 436;
 constexpr const char* GOLDEN_SERVER_NAME = "Milo Marsh";
-constexpr int GOLDEN_SERVER_AGE = 34, GOLDEN_SERVER_SKILL = 29, GOLDEN_SERVER_SALARY = 1237,
+constexpr int GOLDEN_SERVER_AGE = 34, GOLDEN_SERVER_SKILL = 29, GOLDEN_SERVER_SALARY = 308,
               GOLDEN_SERVER_MODEL = 3, GOLDEN_SERVER_HEAD = 5;
 constexpr float GOLDEN_SERVER_MINUTE = 510;
 constexpr int32_t GOLDEN_SEED_AFTER = 812651082;
@@ -127,7 +129,7 @@ TEST_F(SampleStaff, TheTableHoldsTheNamedPeopleAndOneOfEachStaffKind) {
     EXPECT_EQ(norah.sex, 'F');
     EXPECT_EQ(norah.active, 'Y');
     EXPECT_EQ(norah.age, 34);
-    EXPECT_EQ(int(norah.salary), 2400);
+    EXPECT_EQ(int(norah.salary), 600); // a month's pay, sized against one played day's takings
     EXPECT_EQ(int16_t(norah.special_mark), 2);
     EXPECT_EQ(staff_res.reserved_names.size(), 4u); // the chef rows drawn with a whole model
     EXPECT_EQ(staff_res.get_staff(staff_res.find_unit_id(2))->unit_id, 2);

@@ -41,8 +41,8 @@ protected:
         guest.appearance.model_class = int16_t(model_res.find_class("WOMAN"));
         guest.appearance.head = int16_t(model_res.find_head("HEAD_F", guest.appearance.model_class));
         guest.appearance.body = int16_t(model_res.find_body("BODY_F", guest.appearance.model_class));
-        ASSERT_GT(guest.appearance.head, 0);
-        ASSERT_GT(guest.appearance.body, 0);
+        ASSERT_GT(int(guest.appearance.head), 0);
+        ASSERT_GT(int(guest.appearance.body), 0);
         guest.anim_set = animation_res(model_res.get_class(guest.appearance.model_class)->anim_set);
         guest.x = guest.y = 64;
         guest.dir = ByteAngle(0);

@@ -25,13 +25,13 @@ MorphKey key_of(const char* line) {
 TEST(MorphKeyLine, EntriesMergeByNameAndExpressionsAreKindTwo) {
     const MorphKey k = key_of("1.5s,MOUTH_A[50]|MOUTH_A[70]|EXSMILE");
     EXPECT_FLOAT_EQ(k.time, 1.5f);
-    ASSERT_EQ(k.entry_count, 2);
+    ASSERT_EQ(int(k.entry_count), 2);
     EXPECT_STREQ(k.entries[0].name, "MOUTH_A");
     EXPECT_FLOAT_EQ(k.entries[0].weight, 100) << "50 + 70, at most 100";
-    EXPECT_EQ(k.entries[0].kind, 1);
+    EXPECT_EQ(int(k.entries[0].kind), 1);
     EXPECT_STREQ(k.entries[1].name, "EXSMILE");
     EXPECT_FLOAT_EQ(k.entries[1].weight, 100);
-    EXPECT_EQ(k.entries[1].kind, 2);
+    EXPECT_EQ(int(k.entries[1].kind), 2);
     EXPECT_EQ(k.kind(), 1);
     EXPECT_EQ(k.write_line(), "1.50s,MOUTH_A|EXSMILE\r\n");
     EXPECT_EQ(key_of("2S,BROW[40]|exgrin[120]").write_line(), "2.00s,BROW[40]|exgrin\r\n") << "clamped";
@@ -41,7 +41,7 @@ TEST(MorphKeyLine, LinesThatFormNoKeyAreSkipped) {
     for (const char* line : {"1.5,MOUTH_A", "", "/ 1.5s,MOUTH_A", "2s,", "2s,A[0]", "2s,A|", "2s,|B", "s,A", "x"}) {
         MorphKey k;
         EXPECT_FALSE(k.parse_line(line)) << '"' << line << '"';
-        EXPECT_EQ(k.entry_count, 0);
+        EXPECT_EQ(int(k.entry_count), 0);
     }
 }
 
@@ -54,10 +54,10 @@ TEST(MorphKeyLine, LongNamesManyEntriesAndLongLinesAreCut) {
     std::string many = "0s,";
     for (int i = 0; i < 30; ++i)
         many += (i ? "|N" : "N") + std::to_string(i);
-    EXPECT_EQ(key_of(many.c_str()).entry_count, 25);
+    EXPECT_EQ(int(key_of(many.c_str()).entry_count), 25);
     std::string long_line = "0s,A|" + std::string(2000, 'B');
     const MorphKey l = key_of(long_line.c_str());
-    EXPECT_EQ(l.entry_count, 2);
+    EXPECT_EQ(int(l.entry_count), 2);
     EXPECT_EQ(std::strlen(l.entries[1].name), 20u);
 }
 
@@ -99,7 +99,7 @@ TEST_F(UnitMorphs, KeysAtZeroAndTwoSecondsLoopAfterBothEnd) {
     EXPECT_EQ(running(), 0) << "both ended";
     at(5020);
     EXPECT_EQ(running(), 2) << "looped, a frame later";
-    EXPECT_EQ(u.get_morph(0)->start, 5020);
+    EXPECT_EQ(int(u.get_morph(0)->start), 5020);
     u.stop_morphs();
     at(6000);
     EXPECT_EQ(running(), 0) << "stopped for good";

@@ -107,6 +107,29 @@ TEST_F(SampleSelection, APressSelectsTheRoomUnderIt) {
     EXPECT_EQ(city_view.selected_room, 0);
 }
 
+// Every press on the storey marks the selected spot, the second press of a double click too;
+// only a single press selects a room.
+TEST_F(SampleSelection, ADoubleClickMarksTheSpotAndSelectsNoRoom) {
+    const int32_t mx = storey->width / 2, my = storey->height / 2;
+    const int32_t room = storey->add_room(2, mx - 4, my - 3, mx + 3, my + 3);
+    ASSERT_GT(room, 0);
+    press_cell(mx - 4, my - 3);
+    EXPECT_EQ(city_view.selected_x, mx - 4);
+    EXPECT_EQ(city_view.selected_y, my - 3);
+    city_view.select_room(0);
+    int32_t sx = 0, sy = 0;
+    cell_point(mx + 1, my + 2, sx, sy);
+    scripted::reset();
+    scripted::mouse(EVENT_LEFT_PRESS, sx, sy);
+    scripted::mouse(EVENT_LEFT_RELEASE, sx, sy);
+    scripted::mouse(EVENT_LEFT_PRESS, sx, sy);
+    ASSERT_EQ(input_device.left_button.clicks, 2);
+    city_view.process_interior_mode();
+    EXPECT_EQ(city_view.selected_x, mx + 1) << "the double click's spot";
+    EXPECT_EQ(city_view.selected_y, my + 2);
+    EXPECT_EQ(city_view.selected_room, 0) << "a double click selects no room";
+}
+
 TEST_F(SampleSelection, ACellRectColoursOnlyItsCell) {
     const int32_t cx = storey->width / 2, cy = storey->height / 2;
     int32_t sx = 0, sy = 0, fx = 0, fy = 0;

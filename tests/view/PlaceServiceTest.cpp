@@ -245,7 +245,9 @@ TEST_F(PlaceServiceTest, UnitsPlayerUnitAndSubPlaces) {
     const int32_t story = place_view.add_unit_by_ids(ada, 2, 2, 2, "", "Ada", 13);
     ASSERT_NE(story, 0);
     Unit* unit = unit_array.get_unit(story);
-    EXPECT_EQ(unit->name, "Ada");
+    ASSERT_NE(unit->as_player(), nullptr);
+    EXPECT_STREQ(unit->as_player()->get_display_name(), "Ada");
+    EXPECT_EQ(unit->as_player()->player_view, 1);
     EXPECT_EQ(unit->dir.get(), 64);
     EXPECT_EQ(int16_t(unit->appearance.unique_model), 4);
     // The player's unit copies the look and replaces an earlier one.
@@ -265,10 +267,12 @@ TEST_F(PlaceServiceTest, UnitsPlayerUnitAndSubPlaces) {
     sub->name_id = 2;
     place_name_res.rec_array[1].entry_x = 7;
     place_name_res.rec_array[1].entry_y = 8;
+    unit_array.get_unit(second)->as_player()->staff_link = 3;
     const int32_t avatar = place_view.goto_sub_place(sub_no);
     EXPECT_EQ(place_view.get_place(), sub);
     ASSERT_NE(avatar, 0);
-    EXPECT_EQ(unit_array.get_unit(avatar)->name, "Mara");
+    EXPECT_STREQ(unit_array.get_unit(avatar)->as_player()->get_display_name(), "Mara");
+    EXPECT_EQ(unit_array.get_unit(avatar)->as_player()->staff_link, 3) << "it stands for the same staff member";
     EXPECT_EQ(int32_t(unit_array.get_unit(avatar)->x) / 16, 7);
     EXPECT_EQ(place_view.goto_sub_place(-1), second) << "back to the parent's own unit";
     const size_t units = sub->units.size();

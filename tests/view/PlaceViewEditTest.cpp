@@ -239,7 +239,7 @@ TEST_F(PlaceViewEditTest, DragAxesKeepTheirPlaneAndSnappingJoinsAnotherCurve) {
             EXPECT_FLOAT_EQ(k.point->p.y, a->end.p.y);
             EXPECT_FLOAT_EQ(k.point->p.z, a->end.p.z);
         } else {
-            EXPECT_NE(k.point->p.x, a->end.p.x) << "where it was dropped";
+            EXPECT_NE(float(k.point->p.x), float(a->end.p.x)) << "where it was dropped";
             EXPECT_NEAR(k.point->p.x, dropped.x, 1.5f);
             EXPECT_NEAR(k.point->p.y, dropped.y, 1.5f);
         }

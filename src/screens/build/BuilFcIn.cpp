@@ -78,12 +78,7 @@ int32_t BuilFcIn::init() {
     back_button.set_help_key("FcCancel");
     independent_button.set_help_key("IpButton");
     franchise_toggle.set_help_key("FcButton");
-    size_choice = BuilIpIn::SIZE_3X3;
-    floor_choice = 1;
-    for (int32_t f = 0; f < 2; ++f)
-        wizard_look::init_button(floor_buttons[f], FC_FLOORS[f], set, f == floor_choice);
-    for (int32_t s = 0; s < 3; ++s)
-        wizard_look::init_button(size_buttons[s], FC_SIZES[s], set, s == size_choice);
+    init_site_buttons(set, FC_FLOORS, FC_SIZES);
     row_scroll_bar.init(323, 104, 332, 344, ROWS_SHOWN, &BuilFcIn::draw_scroll_bar, 0, 1, 1);
     row_scroll_bar.set_range(1, ROWS_SHOWN, 1);
     free_franchise_rows(franchise_rows);
@@ -100,10 +95,7 @@ int32_t BuilFcIn::init() {
 int32_t BuilFcIn::deinit() {
     for (Button* b : {&close_button, &confirm_button, &back_button, &independent_button, &franchise_toggle})
         b->deinit();
-    for (Button& b : floor_buttons)
-        b.deinit();
-    for (Button& b : size_buttons)
-        b.deinit();
+    deinit_site_buttons();
     free_franchise_rows(franchise_rows);
     rows_allocated = 0;
     row_scroll_bar.deinit();
@@ -113,6 +105,7 @@ int32_t BuilFcIn::deinit() {
 }
 
 void BuilFcIn::open() {
+    // Unlike the independent step it does not judge `reopen_firm`: it goes with that step's.
     reopening = building_resturant_independent_panel.reopening;
     rows_fresh = 0;
     visible = 1;
@@ -120,19 +113,11 @@ void BuilFcIn::open() {
 }
 
 void BuilFcIn::close() {
-    close_time = sys.frame_time_ms;
-    panel_texture.closed(close_time);
-    visible = 0;
-    drawn = 0;
+    close_panel(*this);
 }
 
 void BuilFcIn::update() {
-    if (!visible && close_time && panel_texture.update(false, sys.frame_time_ms, TEXTURE_DELAY))
-        close_time = 0;
-    // A restaurant selected closes the step, unless the step works on that very restaurant's
-    // building (opened from its action menu): then the selection is what it needs.
-    const Firm* selected = city_view.get_selected_firm();
-    if (selected && !(reopening && selected->recno == reopen_firm)) close();
+    if (update_panel(*this)) close();
 }
 
 void BuilFcIn::reset_selection() {
@@ -146,49 +131,7 @@ void BuilFcIn::confirm() {
     building_resturant_rename_panel.open();
 }
 
-// ---- the site and its sizes: the independent step's rules on this step's fields
-
-void BuilFcIn::take_site(Occupier* o) {
-    const SiteSizes s = o ? BuilIpIn::sizes_for(o->get_width(), o->get_height() - 1)
-                          : BuilIpIn::sizes_for(site_width, site_height);
-    for (int32_t k = 0; k < 3; ++k)
-        size_buttons[k].head.enabled = s.enabled[k];
-    choose_size(s.choice);
-}
-
-void BuilFcIn::limit_sizes() {
-    take_site(nullptr);
-}
-
-void BuilFcIn::set_site_from_building() {
-    take_site(wizard_building_site(reopening, reopen_firm));
-}
-
-void BuilFcIn::set_site_from_lot() {
-    for (Button& b : floor_buttons)
-        b.head.enabled = 1;
-    for (Button& b : size_buttons)
-        b.head.enabled = 1;
-    take_site(wizard_lot_site());
-}
-
-void BuilFcIn::set_site_from_firm() {
-    take_site(wizard_firm_site(reopen_firm));
-}
-
-void BuilFcIn::choose_size(uint8_t choice) {
-    if (choice > BuilIpIn::SIZE_4X3) return;
-    size_choice = choice;
-    BuilIpIn::footprint(choice, site_width, site_height);
-    for (int32_t k = 0; k < 3; ++k)
-        size_buttons[k].pressed = k == choice ? 1 : 0;
-}
-
-void BuilFcIn::choose_floors(uint8_t choice) {
-    floor_choice = choice ? 1 : 0;
-    floor_buttons[0].pressed = floor_choice == 0;
-    floor_buttons[1].pressed = floor_choice == 1;
-}
+// ---- costs: the independent step's, for this step's site, floors and the row's firm kind
 
 float BuilFcIn::purchase_cost(int32_t kind) {
     BuilIpIn& ip = building_resturant_independent_panel;
@@ -351,10 +294,7 @@ int32_t BuilFcIn::disp(uint8_t layer) {
         draw_row(layer, row);
     for (Button* b : {&close_button, &confirm_button, &back_button, &independent_button, &franchise_toggle})
         b->disp(layer);
-    for (Button& b : floor_buttons)
-        b.disp(layer);
-    for (Button& b : size_buttons)
-        b.disp(layer);
+    disp_site_buttons(layer);
     if (layer & 4) {
         font_verdana_10.put(32, 78, t_basic.buildin_9(), FC_BLACK, 240, 0, 1, 2, 0, 1.0f, 1.0f);
         font_verdana_10_bold.put(32, FC_COST_Y - FC_COST_GAP, t_basic.buildin_7(), FC_WHITE, -1, 0, 1, 2, 0,
@@ -408,16 +348,7 @@ int32_t BuilFcIn::detect(uint8_t already_handled) {
         building_resturant_independent_panel.open();
         return 1;
     }
-    for (int32_t f = 0; f < 2; ++f)
-        if (floor_buttons[f].detect()) {
-            choose_floors(uint8_t(f));
-            return 1;
-        }
-    for (int32_t s = 0; s < 3; ++s)
-        if (size_buttons[s].detect()) {
-            choose_size(uint8_t(s));
-            return 1;
-        }
+    if (detect_site_buttons()) return 1;
     if (franchise_row_count > ROWS_SHOWN && row_scroll_bar.detect()) return 1;
     for (int32_t n = 0; n < int32_t(franchise_rows.size()); ++n) {
         Button& b = franchise_rows[size_t(n)].button;

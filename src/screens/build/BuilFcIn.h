@@ -4,6 +4,7 @@
 // of the player's restaurants that belongs to no chain (the new restaurant then starts a chain
 // with it), one or two floors and the size, and sees what the row's firm kind costs to buy and
 // keep. Confirming opens the naming step.
+#include "screens/build/WizardSite.h"
 #include "ui/Button.h"
 #include "ui/ScreenTextureHold.h"
 #include "ui/VScrollBar.h"
@@ -35,23 +36,15 @@ struct FranchiseRowFigures {
     int32_t firm_kind = -1;
 };
 
-class BuilFcIn : public Widget {
+class BuilFcIn : public Widget, public WizardSite {
 public:
     static constexpr int16_t PANEL_X1 = 8, PANEL_Y1 = 32, PANEL_X2 = 350, PANEL_Y2 = 454;
     static constexpr int32_t ROW_LEFT = 24, ROW_TOP = 104, ROW_PITCH = 80, ROW_LAST_TOP = 264;
     static constexpr int32_t ROWS_SHOWN = 3;
-    static constexpr uint32_t TEXTURE_DELAY = 10000;
 
-    uint8_t reopening = 0;
-    uint16_t reopen_firm = 0;
-    ScreenTextureHold panel_texture; // "BuilFcIn"
     BmpRes* bitmap_set = nullptr;
     Button close_button, confirm_button, back_button, independent_button, franchise_toggle;
-    Button floor_buttons[2];
-    Button size_buttons[3];    // by size choice: 0 = 3x3, 1 = 3x2, 2 = 4x3
     VScrollBar row_scroll_bar; // its position is the first row shown, from 1
-    uint8_t size_choice = 0;
-    uint8_t floor_choice = 1;
     int16_t selected_franchise_row = -1; // from 0, -1 none
     int16_t franchise_row_count = 0;
     int16_t list_city = 0;
@@ -59,9 +52,6 @@ public:
     uint8_t rows_allocated = 0;
     uint8_t rows_fresh = 0;
     uint8_t franchise_kind = 0;
-    float build_cost = 0;
-    uint8_t site_width = 0, site_height = 0;
-    uint32_t close_time = 0;
 
     BuilFcIn() = default;
     ~BuilFcIn() override {
@@ -76,10 +66,6 @@ public:
     void open();
     void close();
     void update();
-    void set_site_from_building();
-    void set_site_from_lot();
-    void set_site_from_firm();
-    void limit_sizes();
     void reset_selection();
     float purchase_cost(int32_t kind);
     void confirm();
@@ -97,12 +83,9 @@ public:
     static const char* kind_icon(int32_t firm_kind);
     int32_t row_y(int32_t n, int32_t top) const { return ROW_TOP + ROW_PITCH * (n - top + 1); }
     int32_t scroll_top() const;
-    void choose_size(uint8_t choice);
-    void choose_floors(uint8_t choice);
     void select_row(int32_t n);
 
 private:
-    void take_site(Occupier* o);
     void layout_rows(int32_t top);
     void draw_row(uint8_t layer, FranchiseRow& row);
     static int32_t draw_scroll_bar(ScrollBar* bar, uint8_t layer);

@@ -78,15 +78,10 @@ int32_t BuilIpIn::init() {
     franchise_toggle.set_help_key("FcButton");
     page_back_button.init(32, 162, set, "back_u", "back_d", "back_o", nullptr, 0, 0, 0, 1, 1, 0, 0, 0);
     page_next_button.init(347, 162, set, "next_u", "next_d", "next_o", nullptr, 0, 0, 0, 1, 1, 0, 0, 0);
-    size_choice = SIZE_3X3;
     cuisine = 2;
-    floor_choice = 1;
     for (int32_t c = 0; c < 6; ++c)
         wizard_look::init_button(cuisine_buttons[c], CUISINES[c], set, c + 1 == cuisine);
-    for (int32_t f = 0; f < 2; ++f)
-        wizard_look::init_button(floor_buttons[f], FLOORS[f], set, f == floor_choice);
-    for (int32_t s = 0; s < 3; ++s)
-        wizard_look::init_button(size_buttons[s], SIZES[s], set, s == size_choice);
+    init_site_buttons(set, FLOORS, SIZES);
     close_time = 0;
     panel_texture.release_all();
     panel_texture.close_time = 0;
@@ -101,10 +96,7 @@ int32_t BuilIpIn::deinit() {
         b->deinit();
     for (Button& b : cuisine_buttons)
         b.deinit();
-    for (Button& b : floor_buttons)
-        b.deinit();
-    for (Button& b : size_buttons)
-        b.deinit();
+    deinit_site_buttons();
     for (auto& card : type_cards)
         card->deinit();
     type_cards.clear();
@@ -121,19 +113,11 @@ void BuilIpIn::open() {
 }
 
 void BuilIpIn::close() {
-    close_time = sys.frame_time_ms;
-    panel_texture.closed(close_time);
-    visible = 0;
-    drawn = 0;
+    close_panel(*this);
 }
 
 void BuilIpIn::update() {
-    if (!visible && close_time && panel_texture.update(false, sys.frame_time_ms, TEXTURE_DELAY))
-        close_time = 0;
-    // A restaurant selected closes the step, unless the step works on that very restaurant's
-    // building (opened from its action menu): then the selection is what it needs.
-    const Firm* selected = city_view.get_selected_firm();
-    if (selected && !(reopening && selected->recno == reopen_firm)) close();
+    if (update_panel(*this)) close();
 }
 
 // ---- the site and its sizes
@@ -143,90 +127,6 @@ Occupier* BuilIpIn::site() const {
     if (bd.site_kind == BuilBdIn::SITE_LOT) return bd.selected_lot();
     if (reopening) return occupier_array.get(reopen_firm);
     return bd.selected_building();
-}
-
-SiteSizes BuilIpIn::sizes_for(int32_t width, int32_t height) {
-    if (width >= 4) return {{1, 1, 1}, SIZE_4X3};
-    if (height >= 3) return {{1, 1, 0}, SIZE_3X3};
-    return {{0, 1, 0}, SIZE_3X2};
-}
-
-void BuilIpIn::footprint(uint8_t choice, uint8_t& width, uint8_t& height) {
-    switch (choice) {
-    case SIZE_3X2:
-        width = 3, height = 2;
-        break;
-    case SIZE_4X3:
-        width = 4, height = 3;
-        break;
-    default:
-        width = 3, height = 3;
-        break;
-    }
-}
-
-void BuilIpIn::apply_sizes(const SiteSizes& s) {
-    for (int32_t k = 0; k < 3; ++k)
-        size_buttons[k].head.enabled = s.enabled[k];
-    choose_size(s.choice);
-}
-
-void BuilIpIn::limit_sizes() {
-    apply_sizes(sizes_for(site_width, site_height));
-}
-
-Occupier* wizard_building_site(uint8_t reopening, uint16_t reopen_firm) {
-    Occupier* o = reopening ? occupier_array.get(reopen_firm)
-                            : building_resturant_building_detail_panel.selected_building();
-    return o && o->as_building() ? o : nullptr;
-}
-
-Occupier* wizard_lot_site() {
-    return building_resturant_building_detail_panel.selected_lot();
-}
-
-Occupier* wizard_firm_site(uint16_t reopen_firm) {
-    Occupier* o = occupier_array.get(reopen_firm);
-    return o && o->as_building() ? o : nullptr;
-}
-
-// The site's own size is only the limit: what is built, and priced, is the pressed size's
-// footprint, so the site's own size never reaches the founding.
-void BuilIpIn::take_site(Occupier* o) {
-    if (o)
-        apply_sizes(sizes_for(o->get_width(), o->get_height() - 1));
-    else
-        limit_sizes();
-}
-
-void BuilIpIn::set_site_from_building() {
-    take_site(wizard_building_site(reopening, reopen_firm));
-}
-
-void BuilIpIn::set_site_from_lot() {
-    for (Button& b : floor_buttons)
-        b.head.enabled = 1;
-    for (Button& b : size_buttons)
-        b.head.enabled = 1;
-    take_site(wizard_lot_site());
-}
-
-void BuilIpIn::set_site_from_firm() {
-    take_site(wizard_firm_site(reopen_firm));
-}
-
-void BuilIpIn::choose_size(uint8_t choice) {
-    if (choice > SIZE_4X3) return;
-    size_choice = choice;
-    footprint(choice, site_width, site_height);
-    for (int32_t k = 0; k < 3; ++k)
-        size_buttons[k].pressed = k == choice ? 1 : 0;
-}
-
-void BuilIpIn::choose_floors(uint8_t choice) {
-    floor_choice = choice ? 1 : 0;
-    floor_buttons[0].pressed = floor_choice == 0;
-    floor_buttons[1].pressed = floor_choice == 1;
 }
 
 // ---- costs
@@ -368,16 +268,7 @@ int32_t BuilIpIn::detect(uint8_t already_handled) {
         bd.clear_lists();
         return 1;
     }
-    for (int32_t f = 0; f < 2; ++f)
-        if (floor_buttons[f].detect()) {
-            choose_floors(uint8_t(f));
-            return 1;
-        }
-    for (int32_t s = 0; s < 3; ++s)
-        if (size_buttons[s].detect()) {
-            choose_size(uint8_t(s));
-            return 1;
-        }
+    if (detect_site_buttons()) return 1;
     if (pushed(page_back_button)) {
         page_cards(-1);
         return 1;
@@ -418,10 +309,7 @@ int32_t BuilIpIn::disp(uint8_t layer) {
         cuisine_buttons[c].head.visible = c < classes ? 1 : 0;
         cuisine_buttons[c].disp(layer);
     }
-    for (Button& b : floor_buttons)
-        b.disp(layer);
-    for (Button& b : size_buttons)
-        b.disp(layer);
+    disp_site_buttons(layer);
     if (layer & 4) {
         font_verdana10_bold_outline.put_centre(int16_t(x1), int16_t(y1 + 3), int16_t(x2), int16_t(y1 + 17),
                                                t_basic.buildin_27(), IP_WHITE, 0, 0, 0, 0, 1.0f, 1.0f);

@@ -345,9 +345,11 @@ void AdventIn::go_to_place() {
     place_view.set_place(place->recno);
     if (unit && !place->player_unit_id) {
         const PlaceName* name = place_name_res.get(place->name_id);
-        const StaffInfo* staff = staff_res.get_staff_info_from_unit_id(unit->recno);
+        // The chef's own staff record names the figure; a unit's recno is no key of the staff
+        // table, whose look-up by it would stop the program.
+        const StaffInfo* staff = staff_res.get_staff(unit->staff_id);
         place_view.place_player_unit(unit->recno, name ? name->entry_x : 0, name ? name->entry_y : 0,
-                                     name ? name->entry_dir : 0, staff ? staff->full_name : "");
+                                     name ? name->entry_dir : 0, staff ? staff->full_name : unit->get_name());
     }
     close();
     reset_selection();

@@ -202,7 +202,9 @@ void RecipeIn::disp(uint8_t layer) {
             {t_recipe.recipein_3(), 16, 108, 66, 122, BLACK},    {t_recipe.recipein_4(), 16, 134, 116, 147, BLACK},
             {t_recipe.recipein_20(), 152, 108, 247, 121, BLACK}, {t_recipe.recipein_21(), 152, 142, 252, 155, BLACK},
             {t_recipe.recipein_6(), 16, 167, 116, 180, BLACK},   {t_recipe.recipein_7(), 8, 353, 108, 366, BLACK},
-            {t_recipe.recipein_23(), 290, 9, 440, 21, WHITE},    {t_recipe.recipein_24(), 290, 201, 440, 213, WHITE},
+            // The optional ingredients' heading stands on the light page, not on the header's
+            // dark band: black, so it reads.
+            {t_recipe.recipein_23(), 290, 9, 440, 21, WHITE},    {t_recipe.recipein_24(), 290, 201, 440, 213, BLACK},
         };
         for (const Label& l : labels) {
             const std::string text = l.text; // the table's text buffer is shared

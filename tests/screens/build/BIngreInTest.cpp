@@ -45,7 +45,6 @@ protected:
         popup_win_res.load("POPUPWIN");
         ASSERT_EQ(w.create(-1, -1, 0, 0, 0, 1, 0), 1);
         seller = add_customer();
-        seller->player_view = 1;
         buyer_chef = unit_array.get_unit(1);
         ASSERT_NE(buyer_chef, nullptr);
         group_array.get(1)->cash = 1000.0f;

@@ -203,7 +203,7 @@ TEST_F(OptionMenu, TheSaveRowSkipsARunningTutorial) {
     click(option_menu.skip_window.ok_button, ask);
     EXPECT_STREQ(cur_game.tile_games[0].level, "HARBOUR1.TXT");
     EXPECT_EQ(cur_game.tile_games[0].mode, 1) << "from file, as the slot kept it";
-    EXPECT_EQ(cur_game.tile_games[0].started, 1);
+    EXPECT_EQ(int(cur_game.tile_games[0].started), 1);
     EXPECT_EQ(tile_game_panel.tutorial_box.page, 0);
     tile_game_panel.close();
     cur_game.clear_tile_games();
@@ -252,7 +252,7 @@ TEST_F(OptionMenu, WindowsComeFirstAndRestartOffersTheChoiceBoxWhenGoalsCanEase)
     cur_game.scenario_id = 2;
     cur_game.in_game = 1;
     click(option_menu.easier_button, ask);
-    EXPECT_EQ(cur_game.scenario_id, 2);
+    EXPECT_EQ(int(cur_game.scenario_id), 2);
     EXPECT_EQ(cur_game.in_game, 1);
     EXPECT_STRNE(GameFile::error_text(), "") << "the easier retry looked for the autosave";
     EXPECT_FALSE(option_menu.is_visible());
@@ -267,7 +267,7 @@ TEST_F(OptionMenu, WindowsComeFirstAndRestartOffersTheChoiceBoxWhenGoalsCanEase)
     cur_game.scenario_id = 2;
     click(option_menu.restart_window.ok_button, ask);
     EXPECT_FALSE(option_menu.lost_box.state & PopUpWin::OPEN);
-    EXPECT_EQ(cur_game.scenario_id, 2);
+    EXPECT_EQ(int(cur_game.scenario_id), 2);
     EXPECT_STRNE(GameFile::error_text(), "") << "the retry looked for the autosave";
     EXPECT_FALSE(option_menu.is_visible());
     game_file_array.clear_error();

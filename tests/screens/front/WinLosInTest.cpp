@@ -246,13 +246,13 @@ TEST_F(WinLoseBoard, NextWritesTheAutosaveAndMovesOn) {
     cur_game.bonus_score = 40;
     win_lose_screen.open(1, WinLosIn::MODE_END);
     draw_board();
-    EXPECT_EQ(win_lose_screen.next_button.head.visible, 1);
+    EXPECT_EQ(int(win_lose_screen.next_button.head.visible), 1);
     const float carried = cur_game.get_goal_value(5, true, 0);
     click(win_lose_screen.next_button, [] { win_lose_screen.detect_if_active(0); });
     EXPECT_TRUE(wlfs::exists(dir.dir + "/SAVE/MVAUTO.SAV"));
-    EXPECT_EQ(cur_game.difficulty, 0);
+    EXPECT_EQ(int(cur_game.difficulty), 0);
     EXPECT_FLOAT_EQ(cur_game.bonus_score, carried);
-    EXPECT_EQ(cur_game.scenario_id, 3);
+    EXPECT_EQ(int(cur_game.scenario_id), 3);
     EXPECT_FALSE(win_lose_screen.is_visible());
     cur_game.campaign_id = 0;
 }
@@ -293,12 +293,12 @@ TEST_F(WinLoseBoard, RetryChecksTheAutosaveBeforeEndingTheGame) {
         EXPECT_EQ(done, c.restarted);
         EXPECT_EQ(cur_game.in_game, 1);
         if (!c.restarted) {
-            EXPECT_EQ(cur_game.scenario_id, 2) << "the game in progress stays";
+            EXPECT_EQ(int(cur_game.scenario_id), 2) << "the game in progress stays";
             EXPECT_TRUE(win_lose_screen.is_visible()) << "and so does the board";
             EXPECT_STRNE(GameFile::error_text(), "");
         } else {
-            EXPECT_EQ(cur_game.scenario_id, 2) << "the autosave of chapter 1 plays chapter 2";
-            EXPECT_EQ(cur_game.difficulty, c.easier ? 2 : 1);
+            EXPECT_EQ(int(cur_game.scenario_id), 2) << "the autosave of chapter 1 plays chapter 2";
+            EXPECT_EQ(int(cur_game.difficulty), c.easier ? 2 : 1);
         }
         EXPECT_EQ(read_file("SAVE/MVAUTO.SAV"), before) << "the file is never changed";
         win_lose_screen.close();
@@ -316,8 +316,8 @@ TEST_F(WinLoseBoard, RetryOfTheFirstChapterStartsTheCampaignAgain) {
         game_file_array.clear_error();
         win_lose_screen.open(-1, WinLosIn::MODE_END);
         EXPECT_EQ(easier ? win_lose_screen.retry_scenario_easier() : win_lose_screen.retry_scenario(), 1);
-        EXPECT_EQ(cur_game.scenario_id, 1);
-        EXPECT_EQ(cur_game.difficulty, expected) << easier << " " << level;
+        EXPECT_EQ(int(cur_game.scenario_id), 1);
+        EXPECT_EQ(int(cur_game.difficulty), expected) << easier << " " << level;
         EXPECT_EQ(cur_game.in_game, 1);
         EXPECT_STREQ(GameFile::error_text(), "");
         win_lose_screen.close();
@@ -351,7 +351,7 @@ TEST_F(WinLoseBoard, TheOptionMenuRetryRowsReachTheRetry) {
     option_menu.lost_box.open();
     option_menu.drawn = 1;
     click(option_menu.easier_button, [] { option_menu.detect(0); });
-    EXPECT_EQ(cur_game.scenario_id, 2);
+    EXPECT_EQ(int(cur_game.scenario_id), 2);
     EXPECT_EQ(cur_game.in_game, 1);
     EXPECT_STRNE(GameFile::error_text(), "");
     option_menu.visible = 0;

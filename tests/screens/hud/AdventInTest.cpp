@@ -1,10 +1,12 @@
 // The adventure panel over the offscreen device with the sample ADVENT set: the place list
 // (opened places only, never a place of kind 5, scrolling from seven), the chef index kept
 // inside a shrunk list, going to a place without a chef, the contest hand-over after the camera
-// settles, the textures' delay, and the rows in pixels.
+// settles, the textures' delay, and the rows and the chef's face in pixels.
 #include "../../city/CityKit.h"
 #include "../../interior/TestPlaces.h"
 #include "../../shell/PushInput.h"
+#include "../SampleFigures.h"
+#include "../SampleWorld.h"
 #include "../ScreenFixture.h"
 #include "screens/hud/AdventIn.h"
 #include "shell/Sys.h"
@@ -156,5 +158,61 @@ TEST_F(AdventurePanel, DrawsTheRowsAndSelectsOnAClick) {
     EXPECT_EQ(adventure_panel.selected_place_building, 2);
     EXPECT_EQ(adventure_panel.places[1].row.pressed, 1);
     EXPECT_EQ(adventure_panel.places[0].row.pressed, 0);
+}
+
+// The sample restaurant's staff: Norah Castlemoor on her own figure is the one chef listed, and
+// her face is drawn at the panel's top left beside the opened place's row.
+class AdventurePanelFace : public SampleWorld {
+protected:
+    SampleFigures figures;
+    Place hall;
+    PlaceBuilding hall_building;
+
+    void SetUp() override {
+        SampleWorld::SetUp();
+        figures.load(false);
+        figures.leave_folder();
+        adventure_panel_res.load("ADVENT");
+        chef_face_res.load("CFACE");
+        SampleFigures::whole_body(*units[1]);
+        set_test_place_names({"Harbour Hall"});
+        hall.name_id = 1;
+        hall.access = 1;
+        hall_building.place_kind = 1;
+        link_test_place(hall_building, hall);
+        city_kit::add_place_building(baytown, &hall_building);
+        adventure_panel.init();
+    }
+    void TearDown() override {
+        adventure_panel.deinit();
+        adventure_panel.visible = 0;
+        baytown.place_building_ids.clear(1);
+        forget_test_places();
+        place_name_res.deinit();
+        chef_face_res.free();
+        adventure_panel_res.free();
+        figures.free();
+        SampleWorld::TearDown();
+    }
+};
+
+TEST_F(AdventurePanelFace, DrawsTheChefsFaceAndThePlaceRow) {
+    adventure_panel.open();
+    adventure_panel.show();
+    ASSERT_EQ(adventure_panel.chefs.size(), 1u) << "only the chef with a figure of her own";
+    ASSERT_STREQ(adventure_panel.face_name(), "NORAH");
+    render([](uint8_t layer) { adventure_panel.disp(layer); });
+    const Capture c = capture(0, 0, 479, 199);
+    // Norah's face (a skin-coloured 40 x 48 face with dark eyes) at (24, 72).
+    EXPECT_TRUE(near(c.at(24 + 4, 72 + 4), 0xE0B090, 12)) << std::hex << c.at(28, 76) << " the face";
+    EXPECT_TRUE(near(c.at(24 + 13, 72 + 15), 0x202020, 12)) << std::hex << c.at(37, 87) << " an eye";
+    EXPECT_FALSE(near(c.at(24 + 60, 72 + 4), 0xE0B090, 12)) << "nothing of the face right of it";
+    EXPECT_TRUE(near(c.at(400, 86), 0x4A5A7A)) << std::hex << c.at(400, 86) << " the hall's row";
+    // Without a figure of her own she is no longer listed and no face is drawn.
+    units[1]->appearance.unique_model = 0;
+    adventure_panel.open();
+    EXPECT_TRUE(adventure_panel.chefs.empty());
+    render([](uint8_t layer) { adventure_panel.disp(layer); });
+    EXPECT_FALSE(near(capture(0, 0, 479, 199).at(28, 76), 0xE0B090, 12)) << "no face";
 }
 } // namespace

@@ -197,7 +197,7 @@ TEST_F(DishOffer, APriceOfZeroMakesNoOffer) {
     EXPECT_EQ(dlg().ok_button.head.enabled, 1);
     press(dlg().ok_button);
     EXPECT_FALSE(dlg().result_popup.state & PopUpWin::OPEN);
-    EXPECT_EQ(guest()->offered_recipe, 0);
+    EXPECT_EQ(int(guest()->offered_recipe), 0);
 }
 
 // Accepted: the dish goes on the menu even past its course's limit, with the offer's chef, and
@@ -215,7 +215,7 @@ TEST_F(DishOffer, AnAcceptedOfferPutsTheDishOnTheMenuWithItsChefAndLots) {
     ASSERT_NE(n, 0) << "on the menu past the limit";
     EXPECT_EQ(menu().get_dish(n)->chef, SAM);
     EXPECT_EQ(menu().get_dish(n)->batches, (std::vector<int16_t>{caper_plain, caper_fine})) << "last first";
-    EXPECT_EQ(guest()->offered_recipe, soup_copy);
+    EXPECT_EQ(int(guest()->offered_recipe), int(soup_copy));
     dlg().close();
 
     // Again on a dish that is there, with 99 lots already: one more fits.

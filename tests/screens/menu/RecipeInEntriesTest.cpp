@@ -332,7 +332,7 @@ TEST_F(RecipeBookIngredients, TheBrowsingBookChangesNoIngredientAndOffersNoSuppl
     input_device.mouse_y = (r->row_button.y1 + r->row_button.y2) / 2;
     draw();
     click(r->quality_up_button);
-    EXPECT_EQ(batch(BASIL)->quality, quality);
+    EXPECT_EQ(int(batch(BASIL)->quality), int(quality));
 }
 
 TEST_F(RecipeBookInput, TheContestArrowsCrossCategoriesAndOnlyTheChoosingStateChooses) {

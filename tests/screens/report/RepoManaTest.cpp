@@ -883,7 +883,7 @@ TEST_F(ResearchPage, RowsShowGradesSlidersAndProgress) {
         if (c.gauge_columns > 0) EXPECT_TRUE(near(shot.at(x0() + 471 + c.gauge_columns - 1, y + 6), GAUGE_FILL));
         EXPECT_FALSE(near(shot.at(x0() + 471 + c.gauge_columns + 1, y + 6), GAUGE_FILL));
         // Viewing never rounds a spending to the slider's steps.
-        EXPECT_EQ(line(i + 1).budget, c.budget);
+        EXPECT_EQ(float(line(i + 1).budget), float(c.budget));
     }
     // The total of every line, in whole dollars.
     const double total = 300.0 + 0.37 * M + M + M / 111 / 2;
@@ -916,8 +916,8 @@ TEST_F(ResearchPage, AFullSliderWritesExactlyTheMaximum) {
     ask_all();
     draw_all();
     EXPECT_EQ(bar.position, 111);
-    EXPECT_EQ(line(2).budget, M);
-    EXPECT_EQ(line(1).budget, M / 111 / 2);
+    EXPECT_EQ(float(line(2).budget), float(M));
+    EXPECT_EQ(float(line(1).budget), float(M / 111 / 2));
 }
 
 // With no research line the page draws no row and takes no input.

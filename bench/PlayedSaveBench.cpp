@@ -1,0 +1,247 @@
+// Speed of saving and loading a game in the state play leaves it: the sample sandbox, its
+// restaurant with staff and a menu open for two game months at the fourth speed, guests inside,
+// saved and loaded through the game's own file path, against a plain write (to a temporary
+// file, flushed to the disk and renamed, as the save does) and a plain read of the same bytes:
+// the load at most 2 x the read, the save at most 3 x the write. A program of its own: the
+// whole game it loads is the sample's, not a world other benchmarks fill.
+#include "BenchFiles.h"
+#include "BenchGame.h"
+#include "BenchRatio.h"
+
+#include "core/DynArrayB.h"
+#include "core/File.h"
+#include "save/GameFile.h"
+#include "save/GameFileArray.h"
+#include "save/SaveArray.h"
+#include "save/SaveFileIo.h"
+#include "shell/ProgramEntry.h"
+#include "city/City.h"
+#include "city/Decor.h"
+#include "city/DecorArray.h"
+#include "city/DecorRes.h"
+#include "interior/EmptySpace.h"
+#include "interior/Floor.h"
+#include "interior/FloorArray.h"
+#include "interior/Room.h"
+#include "interior/RoomArray.h"
+#include "interior/RoomArraySave.h"
+#include "interior/OccupierArray.h"
+#include "item/ItemArray.h"
+#include "item/ItemRes.h"
+#include "item/PlacedItemSet.h"
+#include "unit/Unit.h"
+#include "unit/UnitArray.h"
+#include "unit/UnitArraySave.h"
+#include "traffic/StreetLight.h"
+#include "traffic/StreetLightArray.h"
+#include "traffic/TrafficLightArray.h"
+#include "traffic/Car.h"
+#include "traffic/CarArray.h"
+#include "traffic/NodePath.h"
+#include "traffic/NodePathGraph.h"
+#include "traffic/Road.h"
+#include "traffic/RoadArray.h"
+#include "traffic/Visitor.h"
+#include "traffic/VisitorArray.h"
+#include "traffic/Walker.h"
+#include "traffic/WalkerArray.h"
+
+#include "firm/Firm.h"
+#include "firm/FirmArray.h"
+#include "food/FoodMenu.h"
+#include "food/Recipe.h"
+#include "food/RecipeArray.h"
+#include "game/Game.h"
+#include "game/GameTime.h"
+#include "platform/HostSystem.h"
+#include "render/VideoConfig.h"
+#include "screens/front/LoadingProgress.h"
+#include "screens/front/MainMenu.h"
+#include "screens/front/SandBoxP.h"
+#include "screens/hud/BotBar.h"
+#include "screens/hud/EndMonth.h"
+#include "script/ScriptStaffBuiltins.h"
+#include "shell/GameOption.h"
+#include "shell/Sys.h"
+#include "tables/BeverageRes.h"
+#include "tables/GamePlayRes.h"
+#include "tables/StaffRes.h"
+
+#include "../tests/traffic/RoadKit.h"
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+
+namespace {
+// The played sandbox game's save, made once for the program; `error` says why there is none.
+struct PlayedSave {
+    std::string name = "SAVE\\PLAYED.SAV";
+    std::vector<uint8_t> bytes;
+    int32_t guests = 0;
+    std::string error;
+};
+
+// The player's restaurant of the sandbox: one staff member of each kind it lacks from the staff
+// records, every known recipe and drink on the menu, and its doors open.
+bool ready_player_restaurant() {
+    Firm* f = nullptr;
+    for (int32_t n = 1; n <= firm_array.size() && !f; ++n)
+        if (Firm* g = firm_array.get_firm(n); g && g->group_recno == BotBar::PLAYER_GROUP) f = g;
+    if (!f || !f->get_food_menu()) return false;
+    for (int32_t kind : {7, 9, 5}) {
+        const int32_t staff_id = staff_res.find_unit_id(kind);
+        const StaffInfo* info = staff_res.get_staff(staff_id);
+        int16_t x = -1, y = -1, floor_recno = 0, room = 0;
+        if (!info || !f->get_unit_start_location(info->unit_id, x, y, floor_recno, room)) continue;
+        if (Floor* floor = floor_array.get_floor(floor_recno))
+            floor->add_unit(info->unit_id, x, y, script_staff::staff_appearance(*info), staff_id, 0, 0);
+    }
+    FoodMenu* menu = f->get_food_menu();
+    for (int32_t n = 1; n <= recipe_array.size(); ++n)
+        if (const Recipe* r = recipe_array.get(n)) menu->add_dish(n, r->price, 1, "", 0);
+    for (int32_t b = 1; b <= beverage_res.rec_count; ++b)
+        menu->add_beverage(b, beverage_res[b]->cost * 3);
+    f->open_for_business = 1;
+    return true;
+}
+
+int32_t guests_inside() {
+    int32_t n = 0;
+    for (int32_t k = 1; k <= firm_array.size(); ++k)
+        if (Firm* f = firm_array.get_firm(k))
+            for (int32_t u = 1; u <= f->get_unit_count(); ++u)
+                if (Unit* unit = f->get_unit(u); unit && unit->as_customer()) ++n;
+    return n;
+}
+
+// The game ended as a load ends it: the front screen first, then the game's release.
+void end_played_game() {
+    sys.set_mode(VIEW_MODE_FRONT, 0);
+    cur_game.in_game = 1;
+    cur_game.deinit_game();
+}
+
+PlayedSave make_played_save() {
+    PlayedSave p;
+    if (const char* why = start_sample_program("played")) return p.error = why, p;
+    misc.set_random_seed(11);
+    main_menu.close();
+    sand_box_panel.open();
+    sand_box_panel.cuisine = 1;
+    sand_box_panel.set_player_name("Ana");
+    sand_box_panel.set_company_name("Harbour Kitchens");
+    sand_box_panel.go_to_page_2();
+    sand_box_panel.start_game();
+    if (!cur_game.in_game || !ready_player_restaurant()) return p.error = "the sandbox game has no restaurant", p;
+    // Two months at the fourth speed, a day of play to the next 1st, the world ticked without
+    // drawing; each month's summary is put away as the player's Proceed does.
+    game_option.calendar_step = 0;
+    int32_t months = 0, month = game_time.month;
+    sys.elapsed_ms = 20;
+    sys.game_step_ms = 1000;
+    for (int32_t i = 0; i < 200000 && (months < 2 || guests_inside() == 0); ++i) {
+        sys.game_speed = 4;
+        sys.running = 1;
+        sys.game_time_ms += 1000;
+        sys.process();
+        if (end_of_month_report.is_visible()) end_of_month_report.close();
+        if (game_time.month != month) month = game_time.month, ++months;
+    }
+    if (months < 2) return p.error = "two game months did not pass", p;
+    p.guests = guests_inside();
+    GameFile file;
+    std::snprintf(file.file_name, sizeof file.file_name, "%s", p.name.c_str());
+    if (!file.write_file("played") || !save_io::read_whole(save_io::full_path(file.file_name), p.bytes))
+        return p.error = "the played game was not saved", p;
+    end_played_game();
+    return p;
+}
+
+const PlayedSave& played_save() {
+    static const PlayedSave p = make_played_save();
+    return p;
+}
+
+// The played game read back through the game's own load (header and body), or false.
+bool load_played(const PlayedSave& p) {
+    GameFile entry;
+    std::snprintf(entry.file_name, sizeof entry.file_name, "%s", p.name.c_str());
+    game_file_array.clear_error();
+    return entry.read_file() != 0;
+}
+} // namespace
+
+static void SavePlayedGame(benchmark::State& state) {
+    const PlayedSave& p = played_save();
+    if (!p.error.empty() || !load_played(p)) {
+        state.SkipWithError(p.error.empty() ? "the played game did not load" : p.error.c_str());
+        return;
+    }
+    GameFile entry;
+    std::snprintf(entry.file_name, sizeof entry.file_name, "%s", "SAVE\\PLAYED2.SAV");
+    for (auto _ : state)
+        if (!entry.write_file("played")) state.SkipWithError("the save failed");
+    state.counters["bytes"] = double(p.bytes.size());
+    state.counters["guests"] = double(p.guests);
+    end_played_game();
+}
+BENCHMARK(SavePlayedGame)->Unit(benchmark::kMillisecond);
+
+static void WritePlayedBytes(benchmark::State& state) {
+    const PlayedSave& p = played_save();
+    if (!p.error.empty()) {
+        state.SkipWithError(p.error.c_str());
+        return;
+    }
+    const std::string path = save_io::full_path("SAVE\\PLAYED.PEER");
+    for (auto _ : state)
+        if (!save_io::write_atomic(path, p.bytes)) state.SkipWithError("the write failed");
+}
+BENCHMARK(WritePlayedBytes)->Unit(benchmark::kMillisecond);
+
+static void LoadPlayedGame(benchmark::State& state) {
+    const PlayedSave& p = played_save();
+    if (!p.error.empty()) {
+        state.SkipWithError(p.error.c_str());
+        return;
+    }
+    for (auto _ : state) {
+        if (!load_played(p)) {
+            state.SkipWithError(game_file_array.error_text);
+            break;
+        }
+        state.PauseTiming();
+        end_played_game();
+        state.ResumeTiming();
+    }
+    state.counters["bytes"] = double(p.bytes.size());
+}
+BENCHMARK(LoadPlayedGame)->Unit(benchmark::kMillisecond);
+
+static void ReadPlayedBytes(benchmark::State& state) {
+    const PlayedSave& p = played_save();
+    if (!p.error.empty()) {
+        state.SkipWithError(p.error.c_str());
+        return;
+    }
+    const std::string path = save_io::full_path(p.name.c_str());
+    std::vector<uint8_t> bytes;
+    for (auto _ : state) {
+        if (!save_io::read_whole(path, bytes)) state.SkipWithError("the read failed");
+        benchmark::DoNotOptimize(bytes.data());
+    }
+}
+BENCHMARK(ReadPlayedBytes)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+    bench_ratio_row("save of the played sandbox game / plain write of its bytes", "SavePlayedGame",
+                    "WritePlayedBytes", 3.0);
+    bench_ratio_row("load of the played sandbox game / plain read of its bytes", "LoadPlayedGame",
+                    "ReadPlayedBytes", 2.0);
+    return bench_ratio_main(argc, argv);
+}

@@ -1,0 +1,122 @@
+// The curve array's saved form read back from files laid out as its writer lays them out, and
+// from files that frame the same records otherwise (a record longer than the reader asks for,
+// no framing at all, a file cut short): every curve reads back the same or the read fails.
+#include "core/File.h"
+#include "view/Curve.h"
+#include "view/CurveArray.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+const D3DVECTOR SF_P0 = {0, 0, 0}, SF_P1 = {10, 20, 0}, SF_P2 = {20, 20, 5}, SF_P3 = {30, 0, 5};
+
+std::vector<uint8_t> saved_bytes_of(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void put_saved_bytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+class CurveSavedForm : public ::testing::Test {
+protected:
+    const std::string path = ::testing::TempDir() + "curve_saved_form.bin";
+
+    void SetUp() override {
+        curve_array.deinit();
+        curve_array.add_bezier(SF_P0, SF_P1, SF_P2, SF_P3, 0, 0);
+        curve_array.add_straight(SF_P0, SF_P3, 0, 0);
+        const int16_t gone = curve_array.add_straight(SF_P1, SF_P2, 0, 0);
+        curve_array.add_bezier(SF_P3, SF_P2, SF_P1, SF_P0, 0, 0);
+        curve_array.del(gone); // an empty slot between them
+    }
+    void TearDown() override {
+        curve_array.deinit();
+        std::remove(path.c_str());
+    }
+    void write(int framed) {
+        File f;
+        ASSERT_TRUE(f.file_create(path.c_str(), 0, framed));
+        f.set_buffered_from_start(true);
+        ASSERT_TRUE(curve_array.write(&f));
+        f.file_close();
+        curve_array.deinit();
+    }
+    int32_t read(int framed) {
+        File f;
+        if (!f.file_open(path.c_str(), 0, framed)) return -1;
+        f.set_buffered_from_start(false);
+        return curve_array.read(&f);
+    }
+    static void expect_point(const D3DVECTOR& got, const D3DVECTOR& want, const char* what) {
+        EXPECT_FLOAT_EQ(got.x, want.x) << what;
+        EXPECT_FLOAT_EQ(got.y, want.y) << what;
+        EXPECT_FLOAT_EQ(got.z, want.z) << what;
+    }
+    // The four slots as they were written.
+    static void expect_curves_back() {
+        ASSERT_EQ(curve_array.size(), 4);
+        Curve* first = curve_array.get(1);
+        Curve* line = curve_array.get(2);
+        Curve* last = curve_array.get(4);
+        ASSERT_TRUE(first && first->as_bezier());
+        ASSERT_TRUE(line && line->as_straight());
+        ASSERT_TRUE(last && last->as_bezier());
+        EXPECT_EQ(curve_array.get(3), nullptr) << "the empty slot";
+        expect_point(first->get_point(0.5f), {15, 15, 2.5f}, "the first Bezier's middle");
+        expect_point(line->get_point(1), SF_P3, "the line's end");
+        expect_point(last->get_point(1), SF_P0, "the last Bezier's end");
+        EXPECT_EQ(last->id, 4);
+        EXPECT_EQ(curve_array.add_straight(SF_P0, SF_P1, 0, 0), 3) << "the freed id comes back first";
+    }
+};
+
+TEST_F(CurveSavedForm, FramedAndUnframedFilesReadBack) {
+    for (int framed : {1, 0}) {
+        SCOPED_TRACE(framed);
+        SetUp();
+        write(framed);
+        EXPECT_EQ(read(framed), 1);
+        expect_curves_back();
+    }
+}
+
+// The line's own record (no bytes) framed as a record of four: the reader asks for none and
+// skips them; the curves around it read as laid out.
+TEST_F(CurveSavedForm, ARecordFramedLongerIsSkippedAndTheRestReads) {
+    write(1);
+    std::vector<uint8_t> bytes = saved_bytes_of(path);
+    // The count (2 + 2), the first slot (a Bezier: flag, kind, base and own record, each behind
+    // its size word), then the line's flag, kind and base record: its own record's size word.
+    const size_t bezier_slot = 3 + 3 + (2 + Curve::BASE_RECORD_SIZE) + (2 + BezierCurve::RECORD_SIZE);
+    const size_t own_word = 4 + bezier_slot + 3 + 3 + (2 + Curve::BASE_RECORD_SIZE);
+    ASSERT_LT(own_word + 2, bytes.size());
+    ASSERT_EQ(bytes[own_word], 0);
+    ASSERT_EQ(bytes[own_word + 1], 0);
+    bytes[own_word] = 4;
+    bytes.insert(bytes.begin() + std::ptrdiff_t(own_word + 2), {0xAA, 0xBB, 0xCC, 0xDD});
+    put_saved_bytes(path, bytes);
+    EXPECT_EQ(read(1), 1);
+    expect_curves_back();
+}
+
+TEST_F(CurveSavedForm, AFileCutShortFails) {
+    write(1);
+    const std::vector<uint8_t> bytes = saved_bytes_of(path);
+    for (size_t keep : {size_t(3), size_t(20), bytes.size() / 2, bytes.size() - 70, bytes.size() - 1}) {
+        SCOPED_TRACE(keep);
+        put_saved_bytes(path, std::vector<uint8_t>(bytes.begin(), bytes.begin() + std::ptrdiff_t(keep)));
+        EXPECT_EQ(read(1), 0);
+        curve_array.deinit();
+    }
+}
+} // namespace
