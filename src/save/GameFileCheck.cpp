@@ -3,8 +3,8 @@
 // between sections, in a copy of the program made for the check (fork): the copy sets the game
 // world's arrays empty without releasing anything, reads the file, and answers whether it read
 // and why not. The game in progress is never touched, and a file that passes reads as the load
-// will read it. The copy shows nothing and draws nothing; it ends without running any exit
-// code, so that nothing of the program's devices is released twice.
+// will read it. The copy shows nothing and draws nothing (its reports are kept as text); it
+// ends without running any exit code, so that nothing of the program's devices is touched.
 #include "city/CityArray.h"
 #include "city/CityBoxArray.h"
 #include "city/DecorArray.h"
@@ -65,9 +65,9 @@
 bool GameFile::check_in_this_process = false;
 
 namespace {
-// How long the copy may take to read a save before the check gives up on it (a reader that
-// never ends is damage as much as one that fails).
-constexpr int CHECK_TIME_LIMIT_MS = 120 * 1000;
+// How long the copy may take to read a save. A copy that has not answered by then is given up
+// and the check is left to the framing: the load still sets the game in progress aside first.
+constexpr int CHECK_TIME_LIMIT_MS = 60 * 1000;
 
 // The world's arrays made again empty over the old ones, whose records are never released:
 // releasing them would release their views' device objects, which the copy shares with the
@@ -106,15 +106,20 @@ int32_t read_every_section(const char* name, std::string& why) {
     // A crash in the copy is the check's answer, not the program's report.
     for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT})
         std::signal(sig, SIG_DFL);
-    // Boxes print and take their safe answer; no progress is drawn.
+    // Nothing is shown or drawn: the window, its device and the display connection are the
+    // running program's. A report's text is kept for the answer; a box that asks takes its
+    // safe answer; no progress is drawn.
+    std::string kept;
+    error_report.kept_in_copy = &kept;
+    error_report.hook_start = error_report.hook_before_box = error_report.hook_after_box = nullptr;
     setenv("MORVANTA_NO_DIALOGS", "1", 1);
-    error_report.shown_texts.clear();
     loading_progress.kind = 0;
     loading_progress.step_observer = nullptr;
     game_file_array.clear_error();
     forget_the_world();
     std::string why;
     const int32_t read = read_every_section(name, why);
+    if (!read && !kept.empty()) why = kept;
     size_t at = 0;
     while (at < why.size()) {
         const ssize_t n = ::write(answer_fd, why.data() + at, why.size() - at);
@@ -124,7 +129,9 @@ int32_t read_every_section(const char* name, std::string& why) {
     ::_exit(read ? 0 : 1);
 }
 
-// The copy's answer: 1 read, 0 refused with `why` (empty when it gave none).
+// The copy's answer: 1 read, 0 refused with `why` (empty when it gave none, as when reading
+// the file ended the copy), -1 when there was no answer (no copy could be made, or it took too
+// long).
 int32_t read_in_a_copy(const char* name, std::string& why) {
     int fds[2];
     if (::pipe(fds) != 0) return -1;
@@ -157,9 +164,11 @@ int32_t read_in_a_copy(const char* name, std::string& why) {
     ::close(fds[0]);
     if (timed_out) ::kill(pid, SIGKILL);
     int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    pid_t waited;
+    while ((waited = ::waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
     }
-    return !timed_out && WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 1 : 0;
+    if (timed_out || waited != pid) return -1;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 1 : 0;
 }
 } // namespace
 
@@ -187,8 +196,8 @@ int32_t GameFile::check_sections(const char* name) {
         cur_game.deinit_game();
     } else {
         read = read_in_a_copy(name, why);
-        // Without a copy (no process to spare) the framing is all the check knows; the load
-        // sets the game in progress aside before it reads.
+        // Without an answer the framing is all the check knows: a save the game wrote is never
+        // refused for want of one, and the load sets the game in progress aside before it reads.
         if (read < 0) return 1;
     }
     if (read) return 1;

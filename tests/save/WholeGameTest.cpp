@@ -33,6 +33,7 @@
 #include "item/PlacedItemSet.h"
 #include "people/UnitChef.h"
 #include "people/UnitServer.h"
+#include "core/ErrorReport.h"
 #include "core/LzwCoder.h"
 #include "save/GameFile.h"
 #include "save/GameFileArray.h"
@@ -55,6 +56,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <random>
 #include <string>
@@ -433,6 +435,10 @@ TEST_F(WholeSave, DamagedSectionsFailTheLoadWithTextNine) {
     EXPECT_EQ(cur_game.end_conds[0].size(), 1u);
 }
 
+namespace {
+std::string drawn_mark;
+} // namespace
+
 // The check reads every section as the load does, in a copy of the program, and touches
 // neither the game in progress nor the file: of copies of the save with one byte changed
 // (spread over the whole body, plain and compressed), it passes exactly those that load.
@@ -460,7 +466,14 @@ TEST_F(WholeSave, TheCheckPassesExactlyTheFilesThatLoad) {
         SCOPED_TRACE(testing::Message() << "byte " << at << (packed ? " compressed" : ""));
         dir.write("SAVE/FLIP.SAV", flipped);
         game_file_array.clear_error();
+        // The copy draws nothing: the report hook (the running program's frame presented
+        // before a box) is never run there; it would leave its mark in the folder.
+        drawn_mark = dir.path("DRAWN");
+        const ErrorReport::Hook kept_hook = error_report.hook_before_box;
+        error_report.hook_before_box = [] { std::ofstream(drawn_mark) << 1; };
         const int32_t checked = GameFile::check("SAVE\\FLIP.SAV");
+        error_report.hook_before_box = kept_hook;
+        EXPECT_FALSE(std::filesystem::exists(drawn_mark));
         const std::string why = game_file_array.error_text;
         EXPECT_TRUE(checked || why.find("SAVE\\FLIP.SAV") != std::string::npos) << why;
         EXPECT_TRUE(same_but_the_clock(save_as("SAVE\\AGAIN.SAV"), good)) << "the game in progress is untouched";
