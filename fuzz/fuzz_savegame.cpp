@@ -1,10 +1,9 @@
-// Saved games: the check (header and body framing, a compressed file expanded in memory), the
-// header reader, and a whole read of the header and body into the game's objects, from a
-// file of the input's bytes. A refused file is a clean 0; the file is never changed.
+// Saved games: the check (header and body framing, a compressed file expanded in memory, then
+// every section read by the load's readers with the references between them, here in this
+// process and released again) and the header reader, from a file of the input's bytes. A
+// refused file is a clean 0; the file is never changed.
 #include "FuzzSupport.h"
 #include "core/File.h"
-#include "game/CampaignVarArray.h"
-#include "game/GameEventSys.h"
 #include "save/GameFile.h"
 #include "save/GameFileArray.h"
 #include "save/SaveFileIo.h"
@@ -24,32 +23,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     fuzz_write("SAVE\\FUZZ.SAV", in.data, in.size);
     game_file_array.clear_error();
+    // No game runs here that the check could touch: it reads in this process.
+    GameFile::check_in_this_process = true;
     fuzz_guard([&] {
-        switch (in.selector % 3) {
-        case 0:
+        if (in.selector % 3 != 1) {
             GameFile::check("SAVE\\FUZZ.SAV");
-            break;
-        case 1: {
-            GameFile entry;
-            std::strcpy(entry.file_name, "SAVE\\FUZZ.SAV");
-            File file;
-            if (save_io::open(file, save_io::full_path(entry.file_name), false, entry.file_name))
-                entry.read_header(&file);
-            break;
+            return;
         }
-        default: {
-            GameFile entry;
-            std::strcpy(entry.file_name, "SAVE\\FUZZ.SAV");
-            File file;
-            if (save_io::open(file, save_io::full_path(entry.file_name), false, entry.file_name) &&
-                entry.read_header(&file))
-                GameFile::read_body(&file);
-            // The next input starts from a fresh game again.
-            game_event_sys.clear();
-            campaign_var_array.clear();
-            break;
-        }
-        }
+        GameFile entry;
+        std::strcpy(entry.file_name, "SAVE\\FUZZ.SAV");
+        File file;
+        if (save_io::open(file, save_io::full_path(entry.file_name), false, entry.file_name)) entry.read_header(&file);
     });
     return 0;
 }

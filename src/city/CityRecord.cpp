@@ -183,6 +183,13 @@ int City::read_record(const uint8_t* data, size_t size, size_t& used) {
         market_share[i] = MarketShare{b.market_share[i].amount, b.market_share[i].reserved};
     for (int32_t i = 0; i < LIST_COUNT; ++i) {
         lists[i]->clear(0);
+        // The room the adds below would grow to step by step, taken at once: a list of many
+        // thousand elements grew by a copy of itself every few elements.
+        const int64_t short_by = int64_t(images[i].count) - lists[i]->capacity;
+        if (short_by > 0) {
+            const int64_t step = lists[i]->grow_step;
+            lists[i]->resize_capacity(int32_t(lists[i]->capacity + (short_by + step - 1) / step * step));
+        }
         for (int32_t e = 0; e < images[i].count; ++e)
             lists[i]->add(images[i].elements + size_t(e) * size_t(lists[i]->elem_size));
         lists[i]->current = images[i].current;

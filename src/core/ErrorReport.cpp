@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <new>
+#include <unistd.h>
 
 namespace {
 const char* const CAPTION = "Morvanta 2";
@@ -42,6 +43,12 @@ bool ErrorReport::begin(bool fatal_report) {
 }
 
 void ErrorReport::present(const char* text, bool fatal_report) {
+    if (kept_in_copy) {
+        if (kept_in_copy->empty()) *kept_in_copy = text;
+        if (fatal_report) _exit(FATAL_EXIT_CODE & 0xFF);
+        error_box_active = 0;
+        return;
+    }
     if (hook_before_box) hook_before_box();
     show_system_cursor(true);
     platform_message_box(platform_main_window(), text, CAPTION, MBT_OK | MBT_ICON_ERROR);

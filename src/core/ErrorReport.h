@@ -20,6 +20,10 @@ public:
 
     // The returning reports shown so far, by text, with how often each came.
     std::map<std::string, int32_t> shown_texts;
+    // Set in a copy of the program that only reads a file for the program that runs (the check
+    // of a saved game): the first report's text is kept here and nothing is shown or drawn, as
+    // the window and the device are the running program's; a fatal report ends the copy at once.
+    std::string* kept_in_copy = nullptr;
 
     ErrorReport();
 

@@ -42,8 +42,8 @@ int File::open_with(const char* name, int show_error_flag, int framed_flag, int 
 
     const std::string path = resolve_game_path(name);
     int fd = ::open(path.c_str(), flags | O_CLOEXEC, 0644);
+    struct stat st {};
     if (fd >= 0) {
-        struct stat st;
         if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
             ::close(fd);
             fd = -1;
@@ -54,6 +54,7 @@ int File::open_with(const char* name, int show_error_flag, int framed_flag, int 
         return 0;
     }
     file_handle = fd;
+    read_only_size = (flags & O_ACCMODE) == O_RDONLY ? int64_t(st.st_size) : -1;
     return 1;
 }
 
@@ -87,6 +88,7 @@ void File::file_close() {
     io_failed = 0;
     if (file_handle >= 0) ::close(file_handle);
     file_handle = -1;
+    read_only_size = -1;
 }
 
 void File::set_buffered() {
@@ -359,6 +361,7 @@ int32_t File::file_pos() {
 }
 
 int32_t File::file_size() {
+    if (read_only_size >= 0) return int32_t(uint32_t(read_only_size));
     if (io_buffer && io_writing) flush();
     struct stat st;
     if (file_handle < 0 || fstat(file_handle, &st) != 0) return 0;

@@ -19,6 +19,9 @@ public:
     uint8_t framed = 0;
     // Set by the caller after opening: a read that the end of the file cuts off fails.
     uint8_t strict_end = 0;
+    // The size of a file opened only for reading, taken when it was opened: the readers bound
+    // every record by it, and asking the system each time cost a call per field. -1 otherwise.
+    int64_t read_only_size = -1;
     static constexpr int32_t BUFFER_SIZE = 64 * 1024;
 
     File() = default;

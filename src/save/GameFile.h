@@ -78,11 +78,17 @@ public:
     static int32_t write_body_part1(File* file);
     static int32_t write_body_part2(File* file);
 
-    // Reads and verifies a save without touching the game or the file: the header (magic and
-    // format byte) and the body's 44 markers in order, the file ending right after the last.
-    // A compressed file is expanded in memory. 1 when it passes; else 0 with the error text.
+    // Reads and verifies a save without touching the game in progress or the file: the header
+    // (magic and format byte), the body's 44 markers in order with the file ending right after
+    // the last, then every section as the load reads it (see GameFileCheck.cpp). A compressed
+    // file is expanded first. 1 when it passes; else 0 with one error text naming the file.
     static int32_t check(const char* file_name);
     static int32_t check_bytes(const std::vector<uint8_t>& bytes, const char* file_name);
+    // The sections part of the check, for a file whose framing holds.
+    static int32_t check_sections(const char* file_name);
+    // Where no game runs that the check could touch (the fuzzing harness), the sections are
+    // read in this process and released again, instead of in a copy of it.
+    static bool check_in_this_process;
 
     // After a load has set the game up: the random sequences go on from the saved seeds.
     static void continue_saved_random();

@@ -56,6 +56,7 @@ bool open(File& file, const std::string& path, bool create, const char* shown_na
     if (fd < 0) return false;
     std::snprintf(file.file_name, sizeof file.file_name, "%s", shown_name ? shown_name : path.c_str());
     file.file_handle = fd;
+    file.read_only_size = create ? -1 : int64_t(st.st_size);
     file.show_error = 0;
     file.framed = 1;
     file.strict_end = 1;

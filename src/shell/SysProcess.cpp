@@ -215,7 +215,9 @@ void Sys::process() {
     city_view.last_selected_firm = city_view.cached_selected_firm;
     if (CityView::hotkey_wait_frames) --CityView::hotkey_wait_frames;
     tips_array.process();
-    car_array.process();
+    // The traffic steps with the world: a paused game keeps its cars where they are (the city
+    // view rebuilds a new city's traffic itself while paused).
+    if (world_runs) car_array.process();
     // The loop ends after this frame.
     if (close_requested) quit = 1;
 }

@@ -437,7 +437,9 @@ int32_t Car::read(File* file) {
     wait_start = 0;
     std::memset(bounds, 0, sizeof bounds);
     bounds_known = stuck = visible = 0;
-    last_seen = 0;
+    // A loaded car counts as seen at the load: from zero every car the first frame does not
+    // show would count as long unseen, and the traffic step would move it away at once.
+    last_seen = sys.frame_time_ms;
     actor_id = 0;
     for (CarLight& l : lights) {
         l.on = 0;

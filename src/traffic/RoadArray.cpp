@@ -26,6 +26,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 City* city_of(int32_t city_id) {
@@ -265,9 +266,16 @@ int RoadArray::load(FileMem* file, const char* name) {
     }
     // Node and link ids are positions: the stored graph is read into an empty one.
     if (path_graph->node_count() || path_graph->link_count() || !path_graph->read(file)) return fail();
+    // Building the intersections sets their links to stop; the links' signals come back as
+    // written, with the phases the state below brings back.
+    std::vector<int8_t> signals(size_t(path_graph->link_count()) + 1, 0);
+    for (int32_t id = 1; id <= path_graph->link_count(); ++id)
+        if (const PathLink* link = path_graph->get_link(id)) signals[size_t(id)] = link->signal_state;
     RoadIntersectArray scratch;
     RoadIntersectArray* intersections = city ? city->intersections : &scratch;
     intersections->build(path_graph);
+    for (int32_t id = 1; id <= path_graph->link_count(); ++id)
+        if (PathLink* link = path_graph->get_link(id)) link->signal_state = signals[size_t(id)];
     if (!intersections->read_state(file)) return fail();
     if (capacity > 0) grow(capacity);
     for (int32_t i = 1; i <= count; ++i) {

@@ -23,6 +23,10 @@ int32_t Walker::write_save(File* file) {
     b.sector_slot = sector ? 1 : 0;
     b.city_map_slot = city_map ? 1 : 0;
     b.route_slot = route ? 1 : 0;
+    // The view's actors and the reserved word belong to this run: a load clears them, so the
+    // file holds them cleared and a loaded game saves as the game it came from.
+    b.actor_id = b.second_actor_id = 0;
+    std::memset(b.reserved_1, 0, sizeof b.reserved_1);
     if (!file->file_write(&b, sizeof b) || !members.write_file(file)) return 0;
     if (!route) return 1;
     const int32_t n = route->count();
@@ -83,6 +87,9 @@ int32_t Walker::read_save(File* file) {
     // Actors belong to the view that made them; the view makes new ones.
     actor_id = second_actor_id = 0;
     std::memset(reserved_1, 0, sizeof reserved_1);
+    // An animation state outside walking and idle is set again; the animation keeps the time
+    // it started, as saved.
+    const uint32_t saved_anim_start = anim_start;
     if (anim_kind < 1) {
         set_walking(1);
         set_walking(0);
@@ -90,6 +97,7 @@ int32_t Walker::read_save(File* file) {
         set_walking(0);
         set_walking(1);
     }
+    anim_start = saved_anim_start;
     city_map = city->city_map;
     city_map_slot = city_map ? 1 : 0;
     sector = city_map ? city_map->find_sector(D3DVECTOR{x, y, z}) : nullptr;

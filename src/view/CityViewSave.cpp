@@ -12,9 +12,15 @@ int32_t CityView::write_save(File* file) {
     const ViewCamera& camera = camera_manager.progress < 1.0f ? camera_manager.target
                                : view3d                       ? view3d->camera
                                                               : camera_manager.current;
-    return file->file_write(&camera, sizeof camera) && file->file_write(&city_index, 2) &&
-                   file->file_write(&selected_occupier, 2) && file->file_write(&open_floor, 2) &&
-                   file->file_write(&selected_room, 2) && file->file_write(&wall_display, 1)
+    // Only what the saved game holds is named: a number left from a game that ended, or from a
+    // restaurant sold meanwhile, would make the load refuse the file.
+    const int16_t city = city_index > 0 && city_array.get_city(city_index) ? city_index : 0;
+    const int16_t occupier = selected_occupier > 0 && occupier_array.get(selected_occupier) ? selected_occupier : 0;
+    const int16_t floor = open_floor > 0 && floor_array.get_floor(open_floor) ? open_floor : 0;
+    const int16_t room = selected_room > 0 ? selected_room : 0;
+    return file->file_write(&camera, sizeof camera) && file->file_write(&city, 2) &&
+                   file->file_write(&occupier, 2) && file->file_write(&floor, 2) &&
+                   file->file_write(&room, 2) && file->file_write(&wall_display, 1)
                ? 1
                : 0;
 }

@@ -1,9 +1,10 @@
 // A saved game whose framing holds but one of its company, people, interior or supply
-// sections does not read, loaded on the whole program from the load panel: the load fails
-// with text 9, the player is told, and the game in progress, set aside before the load, is
-// back as it was; the file stays as it was and the set-aside copy is gone. The quick load of
-// such a file ends the same way. From the title menu there is no game to keep: a failed load
-// there lands on the title menu over a fresh background game.
+// sections does not read, loaded on the whole program from the load panel or by the quick load:
+// the check refuses it with one message naming the file before anything ends, and the game in
+// progress plays on. A file damaged after the check (a fault only the load can see) fails the
+// load with text 9: the game in progress, set aside before the load, is back as it was, the
+// file stays as it was and the set-aside copy is gone. From the title menu there is no game to
+// keep: such a failed load lands on the title menu over a fresh background game.
 #include "../shell/SysWindowFixture.h"
 #include "SectionKit.h"
 
@@ -31,6 +32,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -193,60 +195,94 @@ TEST_F(FailedLoad, ADamagedSectionBringsBackTheGameInProgress) {
         {"special customers cut short", 39, Bytes().chunk("abc", 3).b},
         {"a negative performance-group count", 41, Bytes().chunk_of<int32_t>(-1).b},
     };
-    // The load from the load panel, or the quick load (the last case) of the same bytes.
-    const auto load_fails_to_the_title = [&](const std::vector<uint8_t>& bad, bool quick) {
+    // The check reads every section before anything ends: the load from the load panel, or the
+    // quick load (the last case), refuses the file with one message naming it, and the game in
+    // progress plays on untouched, never set aside.
+    const auto refused_before_loading = [&](const std::vector<uint8_t>& bad, bool quick) {
         const char* name = quick ? "QUICKSAV.SAV" : "BAD.SAV";
         dir.write(std::string("save/SAVE/") + name, bad);
         game_file_array.scan(".\\", 1);
         GameFile* entry = game_file_array.find((std::string("SAVE\\") + name).c_str());
         ASSERT_NE(entry, nullptr);
-        ASSERT_EQ(GameFile::check(entry->file_name), 1) << "the framing holds";
         mark_game();
         platform_message_box_reset_log();
         if (quick)
             sys.quick_load();
         else
             EXPECT_EQ(game_option_menu.load_saved_game(entry, true), 0);
-        EXPECT_EQ(std::string(game_file_array.error_text).rfind(t_error.id_9(), 0), 0u) << game_file_array.error_text;
-        EXPECT_GT(platform_message_box_shown_count(), 0);
+        EXPECT_EQ(platform_message_box_shown_count(), 1) << "one message";
         EXPECT_NE(platform_message_box_last_text().find(name), std::string::npos) << platform_message_box_last_text();
         EXPECT_FALSE(main_menu.is_visible()) << "the game goes on";
-        EXPECT_FALSE(game_option_menu.is_visible());
+        EXPECT_EQ(sys.view_mode, VIEW_MODE_CITY) << "in the game's city";
+        EXPECT_EQ(group_array.size(), 2) << "the game's own two companies";
+        EXPECT_TRUE(marked()) << "the game in progress was never set aside";
+        EXPECT_EQ(cur_game.in_game, 1);
+        EXPECT_EQ(dir.read(std::string("save/SAVE/") + name), bad);
+        EXPECT_FALSE(std::filesystem::exists(dir.path("save/SAVE/RECOVERY.KEEP")));
+    };
+    const auto damaged = [&](const Case& c) {
+        std::vector<uint8_t> bad(good.begin(), good.begin() + std::ptrdiff_t(starts[size_t(c.section - 1)]));
+        bad.insert(bad.end(), c.bytes.begin(), c.bytes.end());
+        bad.insert(bad.end(), good.begin() + std::ptrdiff_t(starts[size_t(c.section)] - 6), good.end());
+        return bad;
+    };
+    for (size_t k = 0; k < cases.size(); ++k) {
+        SCOPED_TRACE(cases[k].what);
+        refused_before_loading(damaged(cases[k]), false);
+        if (k + 1 == cases.size()) refused_before_loading(damaged(cases[k]), true);
+    }
+
+    // A fault the check cannot see: the file is good when checked and damaged when the load
+    // opens it (the load's first progress step writes the damage). The game in progress, set
+    // aside before the load, is back with the load's message.
+    static std::string swap_path;
+    static std::vector<uint8_t> swap_bytes;
+    loading_progress.step_observer = [](const char*) {
+        if (swap_path.empty()) return;
+        std::ofstream(swap_path, std::ios::binary | std::ios::trunc)
+            .write(reinterpret_cast<const char*>(swap_bytes.data()), std::streamsize(swap_bytes.size()));
+        swap_path.clear();
+    };
+    const std::vector<uint8_t> late = damaged(cases.back());
+    const auto damaged_after_the_check = [&](bool quick) {
+        const char* name = quick ? "QUICKSAV.SAV" : "LATE.SAV";
+        dir.write(std::string("save/SAVE/") + name, good);
+        game_file_array.scan(".\\", 1);
+        GameFile* entry = game_file_array.find((std::string("SAVE\\") + name).c_str());
+        ASSERT_NE(entry, nullptr);
+        swap_path = dir.path(std::string("save/SAVE/") + name), swap_bytes = late;
+        platform_message_box_reset_log();
+        if (quick)
+            sys.quick_load();
+        else
+            EXPECT_EQ(game_option_menu.load_saved_game(entry, true), 0);
+        EXPECT_TRUE(swap_path.empty()) << "the file was damaged after the check";
+        EXPECT_EQ(std::string(game_file_array.error_text).rfind(t_error.id_9(), 0), 0u) << game_file_array.error_text;
+        EXPECT_NE(platform_message_box_last_text().find(name), std::string::npos) << platform_message_box_last_text();
+        EXPECT_EQ(dir.read(std::string("save/SAVE/") + name), late);
+        EXPECT_FALSE(std::filesystem::exists(dir.path("save/SAVE/RECOVERY.KEEP"))) << "the set-aside copy is gone";
+    };
+    for (bool quick : {false, true}) {
+        SCOPED_TRACE(quick ? "quick load" : "load panel");
+        mark_game();
+        damaged_after_the_check(quick);
+        EXPECT_FALSE(main_menu.is_visible()) << "the game goes on";
         EXPECT_EQ(sys.view_mode, VIEW_MODE_CITY) << "in the game's city";
         EXPECT_EQ(group_array.size(), 2) << "the game's own two companies";
         EXPECT_TRUE(marked()) << "the game in progress is back";
         EXPECT_EQ(cur_game.in_game, 1);
-        EXPECT_EQ(dir.read(std::string("save/SAVE/") + name), bad);
-        EXPECT_FALSE(std::filesystem::exists(dir.path("save/SAVE/RECOVERY.KEEP"))) << "the set-aside copy is gone";
-    };
-    for (size_t k = 0; k < cases.size(); ++k) {
-        const Case& c = cases[k];
-        SCOPED_TRACE(c.what);
-        std::vector<uint8_t> bad(good.begin(), good.begin() + std::ptrdiff_t(starts[size_t(c.section - 1)]));
-        bad.insert(bad.end(), c.bytes.begin(), c.bytes.end());
-        bad.insert(bad.end(), good.begin() + std::ptrdiff_t(starts[size_t(c.section)] - 6), good.end());
-        load_fails_to_the_title(bad, false);
-        if (k + 1 == cases.size()) load_fails_to_the_title(bad, true);
     }
-    // From the title menu the background game is not kept: the failed load ends on the title
+    // From the title menu the background game is not kept: such a failed load ends on the title
     // menu over a fresh background game.
     {
-        const Case& c = cases.front();
-        std::vector<uint8_t> bad(good.begin(), good.begin() + std::ptrdiff_t(starts[size_t(c.section - 1)]));
-        bad.insert(bad.end(), c.bytes.begin(), c.bytes.end());
-        bad.insert(bad.end(), good.begin() + std::ptrdiff_t(starts[size_t(c.section)] - 6), good.end());
-        dir.write("save/SAVE/BAD.SAV", bad);
-        game_file_array.scan(".\\", 1);
-        GameFile* entry = game_file_array.find("SAVE\\BAD.SAV");
-        ASSERT_NE(entry, nullptr);
         main_menu.load_textures();
         main_menu.open();
-        EXPECT_EQ(game_option_menu.load_saved_game(entry, false), 0);
+        damaged_after_the_check(false);
         EXPECT_TRUE(main_menu.is_visible()) << "the title menu";
         EXPECT_EQ(sys.view_mode, VIEW_MODE_CITY) << "over the background game's city";
         EXPECT_FALSE(marked()) << "the partly loaded game does not stay";
-        EXPECT_FALSE(std::filesystem::exists(dir.path("save/SAVE/RECOVERY.KEEP")));
     }
+    loading_progress.step_observer = nullptr;
 
     // The companies and the people of those cases, undamaged, load: each case fails for its
     // own damage.

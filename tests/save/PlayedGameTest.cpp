@@ -115,8 +115,14 @@ protected:
         input_device.push_key_down(scan, input_time);
         step();
     }
-    // A row of the load and save panel, scrolled into sight as the panel draws it.
+    // A row of the load and save panel, scrolled into sight as the panel draws it; a row out
+    // of sight (the list keeps its scroll between openings, and several seeds' saves fill it)
+    // is brought into sight first, as the player moves the list's bar.
     void click_row(int32_t i) {
+        if (i < game_option_menu.first_visible() || i > game_option_menu.last_visible()) {
+            game_option_menu.scroll_bar.set_position(i);
+            step();
+        }
         ASSERT_GE(i, game_option_menu.first_visible());
         ASSERT_LE(i, game_option_menu.last_visible());
         click(game_option_menu.entries[size_t(i - 1)].button);
@@ -348,8 +354,8 @@ protected:
     }
 
     // Save, end the game from the options menu, load from the title, save again.
-    // `also_not_yet`: further sections a game of its kind still writes anew after a load.
-    void round_trip(const char* title, const std::set<size_t>& also_not_yet = {}) {
+    // `not_yet`: sections a game of its kind still writes anew after a load.
+    void round_trip(const char* title, std::set<size_t> not_yet = {}) {
         const Seen before = seen();
         const std::string file = save_through_the_panel(title);
         ASSERT_FALSE(file.empty());
@@ -360,15 +366,12 @@ protected:
         ASSERT_FALSE(main_menu.is_visible()) << game_file_array.error_text;
         ASSERT_EQ(cur_game.in_game, 1);
         EXPECT_EQ(seen(), before);
-        // A second save of the loaded game equals the first in every section but those a load
-        // still sets up anew: the random seeds (drawn by the first frames of the loaded city),
-        // the cities', walkers' and cars' records (people and cars placed again, derived
-        // counts); MORVANTA_PLAYED_SECTIONS=1 compares those too.
+        // A second save of the loaded game equals the first in every section but those a game
+        // of its kind still sets up anew on a load; MORVANTA_PLAYED_SECTIONS=1 compares those
+        // too.
         const std::string again = save_through_the_panel(title);
         ASSERT_FALSE(again.empty());
         const std::vector<uint8_t> second = bytes_of(again);
-        std::set<size_t> not_yet{2, 14, 15, 16};
-        not_yet.insert(also_not_yet.begin(), also_not_yet.end());
         if (std::getenv("MORVANTA_PLAYED_SECTIONS")) not_yet.clear();
         expect_same_sections(first, second, not_yet);
         if (const char* keep = std::getenv("MORVANTA_PLAYED_KEEP")) {

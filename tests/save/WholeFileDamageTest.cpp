@@ -1,7 +1,7 @@
 // Damaged sections inside a whole saved game, loaded the way the player loads one, through the
 // load panel: the sample town with a walker on a route, a recipe with notes, a visitor, goals,
-// restaurants, lights and decor is saved; each damaged copy fails its section with text 9, the
-// file stays as it was, and the player lands on the title menu over a fresh background game.
+// restaurants, lights and decor is saved; the check refuses each damaged copy with its section's
+// message naming the file, the file stays as it was, and the game in progress plays on.
 // A decor folder that climbs out of the game data is no damage: the model comes from the
 // default folder.
 #include "../shell/SysWindowFixture.h"
@@ -191,29 +191,26 @@ protected:
         }
         return b;
     }
-    // The game the title menu stands over: a fresh background game, none of the saved game's
-    // things.
-    static void expect_fresh_game() {
-        EXPECT_TRUE(main_menu.is_visible()) << "the title menu";
-        EXPECT_FALSE(game_option_menu.is_visible());
-        EXPECT_TRUE(cur_game.in_game) << "the background game";
-        EXPECT_EQ(int(cur_game.campaign_id), 0);
-        EXPECT_EQ(int(cur_game.scenario_id), 0);
-        EXPECT_GT(city_array.size(), 0);
+    // The game in progress as it was saved, never set aside: its recipe and its walker on the
+    // route of three nodes; the load panel stays open with the message.
+    void expect_game_untouched() const {
+        EXPECT_TRUE(game_option_menu.is_visible());
+        EXPECT_TRUE(cur_game.in_game);
+        bool soup = false;
         for (int32_t i = 1; i <= recipe_array.size(); ++i)
-            if (const Recipe* r = recipe_array.get(i)) {
-                EXPECT_STRNE(r->name, "Harbour soup");
-            }
-        for (int32_t i = 1; i <= walker_array.size(); ++i)
-            if (const Walker* w = walker_array.get(i)) {
-                EXPECT_EQ(w->route, nullptr) << "the saved walker";
-            }
+            if (const Recipe* r = recipe_array.get(i)) soup = soup || std::strcmp(r->name, "Harbour soup") == 0;
+        EXPECT_TRUE(soup) << "the game's recipe";
+        const Walker* w = walker_array.get(1);
+        ASSERT_NE(w, nullptr);
+        ASSERT_NE(w->route, nullptr);
+        EXPECT_EQ(w->route->count(), route_ids.front());
+        EXPECT_FALSE(std::filesystem::exists(dir.path("save/SAVE/RECOVERY.KEEP")));
     }
 };
 } // namespace
 
 // Each case of the table, then a decor folder out of the data, then the good file.
-TEST_F(WholeFileDamage, EachDamagedSectionFallsBackToAFreshGameWithTheFileUnchanged) {
+TEST_F(WholeFileDamage, EachDamagedSectionIsRefusedBeforeAnythingEndsWithTheFileUnchanged) {
     const int32_t decors = decor_array.size();
     ASSERT_GT(decors, 0);
     const SavedSections good(save_as("SAVE\\GOOD.SAV"));
@@ -307,9 +304,10 @@ TEST_F(WholeFileDamage, EachDamagedSectionFallsBackToAFreshGameWithTheFileUnchan
         const FileBytes bad = good.with_section(c.section, c.bytes);
         dir.write("save/SAVE/BAD.SAV", bad);
         EXPECT_EQ(load_through_panel("SAVE\\BAD.SAV"), 0);
-        EXPECT_EQ(std::string(GameFile::error_text()).rfind(t_error.id_9(), 0), 0u) << GameFile::error_text();
+        EXPECT_NE(std::string(GameFile::error_text()).find("SAVE\\BAD.SAV"), std::string::npos)
+            << GameFile::error_text();
         EXPECT_EQ(dir.read("save/SAVE/BAD.SAV"), bad) << "the file is left as it was";
-        expect_fresh_game();
+        expect_game_untouched();
     }
 
     // A decor folder that climbs out of the game data is no damage: the whole game loads and

@@ -33,6 +33,8 @@
 #include "item/PlacedItemSet.h"
 #include "people/UnitChef.h"
 #include "people/UnitServer.h"
+#include "core/ErrorReport.h"
+#include "core/LzwCoder.h"
 #include "save/GameFile.h"
 #include "save/GameFileArray.h"
 #include "shell/ProgramEntry.h"
@@ -54,7 +56,9 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <fstream>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -199,6 +203,13 @@ protected:
         std::string path = name;
         std::replace(path.begin(), path.end(), '\\', '/');
         return dir.read(path);
+    }
+    // Two saves hold the same game: every section alike but the calendar's (its play-time
+    // fields follow the wall clock).
+    static bool same_but_the_clock(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+        const std::vector<size_t> sa = section_starts(a), sb = section_starts(b);
+        if (sa.size() != starts_expected() || sb.size() != starts_expected()) return false;
+        return std::equal(a.begin() + std::ptrdiff_t(sa[1]), a.end(), b.begin() + std::ptrdiff_t(sb[1]), b.end());
     }
     int32_t load_as(const char* name) {
         GameFile entry;
@@ -404,13 +415,76 @@ TEST_F(WholeSave, DamagedSectionsFailTheLoadWithTextNine) {
         bad.insert(bad.end(), c.bytes.begin(), c.bytes.end());
         bad.insert(bad.end(), good.begin() + std::ptrdiff_t(starts[size_t(c.section)] - 6), good.end());
         dir.write("SAVE/BAD.SAV", bad);
+        // The check refuses it first, with one text naming the file, and the game in progress
+        // saves as it did before.
+        game_file_array.clear_error();
+        EXPECT_EQ(GameFile::check("SAVE\\BAD.SAV"), 0);
+        EXPECT_NE(std::string(game_file_array.error_text).find("SAVE\\BAD.SAV"), std::string::npos)
+            << game_file_array.error_text;
+        EXPECT_TRUE(same_but_the_clock(save_as("SAVE\\AGAIN.SAV"), good)) << "the game in progress is untouched";
         end_game();
         EXPECT_EQ(load_as("SAVE\\BAD.SAV"), 0);
         EXPECT_EQ(std::string(game_file_array.error_text).rfind(t_error.id_9(), 0), 0u) << game_file_array.error_text;
         EXPECT_EQ(dir.read("SAVE/BAD.SAV"), bad);
+        end_game();
+        ASSERT_EQ(load_as("SAVE\\GOOD.SAV"), 1) << game_file_array.error_text;
     }
     end_game();
     ASSERT_EQ(load_as("SAVE\\GOOD.SAV"), 1) << game_file_array.error_text;
     EXPECT_EQ(visitor_array.size(), 1);
     EXPECT_EQ(cur_game.end_conds[0].size(), 1u);
+}
+
+namespace {
+std::string drawn_mark;
+} // namespace
+
+// The check reads every section as the load does, in a copy of the program, and touches
+// neither the game in progress nor the file: of copies of the save with one byte changed
+// (spread over the whole body, plain and compressed), it passes exactly those that load.
+TEST_F(WholeSave, TheCheckPassesExactlyTheFilesThatLoad) {
+    const std::vector<uint8_t> good = save_as("SAVE\\GOOD.SAV");
+    const std::vector<size_t> starts = section_starts(good);
+    ASSERT_EQ(starts.size(), starts_expected());
+    ASSERT_EQ(GameFile::check("SAVE\\GOOD.SAV"), 1) << game_file_array.error_text;
+    std::mt19937 pick(158);
+    int32_t passed = 0, refused = 0;
+    for (int32_t k = 0; k < 40; ++k) {
+        const bool packed = k % 4 == 3;
+        std::vector<uint8_t> flipped = good;
+        const size_t at = starts[0] + pick() % (good.size() - starts[0]);
+        flipped[at] = uint8_t(flipped[at] ^ (1u << (pick() % 8)));
+        if (packed) {
+            LzwCoder coder;
+            std::vector<uint8_t> codes(flipped.size() * 2 + 64);
+            const int32_t bits =
+                coder.compress(flipped.data(), int32_t(flipped.size()), codes.data(), int32_t(codes.size()));
+            ASSERT_GT(bits, 0);
+            codes.resize(size_t((bits + 7) / 8));
+            flipped.swap(codes);
+        }
+        SCOPED_TRACE(testing::Message() << "byte " << at << (packed ? " compressed" : ""));
+        dir.write("SAVE/FLIP.SAV", flipped);
+        game_file_array.clear_error();
+        // The copy draws nothing: the report hook (the running program's frame presented
+        // before a box) is never run there; it would leave its mark in the folder.
+        drawn_mark = dir.path("DRAWN");
+        const ErrorReport::Hook kept_hook = error_report.hook_before_box;
+        error_report.hook_before_box = [] { std::ofstream(drawn_mark) << 1; };
+        const int32_t checked = GameFile::check("SAVE\\FLIP.SAV");
+        error_report.hook_before_box = kept_hook;
+        EXPECT_FALSE(std::filesystem::exists(drawn_mark));
+        const std::string why = game_file_array.error_text;
+        EXPECT_TRUE(checked || why.find("SAVE\\FLIP.SAV") != std::string::npos) << why;
+        EXPECT_TRUE(same_but_the_clock(save_as("SAVE\\AGAIN.SAV"), good)) << "the game in progress is untouched";
+        end_game();
+        EXPECT_EQ(load_as("SAVE\\FLIP.SAV"), checked) << why << " / " << game_file_array.error_text;
+        EXPECT_EQ(dir.read("SAVE/FLIP.SAV"), flipped);
+        (checked ? passed : refused) += 1;
+        end_game();
+        ASSERT_EQ(load_as("SAVE\\GOOD.SAV"), 1) << game_file_array.error_text;
+    }
+    // Both outcomes came up.
+    EXPECT_GT(passed, 0);
+    EXPECT_GT(refused, 0);
 }

@@ -108,7 +108,8 @@ TEST_F(WorldRecordBytes, ADecorInASubFolder) {
 }
 
 // The city view while a camera move runs: the move's target, then the four ids and the wall
-// display.
+// display. A city, occupier or storey the game does not hold (left from a game that ended) is
+// written as none, so that the load does not refuse the save for it.
 TEST_F(WorldRecordBytes, TheCityViewDuringACameraMove) {
     ViewCamera target{};
     target.init();
@@ -116,13 +117,20 @@ TEST_F(WorldRecordBytes, TheCityViewDuringACameraMove) {
     target.distance = 777;
     city_view.camera_manager.target = target;
     city_view.camera_manager.progress = 0.25f;
-    city_view.city_index = 1, city_view.selected_occupier = 4, city_view.open_floor = 0, city_view.selected_room = 2;
+    // Numbers past what the game holds.
+    city_view.city_index = int16_t(city_array.size() + 1);
+    city_view.selected_occupier = int16_t(occupier_array.size() + 4);
+    city_view.open_floor = 0, city_view.selected_room = 2;
     city_view.wall_display = 3;
     const std::vector<uint8_t> bytes = stream.write([](File* f) { return city_view.write_save(f); });
     Bytes want;
-    want.chunk(&target, 40).chunk_of<int16_t>(1).chunk_of<int16_t>(4).chunk_of<int16_t>(0).chunk_of<int16_t>(2);
+    want.chunk(&target, 40).chunk_of<int16_t>(0).chunk_of<int16_t>(0).chunk_of<int16_t>(0).chunk_of<int16_t>(2);
     want.chunk_of<uint8_t>(3);
     EXPECT_EQ(bytes, want.b);
+    EXPECT_EQ(stream.read(bytes, [](File* f) { return city_view.read_save(f); }), 1);
+    EXPECT_EQ(city_view.selected_room, 2);
+    city_view.set_mode(0);
+    city_view.selected_room = 0;
 }
 
 // A city box: the 16-bit slot count, the flag, the 29 bytes (extent, mark, city, number).

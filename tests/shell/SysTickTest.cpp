@@ -346,10 +346,17 @@ TEST_F(SysTick, CloseRequestIsTheLastStepAndTheTrafficRuns) {
         d = 100; // the key 10,000 x 0.01
     car_array.pending_adds = 0;
     car_array.last_add_time = 0;
+    // Paused, the traffic stands still with the world: nothing is added or moved.
+    sys.game_speed = 0;
+    sys.process();
+    EXPECT_EQ(car_array.pending_adds, 0);
+    EXPECT_EQ(car_array.last_add_time, 0u);
+    sys.game_speed = 1;
     sys.close_requested = 1;
     sys.process();
     EXPECT_EQ(sys.quit, 1);
     EXPECT_EQ(car_array.pending_adds, 5);
+    sys.game_speed = 0;
     for (float& d : car_array.hourly_density)
         d = 0;
     car_array.pending_adds = 0;

@@ -260,6 +260,9 @@ TEST_F(Cars, TheRecordRoundTripsAndDamagedRecordsFailTheirRead) {
     const std::vector<uint8_t> good = bytes_of(path);
     ASSERT_EQ(good.size(), size_t(Car::RECORD_SIZE));
 
+    // Read in a later frame: the car counts as seen then, not as unseen since time zero
+    // (which would have the traffic step move every hidden car at the first tick).
+    sys.frame_time_ms = 987654;
     Car back;
     File in;
     in.file_open(path.c_str(), 0, 0);
@@ -276,6 +279,7 @@ TEST_F(Cars, TheRecordRoundTripsAndDamagedRecordsFailTheirRead) {
     EXPECT_EQ(back.remove_mark, 1);
     EXPECT_EQ(back.visible, 0);
     EXPECT_EQ(back.stuck, 0);
+    EXPECT_EQ(back.last_seen, 987654u);
     EXPECT_EQ(std::memcmp(back.spline->points, c->spline->points, sizeof c->spline->points), 0);
     back.initialised = 0; // its link count belongs to the car written
 

@@ -245,6 +245,8 @@ TEST_F(PedestrianSave, AWalkerWithARouteOfThreeHasItsGoldenBytes) {
     want.chunk_of(w.attachment.walker_id);
     world_record(want, w.attachment);
     WalkerBlock b = w;
+    b.actor_id = b.second_actor_id = 0; // the view's, cleared on a load: written cleared
+    std::memset(b.reserved_1, 0, sizeof b.reserved_1);
     b.anim_set_slot = w.anim_set ? 1 : 0;
     b.sector_slot = b.city_map_slot = b.route_slot = 1;
     want.chunk(&b, sizeof b);
@@ -265,6 +267,15 @@ TEST_F(PedestrianSave, WalkersComeBackWithTheirRouteMapAndMembers) {
     lead_walker->reserved_1[0] = 7;
     const std::vector<uint8_t> bytes = save_walkers();
     std::vector<WalkerBlock> before;
+    {
+        // The view's actors and the reserved word are written cleared, as a load leaves them.
+        const WalkerBlock held = *lead_walker;
+        lead_walker->actor_id = lead_walker->second_actor_id = 0;
+        std::memset(lead_walker->reserved_1, 0, sizeof lead_walker->reserved_1);
+        EXPECT_EQ(save_walkers(), bytes);
+        lead_walker->actor_id = held.actor_id, lead_walker->second_actor_id = held.second_actor_id;
+        std::memcpy(lead_walker->reserved_1, held.reserved_1, sizeof held.reserved_1);
+    }
     for (int32_t i = 1; i <= walker_array.size(); ++i)
         before.push_back(*walker_array.get(i));
     lead_walker->actor_id = lead_walker->second_actor_id = 0; // the view's actors go with it
@@ -322,14 +333,17 @@ TEST_F(PedestrianSave, TheAnimationSetFollowsTheModelClassAndItsUserSet) {
         lone = walker_array.get(walker_array.size());
         EXPECT_EQ(lone->anim_set, animation_res.get_set(c.want_set)) << c.model_class << "/" << c.body;
     }
-    // An animation kind outside 1..2 is set walking again (below 1 idle, above 2 walking).
+    // An animation kind outside 1..2 is set walking again (below 1 idle, above 2 walking); the
+    // animation keeps the time it started.
     for (auto [stored, want] : {std::pair<int16_t, int16_t>{0, 0}, {-3, 0}, {5, 1}, {2, 2}}) {
         lone->anim_kind = stored;
+        lone->anim_start = 4242;
         const std::vector<uint8_t> bytes = save_walkers();
         walker_array.free_all();
         ASSERT_EQ(load_walkers(bytes), 1);
         lone = walker_array.get(walker_array.size());
         EXPECT_EQ(int16_t(lone->anim_kind), want) << stored;
+        EXPECT_EQ(lone->anim_start, 4242u) << stored;
     }
 }
 

@@ -75,6 +75,21 @@ protected:
         road_res_2.deinit();
         game_play_res.free();
     }
+    // The city's network emptied for a load, its graph still attached to the map.
+    void empty_network() {
+        town.road_array->free();
+        town.intersections->clear();
+        road_occupier_array.free_all();
+        traffic_light_array.clear();
+        graph->deinit();
+        graph->init();
+        town.road_array->path_graph = graph;
+    }
+    // Bytes in the save's own framing loaded through a memory copy, as the city record does.
+    int load_network(const std::vector<uint8_t>& bytes, FileMem& mem) {
+        mem.file_open_mem(bytes.data(), int32_t(bytes.size()), 0, 1);
+        return town.road_array->load(&mem, "SECTION");
+    }
     void add_piece(int32_t model, float px, float py) {
         RoadArray& roads = *town.road_array;
         RoadPiece* p = roads.get(roads.add(town.city_id));
@@ -190,17 +205,9 @@ TEST_F(RoadNetworkSave, TheCityRecordEndsWithTheRoadNetwork) {
 // make the same graph, intersection state and pieces, and are used up exactly.
 TEST_F(RoadNetworkSave, TheGoldenBytesReadBackIntoTheSameNetwork) {
     const std::vector<uint8_t> want = golden();
-    town.road_array->free();
-    town.intersections->clear();
-    road_occupier_array.free_all();
-    traffic_light_array.clear();
-    graph->deinit();
-    graph->init();
-    town.road_array->path_graph = graph;
-    // The save stream's own framing, read through a memory copy as the city record does.
+    empty_network();
     FileMem mem;
-    mem.file_open_mem(want.data(), int32_t(want.size()), 0, 1);
-    ASSERT_EQ(town.road_array->load(&mem, "SECTION"), 1);
+    ASSERT_EQ(load_network(want, mem), 1);
     EXPECT_EQ(mem.file_pos(), int32_t(want.size()));
     EXPECT_EQ(graph->node_count(), 5);
     EXPECT_EQ(graph->link_count(), 4);
@@ -213,4 +220,19 @@ TEST_F(RoadNetworkSave, TheGoldenBytesReadBackIntoTheSameNetwork) {
     EXPECT_EQ(town.road_array->get(1)->car_ids.count, 1);
     EXPECT_EQ(town.road_array->get(2)->traffic_light_count, 4);
     EXPECT_EQ(stream.write([&](File* f) { return town.road_array->write(f); }), want);
+}
+
+// A crossing saved mid-phase lets its lanes through as they were: loading builds the
+// intersections, which closes their lanes, and then gives each lane its saved signal back.
+TEST_F(RoadNetworkSave, TheCrossingsLanesKeepTheirSignalsThroughALoad) {
+    graph->get_link(2)->signal_state = 1;
+    graph->get_link(3)->signal_state = -1;
+    const std::vector<uint8_t> saved = stream.write([&](File* f) { return town.road_array->write(f); });
+    empty_network();
+    FileMem mem;
+    ASSERT_EQ(load_network(saved, mem), 1);
+    EXPECT_EQ(graph->get_link(2)->signal_state, 1);
+    EXPECT_EQ(graph->get_link(3)->signal_state, -1);
+    EXPECT_EQ(graph->get_link(4)->signal_state, 1); // the always-on lane
+    EXPECT_EQ(stream.write([&](File* f) { return town.road_array->write(f); }), saved);
 }

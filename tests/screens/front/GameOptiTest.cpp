@@ -550,12 +550,14 @@ TEST_F(SavePanel, ADamagedSaveIsRefusedAndTheGameGoesOn) {
     cur_game.in_game = 0;
 }
 
-// A save whose framing holds but whose first section does not read passes the check; the
-// game in progress, set aside before the load, is back when the load finds the fault: the
-// player is told why, plays on, and the file is left as it was.
+// A save whose first section does not read is refused by the check; one damaged after the
+// check (a fault only the load can see: the load's first progress step writes the damage)
+// brings back the game in progress, set aside before the load: the player is told why, plays
+// on, and the file is left as the damage made it.
 TEST_F(SavePanel, ASectionThatDoesNotReadBringsBackTheGameInProgress) {
     write_folder();
-    std::vector<uint8_t> bad = read("SAVE/MV0001.SAV");
+    const std::vector<uint8_t> good = read("SAVE/MV0001.SAV");
+    std::vector<uint8_t> bad = good;
     const uint8_t marker[6] = {0x04, 0x00, 0xEE, 0xEB, 0xAC, 0x2F};
     const auto at = std::search(bad.begin(), bad.end(), marker, marker + 6);
     ASSERT_NE(at, bad.end());
@@ -566,7 +568,20 @@ TEST_F(SavePanel, ASectionThatDoesNotReadBringsBackTheGameInProgress) {
     game_file_array.scan(".\\", 1);
     GameFile* entry = game_file_array.find("SAVE\\MV0001.SAV");
     ASSERT_NE(entry, nullptr);
-    ASSERT_EQ(GameFile::check(entry->file_name), 1) << "the framing holds";
+    EXPECT_EQ(GameFile::check(entry->file_name), 0) << "the check reads the section";
+    EXPECT_NE(std::string(GameFile::error_text()).find("MV0001.SAV"), std::string::npos) << GameFile::error_text();
+    game_file_array.clear_error();
+    write("SAVE/MV0001.SAV", good);
+    ASSERT_EQ(GameFile::check(entry->file_name), 1) << GameFile::error_text();
+    static std::string late_path;
+    static std::vector<uint8_t> late_bytes;
+    late_path = dir.dir + "/SAVE/MV0001.SAV", late_bytes = bad;
+    loading_progress.step_observer = [](const char*) {
+        if (late_path.empty()) return;
+        std::ofstream(late_path, std::ios::binary | std::ios::trunc)
+            .write(reinterpret_cast<const char*>(late_bytes.data()), std::streamsize(late_bytes.size()));
+        late_path.clear();
+    };
     // What the fresh background game is made from.
     cur_game.load_tuning();
     end_cond_res.init();
@@ -578,6 +593,8 @@ TEST_F(SavePanel, ASectionThatDoesNotReadBringsBackTheGameInProgress) {
     const int32_t shown = platform_message_box_shown_count();
     testing::internal::CaptureStderr();
     EXPECT_EQ(panel().load_saved_game(entry, true), 0);
+    loading_progress.step_observer = nullptr;
+    EXPECT_TRUE(late_path.empty()) << "damaged after the check";
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_GT(platform_message_box_shown_count(), shown);
     EXPECT_EQ(err.find(std::string("[Morvanta 2] ") + GameFile::error_text()), 0u)

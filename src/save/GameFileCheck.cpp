@@ -1,0 +1,237 @@
+// The check of a save before it is loaded. The framing (header, markers, the end of the file)
+// is walked first; then every section is read by the load's own readers, with the references
+// between sections, in a copy of the program made for the check (fork): the copy sets the game
+// world's arrays empty without releasing anything, reads the file, and answers whether it read
+// and why not. The game in progress is never touched, and a file that passes reads as the load
+// will read it. The copy shows nothing and draws nothing (its reports are kept as text); it
+// ends without running any exit code, so that nothing of the program's devices is touched.
+#include "city/CityArray.h"
+#include "city/CityBoxArray.h"
+#include "city/DecorArray.h"
+#include "core/ErrorReport.h"
+#include "firm/FirmArray.h"
+#include "firm/FranchiseArray.h"
+#include "firm/GroupArray.h"
+#include "food/FoodLiftArray.h"
+#include "food/FoodMenuArray.h"
+#include "food/FoodOrderArray.h"
+#include "food/IngredientArray.h"
+#include "food/OpinionArray.h"
+#include "food/PopRank.h"
+#include "food/RandCust.h"
+#include "food/RecipeArray.h"
+#include "food/RecipeResearch.h"
+#include "game/AwardArray.h"
+#include "game/CampaignVarArray.h"
+#include "game/Game.h"
+#include "game/MessageArray.h"
+#include "game/TipsArray.h"
+#include "interior/FloorArray.h"
+#include "interior/OccupierArray.h"
+#include "interior/RoomArray.h"
+#include "item/FirmUpgradeArray.h"
+#include "item/InventoryArray.h"
+#include "item/ItemArray.h"
+#include "item/LandTexArray.h"
+#include "item/MysItemArray.h"
+#include "item/PerformGroupArray.h"
+#include "item/PlacedItemSet.h"
+#include "platform/MessageBox.h"
+#include "save/GameFile.h"
+#include "save/GameFileArray.h"
+#include "save/SaveFileIo.h"
+#include "screens/front/LoadingProgress.h"
+#include "tables/T_ERROR.h"
+#include "tables/T_NEW.h"
+#include "traffic/CarArray.h"
+#include "traffic/StreetLightArray.h"
+#include "traffic/TrafficLightArray.h"
+#include "traffic/VisitorArray.h"
+#include "traffic/WalkerArray.h"
+#include "traffic/WalkerEmitterArray.h"
+#include "unit/UnitArray.h"
+#include "view/CityView.h"
+#include "view/CurveArray.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <new>
+#include <poll.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+bool GameFile::check_in_this_process = false;
+
+namespace {
+// How long the copy may take to read a save. A copy that has not answered by then is given up
+// and the check is left to the framing: the load still sets the game in progress aside first.
+constexpr int CHECK_TIME_LIMIT_MS = 60 * 1000;
+
+// The world's arrays made again empty over the old ones, whose records are never released:
+// releasing them would release their views' device objects, which the copy shares with the
+// program. The copy ends soon after; only it ever sees these arrays.
+template <class T> void forget(T& object) {
+    new (&object) T();
+}
+
+void forget_the_world() {
+    forget(campaign_var_array), forget(tips_array), forget(award_array), forget(mysterious_item_array);
+    forget(walker_emitter_array), forget(car_array), forget(traffic_light_array), forget(street_light_array);
+    forget(decor_array), forget(occupier_array), forget(road_occupier_array), forget(group_array);
+    forget(firm_array), forget(franchise_array), forget(upgrade_item_array), forget(food_lift_array);
+    forget(opinion_array), forget(land_tex_array), forget(city_box_array), forget(curve_array);
+    forget(floor_array), forget(room_array), forget(placed_item_set_array), forget(walker_array);
+    forget(visitor_array), forget(inventory_array), forget(unit_array), forget(item_array);
+    forget(food_order_array), forget(food_menu_array), forget(recipe_research), forget(recipe_array);
+    forget(ingredient_array), forget(message_array), forget(perform_group_array), forget(pop_rank);
+    forget(rand_cust), forget(city_array);
+    // The view follows what it reads, never the program's scene.
+    city_view.view3d = nullptr;
+}
+
+// Reads the save as the load does and answers 1, or 0 with `why` holding the first refusal
+// shown, else the load's error text.
+int32_t read_every_section(const char* name, std::string& why) {
+    const int32_t boxes = platform_message_box_shown_count();
+    GameFile entry;
+    std::snprintf(entry.file_name, sizeof entry.file_name, "%s", name);
+    if (entry.read_file()) return 1;
+    why = platform_message_box_shown_count() > boxes ? platform_message_box_last_text() : GameFile::error_text();
+    return 0;
+}
+
+[[noreturn]] void run_copy(int answer_fd, const char* name) {
+    // A crash in the copy is the check's answer, not the program's report.
+    for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT})
+        std::signal(sig, SIG_DFL);
+    // Nothing is shown or drawn: the window, its device and the display connection are the
+    // running program's. A report's text is kept for the answer; a box that asks takes its
+    // safe answer; no progress is drawn.
+    std::string kept;
+    error_report.kept_in_copy = &kept;
+    error_report.hook_start = error_report.hook_before_box = error_report.hook_after_box = nullptr;
+    setenv("MORVANTA_NO_DIALOGS", "1", 1);
+    loading_progress.kind = 0;
+    loading_progress.step_observer = nullptr;
+    game_file_array.clear_error();
+    forget_the_world();
+    std::string why;
+    const int32_t read = read_every_section(name, why);
+    if (!read && !kept.empty()) why = kept;
+    size_t at = 0;
+    while (at < why.size()) {
+        const ssize_t n = ::write(answer_fd, why.data() + at, why.size() - at);
+        if (n <= 0) break;
+        at += size_t(n);
+    }
+    ::_exit(read ? 0 : 1);
+}
+
+// The copy's answer: 1 read, 0 refused with `why` (empty when it gave none, as when reading
+// the file ended the copy), -1 when there was no answer (no copy could be made, or it took too
+// long).
+int32_t read_in_a_copy(const char* name, std::string& why) {
+    int fds[2];
+    if (::pipe(fds) != 0) return -1;
+    const pid_t pid = ::fork();
+    if (pid < 0) {
+        ::close(fds[0]);
+        ::close(fds[1]);
+        return -1;
+    }
+    if (pid == 0) {
+        ::close(fds[0]);
+        run_copy(fds[1], name);
+    }
+    ::close(fds[1]);
+    bool timed_out = false;
+    char buffer[512];
+    for (;;) {
+        pollfd p{fds[0], POLLIN, 0};
+        const int ready = ::poll(&p, 1, CHECK_TIME_LIMIT_MS);
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready <= 0) {
+            timed_out = true;
+            break;
+        }
+        const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        why.append(buffer, size_t(n));
+    }
+    ::close(fds[0]);
+    if (timed_out) ::kill(pid, SIGKILL);
+    int status = 0;
+    pid_t waited;
+    while ((waited = ::waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
+    }
+    if (timed_out || waited != pid) return -1;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 1 : 0;
+}
+} // namespace
+
+int32_t GameFile::check(const char* name) {
+    std::vector<uint8_t> bytes;
+    if (!save_io::read_whole(save_io::full_path(name), bytes)) {
+        set_error(t_error.id_12(), name);
+        return 0;
+    }
+    if (!save_io::starts_with_magic(bytes)) {
+        std::vector<uint8_t> expanded;
+        if (save_io::expand(bytes, expanded) && save_io::starts_with_magic(expanded)) bytes.swap(expanded);
+    }
+    if (!check_bytes(bytes, name)) return 0;
+    return check_sections(name);
+}
+
+int32_t GameFile::check_sections(const char* name) {
+    std::string why;
+    int32_t read = 0;
+    if (check_in_this_process) {
+        read = read_every_section(name, why);
+        // What was read goes again as a game of its own.
+        cur_game.in_game = 1;
+        cur_game.deinit_game();
+    } else {
+        read = read_in_a_copy(name, why);
+        // Without an answer the framing is all the check knows: a save the game wrote is never
+        // refused for want of one, and the load sets the game in progress aside before it reads.
+        if (read < 0) return 1;
+    }
+    if (read) return 1;
+    // One message: the section's refusal names the file already.
+    if (why.find(name) != std::string::npos)
+        game_file_array.set_error(why.c_str());
+    else
+        set_error(why.empty() ? t_error.id_9() : why.c_str(), name);
+    return 0;
+}
+
+int32_t GameFile::check_bytes(const std::vector<uint8_t>& bytes, const char* name) {
+    save_io::Walker walk{bytes.data(), bytes.size()};
+    static constexpr uint32_t header_sizes[12] = {4, 8, 8, 1, 1, 4, 4, TITLE_SIZE, COMPANY_SIZE, 4, 2, 1};
+    uint8_t first[4] = {};
+    uint8_t scenario_word[2] = {};
+    for (int k = 0; k < 12; ++k) {
+        uint8_t* into = k == 0 ? first : k == 10 ? scenario_word : nullptr;
+        if (!walk.chunk(header_sizes[k], into)) {
+            set_error(k == 0 ? t_error.id_13() : t_error.id_9(), name);
+            return 0;
+        }
+        if (k == 0 && std::memcmp(first, "MSav", 4) != 0) {
+            set_error(t_error.id_13(), name);
+            return 0;
+        }
+    }
+    if (scenario_word[1] != 0) {
+        set_error(t_new.id_14(), name);
+        return 0;
+    }
+    if (!walk.markers(SECTION_COUNT + 1)) {
+        set_error(t_error.id_9(), name);
+        return 0;
+    }
+    return 1;
+}
