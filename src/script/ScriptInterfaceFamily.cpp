@@ -63,8 +63,8 @@ bool poll_ingredients_panel(ScriptCallArgs& a) {
 }
 
 // -1 names the shown place's current figure, as the place built-ins take it: a place's own
-// script has no unit of its own to pass, and the figure the city view brings in is made after
-// the script was written. The number is stored as it is; the window checks it at every use.
+// script has no unit of its own to pass and cannot know the number of the figure the city view
+// brings in. The number is stored as it is; the window checks it at every use.
 void set_ingredients_panel_buyer(ScriptCallArgs& a) {
     const int32_t id = a.unit_id(1, true, true);
     if (!a.failed) buy_ingredients_panel.buyer_unit = int16_t(id);
