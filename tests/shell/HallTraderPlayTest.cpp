@@ -37,9 +37,11 @@ protected:
         PlayerInput::TearDown();
         cur_game.campaign_id = cur_game.scenario_id = 0;
     }
-    template <class Cond> static void steps_until(Cond cond, int32_t most) {
-        for (int32_t i = 0; i < most && !cond(); ++i)
-            long_step();
+    // Frames until the condition holds, for at most `seconds` of the program's clock.
+    template <class Cond> static void frames_until(Cond cond, uint32_t seconds) {
+        const uint32_t start = Misc::get_time();
+        while (!cond() && Misc::get_time() - start < seconds * 1000)
+            frame();
     }
     // The adventure panel's row of Harbour Hall, -1 when it is not listed.
     static int32_t hall_row() {
@@ -62,7 +64,6 @@ protected:
 
 TEST_F(HallTraderPlay, AnIngredientBoughtFromTheTraderGoesToThePlayersFigure) {
     start_program();
-    use_steady_clock();
     main_menu.load_textures();
     main_menu.open();
     input_frame();
@@ -84,7 +85,7 @@ TEST_F(HallTraderPlay, AnIngredientBoughtFromTheTraderGoesToThePlayersFigure) {
             click_at(cur_display_mode.width / 2, cur_display_mode.height / 2);
         else
             input_frame();
-    wait_out_harbour_scene([] { long_step(); });
+    wait_out_harbour_scene([] { frame(); });
     if (tutorial_state.tutorial_number != 0) skip_lesson_from_options();
     ASSERT_EQ(tutorial_state.tutorial_number, 0);
 
@@ -98,10 +99,10 @@ TEST_F(HallTraderPlay, AnIngredientBoughtFromTheTraderGoesToThePlayersFigure) {
     hall->set_contest_name("");
     const Button& hall_button = entry.row;
     double_click_at((hall_button.x1 + hall_button.x2) / 2, (hall_button.y1 + hall_button.y2) / 2);
-    steps_until([] { return sys.view_mode == VIEW_MODE_PLACE; }, 80);
+    frames_until([] { return sys.view_mode == VIEW_MODE_PLACE; }, 10);
     ASSERT_EQ(sys.view_mode, VIEW_MODE_PLACE);
     ASSERT_EQ(place_view.get_place(), hall);
-    steps_until([&] { return unit_named(*hall, "Jonas Pike") != nullptr; }, 20);
+    frames_until([&] { return unit_named(*hall, "Jonas Pike") != nullptr; }, 3);
     Unit* trader = unit_named(*hall, "Jonas Pike");
     ASSERT_NE(trader, nullptr) << "the hall's script placed the trader";
     Unit* avatar = unit_array.get_unit(hall->player_unit_id);
@@ -112,7 +113,7 @@ TEST_F(HallTraderPlay, AnIngredientBoughtFromTheTraderGoesToThePlayersFigure) {
 
     // A click on the trader's figure opens the window on his stock, once he sits on his chair
     // (only a seated figure can be talked to).
-    steps_until([&] { return trader->get_actor() != nullptr && trader->is_seated_idle(); }, 60);
+    frames_until([&] { return trader->get_actor() != nullptr && trader->is_seated_idle(); }, 10);
     ASSERT_TRUE(trader->is_seated_idle()) << "the trader sits on his chair";
     ASSERT_NE(trader->get_actor(), nullptr);
     D3DVECTOR chest{};

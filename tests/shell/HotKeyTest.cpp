@@ -74,6 +74,11 @@ void reset_game_state() {
     // The restaurant the keys look at is the test's own, not the floor of an earlier game.
     place_view.place_id = 0;
     place_view.shown_place = nullptr;
+    // Nor does the city view name a city of an earlier test's game: a quick save without one
+    // would name a city the load cannot find.
+    city_view.city_index = 0;
+    city_view.shown_city = nullptr;
+    city_view.selected_occupier = city_view.open_floor = city_view.selected_room = 0;
     sys.view_mode = VIEW_MODE_CITY;
 }
 
