@@ -32,9 +32,11 @@ void ccsc_piece(BmpRes* set, const char* name, int32_t x, int32_t y, int32_t x2 
     if (set) view_2d.draw_bitmap(x, y, name, set, CCSC_WHITE, 0, 0, 0, -1, -1, -1, -1, 0, x2, -1, 0.0f);
 }
 
+// `colour` is 0xAARRGGBB, as the board's colour table gives it.
 void ccsc_centre(Font2D& f, int32_t x1, int32_t y1, int32_t x2, int32_t y2, const char* text,
                  uint32_t colour) {
-    f.put_centre(int16_t(x1), int16_t(y1), int16_t(x2), int16_t(y2), text, colour, 0, 0, 0, 0, 1.0f, 1.0f);
+    f.put_centre(int16_t(x1), int16_t(y1), int16_t(x2), int16_t(y2), text, screen_colour_from_argb(colour), 0, 0,
+                 0, 0, 1.0f, 1.0f);
 }
 
 int32_t ccsc_score(const ScoreBoardEntry& e, int32_t round) {

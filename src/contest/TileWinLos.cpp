@@ -15,7 +15,7 @@
 
 namespace {
 constexpr uint32_t TILE_RESULT_WHITE = 0xFFFFFFFF, TILE_RESULT_BLACK = 0xFF000000;
-constexpr uint32_t TILE_RESULT_TITLE = 0xFF00C0FF; // red 0, green 192, blue 255
+constexpr uint32_t TILE_RESULT_TITLE = screen_colour_from_argb(0xFF00C0FF); // red 0, green 192, blue 255
 
 void tile_result_line(int32_t x, int32_t y, int32_t max_x, const char* text) {
     Font2D& f = font_verdana_12;

@@ -62,9 +62,12 @@ bool poll_ingredients_panel(ScriptCallArgs& a) {
     return true;
 }
 
+// -1 names the shown place's current figure, as the place built-ins take it: a place's own
+// script has no unit of its own to pass and cannot know the number of the figure the city view
+// brings in. The number is stored as it is; the window checks it at every use.
 void set_ingredients_panel_buyer(ScriptCallArgs& a) {
-    Unit* buyer = a.unit(1, true, false);
-    if (!a.failed && buyer) buy_ingredients_panel.buyer_unit = int16_t(buyer->recno);
+    const int32_t id = a.unit_id(1, true, true);
+    if (!a.failed) buy_ingredients_panel.buyer_unit = int16_t(id);
 }
 
 void open_recipe_menu(ScriptCallArgs& a) {

@@ -14,6 +14,13 @@ class Plane;
 class Texture;
 struct Material;
 
+// Colours of the 2D drawing (quads, bitmaps, text) hold red in the low byte: 0xAABBGGRR, so
+// 0xFF0000FF is opaque red. A colour written the Direct3D way, 0xAARRGGBB (alpha, red, green,
+// blue from the high byte down), comes into that order through this.
+constexpr uint32_t screen_colour_from_argb(uint32_t argb) {
+    return (argb & 0xFF00FF00u) | (argb >> 16 & 0xFFu) | (argb & 0xFFu) << 16;
+}
+
 class View2D : public View3D {
 public:
     static constexpr int MAX_VERTICES = 12288;

@@ -339,6 +339,10 @@ TEST_F(GameStateInterface, PanelsWaitUntilClosedOrTheirTimeOut) {
     EXPECT_EQ(buy_ingredients_panel.buyer_unit, 0) << "the buyer is set apart";
     EXPECT_TRUE(calls("\"S\" { FUNC(\"set_ingredients_panel_buyer\", 1) }").empty());
     EXPECT_EQ(buy_ingredients_panel.buyer_unit, 1);
+    // -1: the shown place's current figure (none here, so no buyer).
+    EXPECT_TRUE(calls("\"S\" { FUNC(\"set_ingredients_panel_buyer\", -1) }").empty());
+    EXPECT_EQ(buy_ingredients_panel.buyer_unit, 0);
+    buy_ingredients_panel.buyer_unit = 1;
     now_ms += ScriptCallArgs::DEFAULT_TIMEOUT;
     EXPECT_EQ(run(buy), -1);
     EXPECT_FALSE(buy_ingredients_panel.is_open()) << "the time-out closed the window";

@@ -390,7 +390,7 @@ TEST_F(PlaceBuiltins, AreasMeetTheUnitsBlockAndRefuseNumbersOutsideTheRange) {
     Place::max_area = old_max;
 }
 
-TEST_F(PlaceBuiltins, TheSamplePlaceScriptFurnishesPlacesTwoUnitsAndWaitsForTheClick) {
+TEST_F(PlaceBuiltins, TheSamplePlaceScriptFurnishesPlacesItsPeopleAndSeatsTheTrader) {
     std::ifstream in(std::string(MV_GAME_DIR) + "/SCRIPT/RPG/HALL.TXT", std::ios::binary);
     Compiled s = compile(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
     ASSERT_TRUE(s.ok) << s.root->message.text;
@@ -400,7 +400,8 @@ TEST_F(PlaceBuiltins, TheSamplePlaceScriptFurnishesPlacesTwoUnitsAndWaitsForTheC
     place.init(0, 10, 10, nullptr);
     place_view.shown_place = &place;
     platform_message_box_reset_log();
-    EXPECT_EQ(s.root->run(4, nullptr), 0);
+    // Nobody is clicked: the pass ends without waiting.
+    EXPECT_EQ(s.root->run(4, nullptr), ScriptNode::EXITED);
     EXPECT_EQ(place.width, 170) << "HALL.MAP loaded";
     EXPECT_EQ(place.cell(5, 0).type, 9) << "the door cell";
     ASSERT_EQ(place.areas.size(), 8u);
@@ -409,12 +410,17 @@ TEST_F(PlaceBuiltins, TheSamplePlaceScriptFurnishesPlacesTwoUnitsAndWaitsForTheC
     EXPECT_TRUE(place_view.unit_is_in_area(1, 1, 1, 1, 1));
     EXPECT_FALSE(place_view.unit_is_in_area(1, 4, 4, 5, 5));
     EXPECT_FALSE(place_view.unit_is_in_area(1, 1, 5, 1, 5)) << "the guest stands outside it";
-    ASSERT_EQ(place.units.size(), 2u);
+    ASSERT_EQ(place.units.size(), 3u);
     EXPECT_STREQ(UnitPlayer::speaker_name(*unit_array.get_unit(place.units[0])), "Norah Quill");
     EXPECT_STREQ(UnitPlayer::speaker_name(*unit_array.get_unit(place.units[1])), "Tom Marsh");
-    EXPECT_TRUE(unit_array.get_unit(place.units[1])->has_inventory()) << "a figure of the place can hold stock";
-    EXPECT_EQ(place.player_unit_id, place.units[1]);
     EXPECT_EQ(unit_array.get_unit(place.units[0])->unit_type, 13);
+    // The trader can hold stock and is sent to sit on the floor's first item (his chair).
+    Unit* trader = unit_array.get_unit(place.units[2]);
+    EXPECT_STREQ(UnitPlayer::speaker_name(*trader), "Jonas Pike");
+    EXPECT_TRUE(trader->has_inventory()) << "a figure of the place can hold stock";
+    EXPECT_EQ(trader->order.order_id, UnitOrder::SIT_FRONT);
+    EXPECT_EQ(trader->order.target, 1);
+    EXPECT_EQ(place.player_unit_id, 0) << "the figure the city view brings in stays the hall's own";
     EXPECT_EQ(platform_message_box_shown_count(), 0);
     place_view.shown_place = nullptr;
     unit_array.free_all();

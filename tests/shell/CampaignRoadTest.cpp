@@ -162,7 +162,8 @@ TEST_F(CampaignRoad, TheIntroPlaysAndEscapeLeadsIntoTheFirstChapter) {
     EXPECT_EQ(platform_message_box_last_text(), "") << "no error shown on the way";
 
     // The chapter's contest hall, shown and then entered: its script furnishes it once, the
-    // loose table clear of the table set, and its two people stay two.
+    // loose table clear of the table set, and its three people (the host, the guest and the
+    // market trader) stay three.
     ASSERT_GT(place_view.enter_place_by_name("Harbour Hall"), 0);
     sys.set_mode(VIEW_MODE_PLACE, 1);
     for (int32_t i = 0; i < 8; ++i)
@@ -170,8 +171,9 @@ TEST_F(CampaignRoad, TheIntroPlaysAndEscapeLeadsIntoTheFirstChapter) {
     Place* hall = place_view.get_place();
     ASSERT_NE(hall, nullptr);
     EXPECT_EQ(hall->width, 170) << "its floor map";
-    EXPECT_EQ(hall->units.size(), 2u);
-    EXPECT_EQ(hall->items.size(), 6u) << "the table set's table and four chairs, and the loose table";
+    EXPECT_EQ(hall->units.size(), 3u);
+    EXPECT_EQ(hall->items.size(), 7u)
+        << "the trader's chair, the table set's table and four chairs, and the loose table";
     EXPECT_EQ(platform_message_box_last_text(), "");
 }
 

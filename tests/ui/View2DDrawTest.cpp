@@ -150,6 +150,39 @@ TEST_F(Draw2D, TintedDarkTextDarkensALightPageAndTheEverydayStateShowsTheFontsCo
     font.deinit();
 }
 
+// Colours hold red in the low byte, for text as for quads: pure red text reads red on the
+// screen and pure blue text blue; a colour written 0xAARRGGBB comes out the same once brought
+// into that order.
+TEST_F(Draw2D, TextInPureRedAndPureBlueReadsBackInThoseColours) {
+    Font2D font;
+    make_test_font(dir, font);
+    const FontGlyph* h = font.find_glyph('H');
+    ASSERT_NE(h, nullptr);
+    const uint32_t RED = 0xFF0000FF, BLUE = 0xFFFF0000;
+    font.put(20, 30, "H", RED, -1, 0, 2, 0, 0, 1.0f, 1.0f);
+    font.put(60, 30, "H", BLUE, -1, 0, 2, 0, 0, 1.0f, 1.0f);
+    font.put(100, 30, "H", screen_colour_from_argb(0xFFFF0000), -1, 0, 2, 0, 0, 1.0f, 1.0f);
+    view_2d.draw_quad(140, 30, 149, 39, BLUE, nullptr, 0, 0, 0, -1, -1, -1, -1, 0, 3, 0.0f);
+    flush();
+    // The brightest pixel of each letter, as 0xRRGGBB.
+    auto brightest = [&](int x) {
+        uint32_t best = 0;
+        for (int dy = 0; dy < h->height; ++dy)
+            for (int dx = 0; dx < h->width; ++dx) {
+                const uint32_t p = rgb(x + dx, 30 + h->top_offset + dy);
+                if ((p >> 16) + (p & 0xFF) > (best >> 16) + (best & 0xFF)) best = p;
+            }
+        return best;
+    };
+    // Only the one channel lights, up to the glyph's fullest coverage in this font (0xF5).
+    EXPECT_EQ(brightest(20), 0xF50000u) << "red text";
+    EXPECT_EQ(brightest(60), 0x0000F5u) << "blue text";
+    EXPECT_EQ(brightest(100), 0xF50000u) << "0xFFFF0000 written as alpha, red, green, blue";
+    EXPECT_EQ(rgb(145, 35), 0x0000FFu) << "a quad in the same blue";
+    EXPECT_EQ(screen_colour_from_argb(0xFF00CCFF), 0xFFFFCC00u);
+    font.deinit();
+}
+
 TEST_F(Draw2D, FontsMeasureCutAndLayOutText) {
     Font2D font;
     make_test_font(dir, font);

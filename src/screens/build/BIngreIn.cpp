@@ -381,6 +381,9 @@ void BIngreIn::disp_rows(uint8_t layer) {
         row.add.disp(layer);
         row.subtract.disp(layer);
         row.check.disp(layer);
+        // An unticked box has no picture of its own (the band draws its frame), yet it takes
+        // the click that ticks it.
+        row.check.drawn = 1;
         if (k - 1 == selected_row) {
             row.highlight.disp(layer);
             const int32_t hx = row.highlight.x1, hy = row.highlight.y1;

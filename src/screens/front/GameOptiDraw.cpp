@@ -40,11 +40,6 @@ void wrapped(Font2D& font, int32_t x1, int32_t y1, int32_t x2, int32_t y2, const
     font.put_paragraph(int16_t(x1), int16_t(y1), int16_t(x2), int16_t(y2), text, colour, 0, 0, 1, GLYPH_STAGES,
                        GLYPH_STAGES, 0, 1.0f, 1.0f, 0, -1);
 }
-
-// The company colour is kept as 0xAARRGGBB; the toolkit draws 0xAABBGGRR.
-uint32_t toolkit_colour(uint32_t argb) {
-    return (argb & 0xFF00FF00u) | (argb >> 16 & 0xFFu) | (argb & 0xFFu) << 16;
-}
 } // namespace
 
 int32_t GameOpti::twelve_hour(float minutes, bool* pm) {
@@ -120,8 +115,10 @@ void GameOpti::disp(uint8_t layer) {
 void GameOpti::disp_details(uint8_t layer, GameFile* save) {
     const int32_t x = x1, y = y1;
     if (layer & 2) {
+        // The company colour is kept as 0xAARRGGBB.
         view_2d.draw_quad(x + COLOUR_X1, y + COLOUR_Y1, x + COLOUR_X2, y + COLOUR_Y2,
-                          toolkit_colour(save->company_colour), nullptr, 0, 0, 0, -1, -1, -1, -1, 0, 3, 0.0f);
+                          screen_colour_from_argb(save->company_colour), nullptr, 0, 0, 0, -1, -1, -1, -1, 0, 3,
+                          0.0f);
         view_2d.draw_frame(x + 23, y + 93, x + 164, y + 202, PANEL_WHITE, 7, nullptr, 0, 0, 0, -1, -1, -1, -1, 0,
                            0.0f);
     }

@@ -28,7 +28,7 @@
 namespace {
 constexpr uint32_t WHITE = 0xFFFFFFFF;
 constexpr uint32_t BLACK = 0xFF000000;
-constexpr uint32_t PROCEED_TEXT = 0xFF00FFFF;
+constexpr uint32_t PROCEED_TEXT = screen_colour_from_argb(0xFF00FFFF); // the summary's colours are 0xAARRGGBB: cyan
 constexpr int32_t CLOSED = 2; // a restaurant's operation state once it closed for the day
 
 Group* player_group() {

@@ -28,7 +28,9 @@ constexpr uint32_t WHITE = 0xFFFFFFFF;
 constexpr uint32_t BLACK = 0xFF000000;
 // The rows' texts are tinted by their colour (stage index 2), as the book's page texts are.
 constexpr int16_t ROW_TINTED = 2;
-constexpr uint32_t HOVER_COLOUR = 0xFF663333, ROW_COLOUR = 0xFF00CCFF;
+// The book's colours are written 0xAARRGGBB: a dark red while hovered, else a light blue.
+constexpr uint32_t HOVER_COLOUR = screen_colour_from_argb(0xFF663333),
+                   ROW_COLOUR = screen_colour_from_argb(0xFF00CCFF);
 constexpr int32_t ROW_STEP = 16, BASE_TOP = 28, EXTRA_TOP = 220;
 constexpr int32_t QUALITY_STEP = 10, QUALITY_MIN = 10, QUALITY_MAX = 60;
 

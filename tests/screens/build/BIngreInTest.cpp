@@ -120,6 +120,11 @@ TEST_F(IngredientWindow, ListsTheSellersIngredientsAndKeepsTheirAmountsAcrossFra
     EXPECT_EQ(w.row_name(w.rows[0]), "Capers");
     EXPECT_EQ(w.row_name(w.rows[1]), "Milk");
     EXPECT_EQ(w.selected_row, 0);
+    // An untouched row's box (no picture of its own while unticked) ticks with a click.
+    click(w.rows[0].check);
+    EXPECT_EQ(w.rows[0].amount, 250);
+    click(w.rows[0].check);
+    EXPECT_EQ(w.rows[0].amount, 0);
     // 2.5 units allow 0, 1 and 2; the check box sets 2 and clears to 0.
     BIngreIn::IngredientRow& m = w.rows[1];
     for (int32_t expected : {1, 2, 2}) {

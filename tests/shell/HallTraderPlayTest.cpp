@@ -1,0 +1,166 @@
+// Harbour Hall's market trader on the whole program over the sample data, reached as a player
+// reaches him: the title menu's New game, campaign one's book, the intro left with Escape, the
+// greeting clicked through, the first lesson skipped from the options menu, the bottom bar's
+// adventure panel and a double click on the hall's row. In the hall a click on the trader opens
+// the ingredient window on his stock; an ingredient ticked and bought goes into the inventory
+// of the player's figure and its price comes off the company's cash.
+#include "PlayerInput.h"
+#include "city/City.h"
+#include "city/CityArray.h"
+#include "city/PlaceBuilding.h"
+#include "firm/Group.h"
+#include "firm/GroupArray.h"
+#include "food/IngreRes.h"
+#include "game/Tutorial.h"
+#include "interior/Place.h"
+#include "mesh/Actor.h"
+#include "people/UnitPlayer.h"
+#include "scene/View3D.h"
+#include "screens/build/BIngreIn.h"
+#include "screens/front/SelCmp.h"
+#include "screens/hud/AdventIn.h"
+#include "script/DialogSystem.h"
+#include "shell/InputHold.h"
+#include "tables/PlaceNameRes.h"
+#include "unit/InventoryEntry.h"
+#include "unit/Unit.h"
+#include "unit/UnitArray.h"
+#include "view/PlaceView.h"
+
+#include <cmath>
+#include <string>
+
+namespace {
+class HallTraderPlay : public PlayerInput {
+protected:
+    void TearDown() override {
+        PlayerInput::TearDown();
+        cur_game.campaign_id = cur_game.scenario_id = 0;
+    }
+    // Frames until the condition holds, for at most `seconds` of the program's clock.
+    template <class Cond> static void frames_until(Cond cond, uint32_t seconds) {
+        const uint32_t start = Misc::get_time();
+        while (!cond() && Misc::get_time() - start < seconds * 1000)
+            frame();
+    }
+    // The adventure panel's row of Harbour Hall, -1 when it is not listed.
+    static int32_t hall_row() {
+        const int32_t name_no = place_name_res.find("Harbour Hall");
+        for (size_t i = 0; i < adventure_panel.places.size(); ++i) {
+            const AdventIn::PlaceEntry& e = adventure_panel.places[i];
+            const Place* place = city_array.get_city(e.city)->get_place_building(e.place_building)->get_place();
+            if (place && place->name_id == name_no) return int32_t(i);
+        }
+        return -1;
+    }
+    static Unit* unit_named(const Place& place, const char* name) {
+        for (int16_t id : place.units)
+            if (Unit* unit = unit_array.get_unit(id); unit && std::string(UnitPlayer::speaker_name(*unit)) == name) return unit;
+        return nullptr;
+    }
+    static float cash() { return group_array.get(BIngreIn::PLAYER_GROUP)->get_cash(); }
+};
+} // namespace
+
+TEST_F(HallTraderPlay, AnIngredientBoughtFromTheTraderGoesToThePlayersFigure) {
+    start_program();
+    main_menu.load_textures();
+    main_menu.open();
+    input_frame();
+    if (main_menu.logo_stage) click_at(cur_display_mode.width / 2, 10);
+    click(main_menu.buttons[MainMenu::ROW_NEW]);
+    ASSERT_TRUE(select_campaign_panel.is_visible());
+    for (int32_t i = 0; i < 30 && (i < 5 || input_hold_frames > 0); ++i)
+        input_frame();
+    click(select_campaign_panel.campaign_1_button);
+    ASSERT_EQ(sys.view_mode, VIEW_MODE_PLACE) << "the campaign's intro scene";
+    // The intro scene left with Escape, which starts the campaign.
+    for (int32_t i = 0; i < 40 && sys.view_mode == VIEW_MODE_PLACE; ++i)
+        key(0x01);
+    ASSERT_EQ(sys.view_mode, VIEW_MODE_CITY);
+    ASSERT_EQ(int(cur_game.scenario_id), 1);
+    // The greeting's lines, a click each; then the harbour scene plays out.
+    for (int32_t i = 0; i < 12 && (dialog_system.get_dialog_count() > 0 || input_hold_frames > 0); ++i)
+        if (dialog_system.get_dialog_count() > 0)
+            click_at(cur_display_mode.width / 2, cur_display_mode.height / 2);
+        else
+            input_frame();
+    wait_out_harbour_scene([] { frame(); });
+    if (tutorial_state.tutorial_number != 0) skip_lesson_from_options();
+    ASSERT_EQ(tutorial_state.tutorial_number, 0);
+
+    click(bot_menu_bar.bar_buttons[BotBar::ADVENTURE]);
+    ASSERT_EQ(adventure_panel.visible, 1);
+    const int32_t row = hall_row();
+    ASSERT_GE(row, 0) << "the game script opened the hall";
+    const AdventIn::PlaceEntry& entry = adventure_panel.places[size_t(row)];
+    Place* hall = city_array.get_city(entry.city)->get_place_building(entry.place_building)->get_place();
+    // The chapter's contest over, the hall is a plain place to visit.
+    hall->set_contest_name("");
+    const Button& hall_button = entry.row;
+    double_click_at((hall_button.x1 + hall_button.x2) / 2, (hall_button.y1 + hall_button.y2) / 2);
+    frames_until([] { return sys.view_mode == VIEW_MODE_PLACE; }, 10);
+    ASSERT_EQ(sys.view_mode, VIEW_MODE_PLACE);
+    ASSERT_EQ(place_view.get_place(), hall);
+    frames_until([&] { return unit_named(*hall, "Jonas Pike") != nullptr; }, 3);
+    Unit* trader = unit_named(*hall, "Jonas Pike");
+    ASSERT_NE(trader, nullptr) << "the hall's script placed the trader";
+    Unit* avatar = unit_array.get_unit(hall->player_unit_id);
+    ASSERT_NE(avatar, nullptr) << "the chef's figure in the hall";
+    ASSERT_NE(avatar->as_player(), nullptr);
+    EXPECT_NE(avatar->as_player()->look_source_id, 0) << "a copy of the chef the panel sent";
+    const int32_t held_before = avatar->inventory_count();
+
+    // A click on the trader's figure opens the window on his stock, once he sits on his chair
+    // (only a seated figure can be talked to).
+    frames_until([&] { return trader->get_actor() != nullptr && trader->is_seated_idle(); }, 10);
+    ASSERT_TRUE(trader->is_seated_idle()) << "the trader sits on his chair";
+    ASSERT_NE(trader->get_actor(), nullptr);
+    D3DVECTOR chest{};
+    float radius = 0;
+    trader->get_actor()->get_bound_sphere(&chest, &radius, 1);
+    int32_t sx = 0, sy = 0;
+    float depth = 0;
+    ASSERT_TRUE(place_view.view3d->project(chest, &sx, &sy, &depth)) << "the trader is in sight";
+    click_at(sx, sy);
+    ASSERT_TRUE(buy_ingredients_panel.is_open());
+    EXPECT_FALSE(rt_popup_window.state & PopUpWin::OPEN) << "he could be talked to";
+    EXPECT_EQ(buy_ingredients_panel.seller, trader->recno);
+    EXPECT_EQ(buy_ingredients_panel.buyer_unit, avatar->recno);
+    input_frame();
+    ASSERT_EQ(buy_ingredients_panel.row_count, 5) << "the trader's five lots";
+    EXPECT_EQ(buy_ingredients_panel.row_name(buy_ingredients_panel.rows[0]), "Tomato");
+    EXPECT_EQ(buy_ingredients_panel.row_name(buy_ingredients_panel.rows[1]), "Sun-ripened tomato")
+        << "the premium offer's name at quality 100";
+    // The window is drawn: its title and rows read on its panel.
+    const ScreenRect title = screen_rect(buy_ingredients_panel.x1 + 16, buy_ingredients_panel.y1 + 2,
+                                         buy_ingredients_panel.x1 + 200, buy_ingredients_panel.y1 + 20);
+    EXPECT_GT(standing_out(title), 20);
+    EXPECT_FALSE(buy_ingredients_panel.buy_button.head.visible) << "nothing chosen, nothing to buy";
+
+    // The first row's tick takes all five kilograms of tomato; Buy.
+    const float cash_before = cash();
+    BIngreIn::IngredientRow& tomatoes = buy_ingredients_panel.rows[0];
+    click(tomatoes.check);
+    EXPECT_EQ(tomatoes.amount, 5);
+    input_frame();
+    ASSERT_TRUE(buy_ingredients_panel.buy_button.head.visible);
+    click(buy_ingredients_panel.buy_button);
+    EXPECT_NEAR(cash(), cash_before - 11.0f, 0.01f) << "5 x 2.20";
+    ASSERT_EQ(avatar->inventory_count(), held_before + 1);
+    const InventoryEntry* bought = avatar->get_inventory_item(avatar->inventory_count());
+    ASSERT_NE(bought, nullptr);
+    EXPECT_EQ(bought->ingredient, ingred_res.find_code("TOMATO"));
+    EXPECT_EQ(bought->grade, 80);
+    EXPECT_FLOAT_EQ(bought->quantity, 5.0f);
+
+    // The purchase's message, then the window closes; the trader's stock goes with it.
+    ASSERT_TRUE(buy_ingredients_panel.done_popup.state & PopUpWin::OPEN);
+    click(buy_ingredients_panel.done_popup.ok_button);
+    EXPECT_FALSE(buy_ingredients_panel.is_open());
+    for (int32_t i = 0; i < 3; ++i)
+        input_frame();
+    EXPECT_EQ(trader->inventory_count(), 0);
+    EXPECT_EQ(avatar->inventory_count(), held_before + 1) << "the bought tomatoes stay with the figure";
+    EXPECT_EQ(platform_message_box_last_text(), "") << "no error shown on the way";
+}
