@@ -357,6 +357,45 @@ TEST_F(GfxDeviceTest, GameProgramsReplaceEitherHalf) {
     ps->release();
 }
 
+// A game shader reading a stage that holds no texture of the kind it samples reads opaque
+// white, as the fixed stages do: an untextured surface keeps its vertex colour.
+TEST_F(GfxDeviceTest, GameShadersReadAStageWithoutATextureAsOpaqueWhite) {
+    const char* ps_src = "uniform sampler2D s0;\n"
+                         "uniform samplerCube s1;\n"
+                         "void ps_main() {\n"
+                         "    vec4 flat_texel = texture(s0, vec2(0.5));\n"
+                         "    vec4 cube_texel = texture(s1, vec3(1.0, 0.0, 0.0));\n"
+                         "    o_color = vec4(v_diffuse.rgb * flat_texel.rgb, flat_texel.a * cube_texel.r);\n"
+                         "}\n";
+    GfxShader* ps = nullptr;
+    ASSERT_EQ(dev->create_pixel_shader(ps_src, &ps), GFX_OK) << dev->last_shader_log();
+    dev->set_render_state(GFX_RS_CULLMODE, GFX_CULL_NONE);
+    dev->set_render_state(GFX_RS_ZENABLE, 0);
+    dev->set_pixel_shader(ps);
+    dev->clear(0, nullptr, GFX_CLEAR_TARGET, 0x00000000, 1.0f, 0);
+    quad(0, 0, 32, 32, 0xFF8040C0);
+    EXPECT_EQ(w.pixel(10, 10), 0xFF8040C0u);
+
+    // A 2D texture on the cube's stage leaves the cube reading white as well; stage 0's
+    // texture is read as it is.
+    GfxTexture* t = nullptr;
+    ASSERT_EQ(dev->create_texture(1, 1, 1, 0, GFX_FMT_A8R8G8B8, GFX_POOL_MANAGED, &t), GFX_OK);
+    GfxLockedRect lr{};
+    ASSERT_EQ(t->lock_rect(0, &lr, nullptr, 0), GFX_OK);
+    const uint32_t half_grey = 0xFF808080u;
+    std::memcpy(lr.bits, &half_grey, 4);
+    t->unlock_rect(0);
+    dev->set_texture(0, t);
+    dev->set_texture(1, t);
+    quad(0, 0, 32, 32, 0xFFFFFFFF);
+    EXPECT_EQ(w.pixel(10, 10), 0xFF808080u);
+    dev->set_texture(0, nullptr);
+    dev->set_texture(1, nullptr);
+    dev->set_pixel_shader(nullptr);
+    t->release();
+    ps->release();
+}
+
 TEST_F(GfxDeviceTest, CountsEveryStateCallItReceives) {
     dev->reset_counters();
     dev->set_render_state(GFX_RS_ALPHAREF, 5);

@@ -680,6 +680,9 @@ TEST_F(SceneShader, PerPixelReceiversOutsideShadowMatchTheirPerPixelPicture) {
     light_camera();
     GfxTexture* base = texture_2d(2, [](int x, int) { return argb(0.8f, 0.4f + 0.2f * x, 0.6f); });
     GfxTexture* tilted = texture_2d(2, [](int x, int) { return argb(0.5f + 0.2f * x, 0.5f, 0.9f); });
+    // Mode 16's self-illumination map on stage 2: nothing glows (a stage without a texture
+    // reads white, as in the fixed stages).
+    GfxTexture* no_glow = texture_2d(2, [](int, int) { return 0xFF000000u; });
     auto corner = [](float x, float y) {
         VertexBump v{};
         v.x = x, v.y = y, v.z = 6, v.nz = -1, v.normal_copy[2] = -1, v.tangent[0] = 1, v.binormal[1] = 1;
@@ -705,6 +708,7 @@ TEST_F(SceneShader, PerPixelReceiversOutsideShadowMatchTheirPerPixelPicture) {
             [&] {
                 sys3d.bind_texture(0, base);
                 sys3d.bind_texture(1, tilted);
+                sys3d.bind_texture(2, stage_mode == 16 ? no_glow : nullptr);
             });
         sys3d.ps_manager->shadow_view = nullptr;
         sys3d.vs_manager->view = nullptr;
@@ -727,8 +731,27 @@ TEST_F(SceneShader, PerPixelReceiversOutsideShadowMatchTheirPerPixelPicture) {
         expect_same_images(with, without);
     }
     sys3d.vs_manager->dot3_light_slot = -1;
-    for (int s = 0; s < 2; s++)
+    for (int s = 0; s < 3; s++)
         sys3d.bind_texture(s, nullptr);
     base->release();
     tilted->release();
+    no_glow->release();
+}
+
+TEST_F(SceneShader, UntexturedReceiversShowTheirVertexColourAsWithoutShadow) {
+    ASSERT_TRUE(sun.create_shadow_texture(32, 10));
+    GfxSurface* map = nullptr;
+    ASSERT_EQ(sun.shadow_texture->base_texture->get_surface_level(0, &map), GFX_OK);
+    device()->color_fill(map, nullptr, 0xFFFFFFFF);
+    map->release();
+    light_camera();
+    const std::vector<VertexLit> floor = quad(-2, 2, 6, 0xFF8090A0);
+    for (int32_t mode : {0, 1}) {
+        SCOPED_TRACE(mode);
+        auto untextured = [] { sys3d.bind_texture(0, nullptr); };
+        const Image without = receive(false, mode, floor, untextured);
+        const Image with = receive(true, mode, floor, untextured);
+        EXPECT_LE(difference(at(without, 0.5, 0.5), 0xFF8090A0), 2);
+        EXPECT_LE(difference(at(with, 0.5, 0.5), 0xFF8090A0), 2) << std::hex << at(with, 0.5, 0.5);
+    }
 }

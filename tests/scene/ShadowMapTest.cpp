@@ -2,6 +2,7 @@
 // by map size, the blur by detail, the view's target restored, a map read back, and a shadowed
 // main pass drawn through the vertex and pixel shaders.
 #include "mesh/PlaneDrawFixture.h"
+#include "support/TestPaths.h"
 
 #include "platform/gfx/GfxSurface.h"
 #include "platform/gfx/GfxTexture.h"
@@ -14,6 +15,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <functional>
+#include <utility>
+#include <vector>
 
 TEST(ShadowExtent, WorkedValues) {
     View3D view;
@@ -115,6 +120,37 @@ protected:
         return p;
     }
 
+    // A box of half side `half` from the ground up to `top` about the origin: its top and four
+    // sides, untextured and unlit like the squares, in a sector of its own.
+    Plane* box(float half, float top) {
+        Sector* sector = scene.add_sector();
+        sector->reset({{-half, -half, -1}, {half, half, top + 1}});
+        Plane* p = Plane::make_new();
+        p->create(20, 0, 1, 1);
+        auto* v = static_cast<VertexLit*>(p->get_vertices(nullptr));
+        const float h = half;
+        // Each face's corners counter-clockwise seen from outside, with its normal.
+        const float faces[5][4][3] = {{{-h, -h, top}, {h, -h, top}, {h, h, top}, {-h, h, top}},
+                                      {{-h, -h, 0}, {h, -h, 0}, {h, -h, top}, {-h, -h, top}},
+                                      {{h, -h, 0}, {h, h, 0}, {h, h, top}, {h, -h, top}},
+                                      {{h, h, 0}, {-h, h, 0}, {-h, h, top}, {h, h, top}},
+                                      {{-h, h, 0}, {-h, -h, 0}, {-h, -h, top}, {-h, h, top}}};
+        const float normals[5][3] = {{0, 0, 1}, {0, -1, 0}, {1, 0, 0}, {0, 1, 0}, {-1, 0, 0}};
+        p->add_faces(10, Plane::FACE_SPARE);
+        for (int f = 0; f < 5; ++f) {
+            for (int k = 0; k < 4; ++k)
+                v[4 * f + k] = {faces[f][k][0], faces[f][k][1], faces[f][k][2], normals[f][0], normals[f][1],
+                                normals[f][2], 0xFFFFFFFF, 0, 0};
+            p->set_face(2 * f, 0, 4 * f, 4 * f + 1, 4 * f + 2);
+            p->set_face(2 * f + 1, 0, 4 * f, 4 * f + 2, 4 * f + 3);
+        }
+        p->materials[0].pass_kind = 1;
+        p->materials[0].lighting_word = 2; // no culling
+        p->set_changed(Plane::CHANGED_ALL);
+        sector->set_plane(p, {});
+        return p;
+    }
+
     // A caster on the +x side only: a 200 x 200 square at height 10.
     void caster() { square(100, -100, 300, 100, 10)->shadow_cast_level = 1; }
 
@@ -133,6 +169,61 @@ protected:
         *x = int((cx / w + 1) / 2 * float(view.shadow_map_size));
         *y = int((1 - cy / w) / 2 * float(view.shadow_map_size));
     }
+
+    // Visits points of the ground square -400..400 (height 0) on a 20-unit grid with their
+    // screen pixel and whether they lie in the shadow of a caster of half side `half` about
+    // the origin, a flat square at height `top` or (`solid`) a box from the ground up to it.
+    // The light is parallel: a point of the caster at height h shades the ground moved by h /
+    // top of the offset at which the light sees the top's centre on the ground. Points near a
+    // shadow edge (closer than `edge`: the map's texels there, and the blurred map's soft edge)
+    // and where the caster covers the ground are skipped. Returns the shadowed and the lit
+    // points visited.
+    std::pair<int, int> ground_points(float half, float top, bool solid, float edge,
+                                      const std::function<void(bool, int, int)>& visit) {
+        D3DMATRIX lm;
+        matrix_multiply(lm, sun->shadow_view_matrix, sun->shadow_projection);
+        const float cx = top * lm._31, cy = top * lm._32;
+        const float det = lm._11 * lm._22 - lm._21 * lm._12;
+        const float gx = (cx * lm._22 - cy * lm._21) / det, gy = (cy * lm._11 - cx * lm._12) / det;
+        EXPECT_GT(std::hypot(gx, gy), 1.6f * half) << "the shadow lies beside the caster";
+        const D3DMATRIX m = *view.get_device_view_projection();
+        auto screen = [&](float x, float y, float z, int* px, int* py) {
+            const float sx = x * m._11 + y * m._21 + z * m._31 + m._41;
+            const float sy = x * m._12 + y * m._22 + z * m._32 + m._42;
+            const float w = x * m._14 + y * m._24 + z * m._34 + m._44;
+            *px = int((sx / w + 1) / 2 * float(vga_buf.width));
+            *py = int((1 - sy / w) / 2 * float(vga_buf.height));
+        };
+        // Where the caster covers the ground on the screen.
+        int left = vga_buf.width, right = 0, up = vga_buf.height, bottom = 0;
+        for (float x : {-half, half})
+            for (float y : {-half, half})
+                for (float z : {solid ? 0.0f : top, top}) {
+                    int px = 0, py = 0;
+                    screen(x, y, z, &px, &py);
+                    left = std::min(left, px), right = std::max(right, px);
+                    up = std::min(up, py), bottom = std::max(bottom, py);
+                }
+        int dark = 0, lit = 0;
+        for (float x = -370; x <= 370; x += 20)
+            for (float y = -370; y <= 370; y += 20) {
+                // How far inside (negative) or outside the nearest shading square the point is.
+                float inside = 1e9f;
+                for (float t = solid ? 0.0f : 1.0f; t <= 1.0f; t += 1.0f / 64)
+                    inside = std::min(inside, std::max(std::abs(x - t * gx), std::abs(y - t * gy)) - half);
+                if (std::abs(inside) < edge) continue;
+                int px = 0, py = 0;
+                screen(x, y, 0, &px, &py);
+                if (px < 0 || py < 0 || px >= vga_buf.width || py >= vga_buf.height) continue;
+                if (px >= left - 3 && px <= right + 3 && py >= up - 3 && py <= bottom + 3) continue;
+                const bool shadowed = inside < 0;
+                visit(shadowed, px, py);
+                (shadowed ? dark : lit)++;
+            }
+        return {dark, lit};
+    }
+
+    static int red(uint32_t colour) { return int((colour >> 16) & 0xFF); }
 
     struct TargetState {
         GfxSurface* target;
@@ -286,45 +377,55 @@ TEST_F(ShadowMap, ShadowedMainPassDarkensTheGroundBehindTheCasterOnly) {
     view.set_camera(&c);
     view.render_shadowed(0);
 
-    // The light is parallel: the caster's shadow is the caster moved along the ground by where
-    // the light sees its centre on the ground.
-    D3DMATRIX lm;
-    matrix_multiply(lm, sun->shadow_view_matrix, sun->shadow_projection);
-    const float cx = 100 * lm._31, cy = 100 * lm._32;
-    const float det = lm._11 * lm._22 - lm._21 * lm._12;
-    const float gx = (cx * lm._22 - cy * lm._21) / det, gy = (cy * lm._11 - cx * lm._12) / det;
-    ASSERT_GT(std::hypot(gx, gy), 80.0f) << "the shadow lies beside the caster";
-    const D3DMATRIX m = *view.get_device_view_projection();
-    auto screen = [&](float x, float y, float z, int* px, int* py) {
-        const float sx = x * m._11 + y * m._21 + z * m._31 + m._41;
-        const float sy = x * m._12 + y * m._22 + z * m._32 + m._42;
-        const float w = x * m._14 + y * m._24 + z * m._34 + m._44;
-        *px = int((sx / w + 1) / 2 * float(vga_buf.width));
-        *py = int((1 - sy / w) / 2 * float(vga_buf.height));
-    };
-    // Where the caster covers the ground on the screen.
-    int left = vga_buf.width, right = 0, top = vga_buf.height, bottom = 0;
-    for (float x : {-50.0f, 50.0f})
-        for (float y : {-50.0f, 50.0f}) {
-            int px = 0, py = 0;
-            screen(x, y, 100, &px, &py);
-            left = std::min(left, px), right = std::max(right, px);
-            top = std::min(top, py), bottom = std::max(bottom, py);
-        }
-    int dark = 0, lit = 0;
-    for (float x = -370; x <= 370; x += 20)
-        for (float y = -370; y <= 370; y += 20) {
-            const float ex = std::abs(x - gx) - 50, ey = std::abs(y - gy) - 50;
-            if (std::abs(ex) < 12 || std::abs(ey) < 12) continue; // the map's texels at the edge
-            int px = 0, py = 0;
-            screen(x, y, 0, &px, &py);
-            if (px < 0 || py < 0 || px >= vga_buf.width || py >= vga_buf.height) continue;
-            if (px >= left - 3 && px <= right + 3 && py >= top - 3 && py <= bottom + 3) continue;
-            const bool shadowed = ex < 0 && ey < 0;
-            const int red = int((pixel(px, py) >> 16) & 0xFF);
-            EXPECT_NEAR(red, shadowed ? 128 : 255, 2) << x << " " << y;
-            (shadowed ? dark : lit)++;
-        }
+    const auto [dark, lit] = ground_points(50, 100, false, 12, [](bool shadowed, int px, int py) {
+        EXPECT_NEAR(red(pixel(px, py)), shadowed ? 128 : 255, 2) << px << " " << py;
+    });
     EXPECT_GT(dark, 5);
     EXPECT_GT(lit, 500);
+}
+
+// The game's own shader files: the map pass writes the light depth and its square, the
+// receivers sample it on stages 5 and 4. An untextured ground (as the city's road tiles are)
+// shows the picture it has without shadows where the light reaches it, and is darker, never
+// black, behind the box, at every shadow detail.
+TEST_F(ShadowMap, WithTheGameShadersAnUntexturedGroundIsLitAndDarkerOnlyInTheBoxsShadow) {
+    sys3d.vs_manager = saved_vs;
+    std::filesystem::copy(std::filesystem::path(MV_GAME_DIR) / "SHADER", dir.path("SHADER"),
+                          std::filesystem::copy_options::recursive |
+                              std::filesystem::copy_options::overwrite_existing);
+    square(-400, -400, 400, 400, 0)->shadow_receive_level = 1;
+    box(50, 100)->shadow_cast_level = 1;
+    sun->tilt = 0.6f;
+    ViewCamera c;
+    c.init();
+    c.distance = 900;
+    c.tilt = 1.5f;
+    view.set_camera(&c);
+
+    game_option.set_shadow_detail(0);
+    view.render(0);
+    std::vector<uint32_t> plain(size_t(vga_buf.width) * size_t(vga_buf.height));
+    for (int y = 0; y < vga_buf.height; ++y)
+        for (int x = 0; x < vga_buf.width; ++x)
+            plain[size_t(y) * size_t(vga_buf.width) + size_t(x)] = pixel(x, y);
+    auto without = [&](int px, int py) { return red(plain[size_t(py) * size_t(vga_buf.width) + size_t(px)]); };
+
+    for (int32_t detail = 1; detail <= 4; ++detail) {
+        SCOPED_TRACE(detail);
+        game_option.set_shadow_detail(detail);
+        view.render_shadowed(0);
+        ASSERT_NE(sun->shadow_texture, nullptr);
+        const auto [dark, lit] = ground_points(50, 100, true, 40, [&](bool shadowed, int px, int py) {
+            const int r = red(pixel(px, py)), plain_red = without(px, py);
+            ASSERT_GT(plain_red, 60) << "the ground without shadows is lit";
+            if (shadowed) {
+                EXPECT_LT(r, plain_red * 4 / 5) << px << " " << py;
+                EXPECT_GT(r, plain_red / 3) << px << " " << py;
+            } else {
+                EXPECT_NEAR(r, plain_red, 3) << px << " " << py;
+            }
+        });
+        EXPECT_GT(dark, 5);
+        EXPECT_GT(lit, 500);
+    }
 }

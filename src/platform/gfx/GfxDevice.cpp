@@ -338,6 +338,7 @@ GfxResult GfxDevice::init(const GfxCreationParams& cp, GfxPresentParams* p) {
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glFrontFace(GL_CCW);
+    create_white_textures();
 
     for (int c = 0; c < 256; c++)
         gamma.red[c] = gamma.green[c] = gamma.blue[c] = (uint16_t)(c * 257);
@@ -365,6 +366,8 @@ GfxDevice::~GfxDevice() {
         programs.clear();
         if (present_program) glDeleteProgram(present_program);
         if (gamma_texture) glDeleteTextures(1, &gamma_texture);
+        glDeleteTextures(1, &white_2d);
+        glDeleteTextures(1, &white_cube);
         if (present_texture) glDeleteTextures(1, &present_texture);
         glDeleteBuffers(1, &up_vertices);
         glDeleteBuffers(1, &up_indices);
@@ -1374,6 +1377,20 @@ struct GfxDevice::DriverTime {
     }
 };
 
+void GfxDevice::create_white_textures() {
+    static const uint32_t white = 0xFFFFFFFFu;
+    glGenTextures(1, &white_2d);
+    bind_for_upload(GL_TEXTURE_2D, white_2d);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, &white);
+    glGenTextures(1, &white_cube);
+    bind_for_upload(GL_TEXTURE_CUBE_MAP, white_cube);
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAX_LEVEL, 0);
+    for (uint32_t face = 0; face < 6; face++)
+        glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     &white);
+}
+
 void GfxDevice::bind_for_upload(uint32_t target, uint32_t texture) {
     glActiveTexture(UPLOAD_UNIT);
     glBindTexture(target, texture);
@@ -1940,8 +1957,10 @@ bool GfxDevice::prepare_draw(uint32_t type) {
             glActiveTexture(GL_TEXTURE0 + s);
             GfxTexture* t = textures[s];
             const bool cube = t && t->get_type() == GFX_RTYPE_CUBETEXTURE;
-            glBindTexture(GL_TEXTURE_2D, t && !cube ? t->gl_texture() : 0);
-            glBindTexture(GL_TEXTURE_CUBE_MAP, t && cube ? t->gl_texture() : 0);
+            // A sampler with no texture of its kind reads opaque white, so that a game shader
+            // draws an untextured surface in its vertex colour as the fixed stages do.
+            glBindTexture(GL_TEXTURE_2D, t && !cube ? t->gl_texture() : white_2d);
+            glBindTexture(GL_TEXTURE_CUBE_MAP, t && cube ? t->gl_texture() : white_cube);
         }
         if (dirty_samplers & bit) {
             const uint32_t* sm = samp[s];

@@ -203,6 +203,7 @@ public:
     void upload_level(GfxTexture* t, uint32_t face, uint32_t level, const GfxRect& r, const uint8_t* base,
                       uint32_t pitch);
     void bind_for_upload(uint32_t target, uint32_t texture);
+    void create_white_textures();
     void forget_texture(GfxTexture* t);
     void forget_buffer(GfxBuffer* b);
     void forget_shader(GfxShader* s);
@@ -260,6 +261,9 @@ private:
     uint32_t up_indices = 0;
     uint32_t present_program = 0;
     uint32_t gamma_texture = 0;
+    // One opaque white texel as a 2D and as a cube texture: what a stage without a texture
+    // reads, in the game's shaders as in the fixed stages.
+    uint32_t white_2d = 0, white_cube = 0;
     uint32_t present_texture = 0;
     uint32_t present_fbo = 0;
     uint32_t present_w = 0, present_h = 0;
