@@ -850,10 +850,8 @@ void Game::init_game_data() {
 void Game::deinit_game() {
     if (!in_game) return;
     free_scene_actors();
-    // The place view leaves first: its modes delete their own previews, which the city view's
-    // leaving would otherwise free with every other actor under the place view's pointers.
-    place_view.deactivate();
     city_view.deactivate(1, 0);
+    place_view.deactivate();
     dialog_system.del_all_dialog();
     free_end_conds();
     free_script();
