@@ -517,16 +517,22 @@ void edit_choose_decor_model(EditMenuItem* item) {
     // preview its decor mode moves about.
     DecorInfo*& placed = item->value == 0 ? st.city_placement_model : place_view.decor_model;
     if (model == placed) return;
+    // The preview shows the new model where the old one stood, turned and sized as it was. The
+    // old model owns the old preview: the preview goes before the model is released, which may
+    // free it.
+    Actor* old = item->value == 0 ? nullptr : place_view.decor_preview;
+    D3DVECTOR at{0, 0, 0};
+    float yaw = 0, scale = 1;
+    if (old) {
+        at = old->get_position();
+        yaw = old->get_yaw(), scale = old->scale;
+        place_view.delete_actor(old);
+        place_view.decor_preview = nullptr;
+    }
     if (placed) decor_info_array.release(placed);
     placed = model;
     decor_info_array.add_ref(model);
-    if (item->value == 0 || !place_view.decor_preview) return;
-    // The preview shows the new model where the old one stood, turned and sized as it was.
-    Actor* old = place_view.decor_preview;
-    const D3DVECTOR at = old->get_position();
-    const float yaw = old->get_yaw(), scale = old->scale;
-    place_view.delete_actor(old);
-    place_view.decor_preview = nullptr;
+    if (!old) return;
     if (ActorDef* mesh = model->get_mesh()) {
         Actor* preview = place_view.add_actor(mesh, OBJ_DECOR_GHOST, model);
         preview->set_position(at);

@@ -83,10 +83,6 @@ public:
     static constexpr uint32_t BIN_VERSION = 0x55504931; // "1IPU"
 
     using Info = UpgradeItem;
-    // What owns the actor of a record that a screen shows as a preview.
-    struct Preview : WorldObject {
-        int32_t record = 0;
-    };
 
     std::vector<UpgradeItem> upgrades;      // record n at n - 1
     std::vector<int32_t> kind_value_totals; // per firm kind, the values of its upgrades

@@ -168,9 +168,13 @@ void PerformanceStage::init() {
 }
 
 void PerformanceStage::deinit() {
-    for (StageEffect* e : effects)
+    // Each effect leaves the list before it goes: an effect that goes looks through the list
+    // for others sharing its model, and a freed one is no longer there to be read.
+    while (!effects.empty()) {
+        StageEffect* e = effects.back();
+        effects.pop_back();
         delete e;
-    effects.clear();
+    }
     if (scene && sector) scene->remove_sector(sector);
     sector = nullptr;
     delete scene;

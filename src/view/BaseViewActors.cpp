@@ -525,13 +525,12 @@ void BaseView::on_actor_event(Actor* actor, View3D*, int32_t event, void*, void*
         }
         break;
     case OBJ_UNIT_MODEL_PREVIEW_1:
-        static_cast<UniqueModel*>(owner)->touch();
-        break;
     case OBJ_UNIT_MODEL_PREVIEW_2:
-        static_cast<UnitBody*>(owner)->touch();
-        break;
     case OBJ_UNIT_MODEL_PREVIEW_3:
-        static_cast<UnitHead*>(owner)->touch();
+        // The three kinds stamp the same shared use, and a preview may name any of the three
+        // records with any of them (the contest's whole chefs carry the body's kind): the use
+        // is reached through the record's own type, never a cast to a type it is not.
+        if (auto* use = dynamic_cast<UnitModelUse*>(owner)) use->touch();
         break;
     case OBJ_BUILDING: {
         auto* building = static_cast<Building*>(owner);
@@ -561,8 +560,8 @@ void BaseView::on_actor_event(Actor* actor, View3D*, int32_t event, void*, void*
         static_cast<UsedRecord*>(owner)->last_use_time = sys.game_time_ms;
         break;
     case OBJ_UPGRADE_PREVIEW:
-        if (FUpgrRes::Info* info = firm_upgrade_item_res.get(static_cast<FUpgrRes::Preview*>(owner)->record))
-            info->last_use_time = sys.frame_time_ms;
+        // The screens that preview an upgrade make its record the actor's owner.
+        static_cast<UpgradeItem*>(owner)->last_use_time = sys.frame_time_ms;
         break;
     case OBJ_DECOR: {
         auto* decor = static_cast<Decor*>(owner);

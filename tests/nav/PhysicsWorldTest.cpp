@@ -56,7 +56,11 @@ void pw_step(PhysicsBody* body, PhysicsWorld* world, int32_t clock, float elapse
     pw_log.elapsed.push_back(elapsed);
     pw_log.clock = clock;
     body->current.position.x += 1; // one physics unit east
-    if (body->kind == pw_log.remove_kind) world->remove_body(body->id);
+    // A removed body is freed: nothing of it is read after the removal.
+    if (body->kind == pw_log.remove_kind) {
+        world->remove_body(body->id);
+        return;
+    }
     if (body->kind == pw_log.rest_kind) world->set_active(body->id, 0);
 }
 } // namespace

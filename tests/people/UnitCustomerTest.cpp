@@ -191,14 +191,14 @@ TEST_F(Customer, InitRoleDrawsNamesOfTheHomeCountryAndGenderThenSetsTheVisit) {
     misc.set_random_seed(7);
     misc.random(1); // the one first name of the gender
     const int32_t last_draw = misc.random(2);
-    EXPECT_EQ(u.last_name_id, last_draw == 0 ? 3 : 4);
+    EXPECT_EQ(int(u.last_name_id), last_draw == 0 ? 3 : 4);
     // A visitor with a name of its own keeps it and draws none.
     std::strcpy(v.name, "Zed Quill");
     UnitCustomer named;
     stand_on_test_storey(named, firms[0]);
     named.init_role(0, 1, 0);
-    EXPECT_EQ(named.first_name_id, 0);
-    EXPECT_EQ(named.last_name_id, 0);
+    EXPECT_EQ(int(named.first_name_id), 0);
+    EXPECT_EQ(int(named.last_name_id), 0);
     EXPECT_EQ(named.get_full_name(), "Zed Quill");
 }
 
@@ -207,13 +207,13 @@ TEST_F(Customer, ACountryWithoutFirstOrLastNamesGivesThePartThereIs) {
     unit_name_res.names.resize(4); // country 1 only
     unit_name_res.names[2].country = unit_name_res.names[3].country = 2; // no last names in 1
     guest.choose_names();
-    EXPECT_EQ(guest.first_name_id, 1); // Ada
-    EXPECT_EQ(guest.last_name_id, 0);
+    EXPECT_EQ(int(guest.first_name_id), 1); // Ada
+    EXPECT_EQ(int(guest.last_name_id), 0);
     EXPECT_EQ(guest.get_full_name(), "Ada");
     add_visitor(1, Visitor::LOCAL, 4, Visitor::FEMALE, 2); // country 2: only two last names
     guest.choose_names();
-    EXPECT_EQ(guest.first_name_id, 0);
-    EXPECT_NE(guest.last_name_id, 0);
+    EXPECT_EQ(int(guest.first_name_id), 0);
+    EXPECT_NE(int(guest.last_name_id), 0);
     unit_name_res.names.clear();
     guest.choose_names();
     EXPECT_EQ(guest.get_full_name(), "");

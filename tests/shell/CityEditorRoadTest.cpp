@@ -102,7 +102,7 @@ protected:
         std::vector<float> out;
         for (int32_t y = 0; y <= c->height; ++y)
             for (int32_t x = 0; x <= c->width; ++x)
-                out.push_back(c->get_corner(x, y)->height);
+                out.push_back(float(c->get_corner(x, y)->height)); // a copy: the corner is packed
         return out;
     }
 };

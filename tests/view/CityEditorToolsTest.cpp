@@ -922,8 +922,8 @@ TEST_F(CityEditorTools, StreetLightsArePlacedOnTheirGridAndDeletedByTheirLamp) {
 TEST_F(CityEditorTools, TheHighlightedActorTurnsRed) {
     ActorDef def;
     def.load_from_plane(flat_mesh(900, 880, 1100, 1100, 0), nullptr);
-    WorldObject thing;
-    Actor* a = city_view.add_actor(&def, OBJ_BUILDING, &thing);
+    UsedRecord thing; // any owner of its own kind: the view reads the owner as that kind
+    Actor* a = city_view.add_actor(&def, OBJ_LAST_USE_STAMP, &thing);
     put_flat(nullptr, 0, -5000, -5000, -4900, -4900, 0); // makes the stage
     stage->add_actor(a);
     a->visible_now = 1;

@@ -389,9 +389,7 @@ TEST_F(ObjectActors, DrawnOwnersKeepTheirModelsInUse) {
     drawn(view.add_actor(nullptr, OBJ_LAST_USE_STAMP, &record));
     EXPECT_EQ(record.last_use_time, 900u) << "code 27 takes the game clock";
     firm_upgrade_item_res.upgrades.resize(2);
-    FUpgrRes::Preview upgrade;
-    upgrade.record = 2;
-    drawn(view.add_actor(nullptr, OBJ_UPGRADE_PREVIEW, &upgrade));
+    drawn(view.add_actor(nullptr, OBJ_UPGRADE_PREVIEW, &firm_upgrade_item_res.upgrades[1]));
     EXPECT_EQ(firm_upgrade_item_res.upgrades[1].last_use_time, 7300u);
     EXPECT_EQ(firm_upgrade_item_res.upgrades[0].last_use_time, 0u);
     firm_upgrade_item_res.upgrades.clear();

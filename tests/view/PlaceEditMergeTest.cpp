@@ -29,9 +29,10 @@ protected:
         write_model("B", 0xFF445566u);
     }
     void TearDown() override {
-        decor_array.deinit();
-        decor_info_array.deinit();
+        // The fixture's own teardown takes the decors' actors from the view before it frees
+        // the decors; their models go last.
         PlaceEditFixture::TearDown();
+        decor_info_array.deinit();
     }
     // A one-triangle model of one material: (0, 0, 0), (10, 0, 0), (0, 10, 0).
     static void write_model(const char* name, uint32_t diffuse) {

@@ -68,6 +68,8 @@ protected:
     void TearDown() override {
         bot_menu_bar.deinit();
         reset_state();
+        // The cities go with the fixture: the view keeps no pointer to them for the next test.
+        city_view.shown_city = nullptr;
         message_panel.created = 0;
         forget_test_firms();
         floor_array.free_all();
