@@ -200,9 +200,10 @@ void CityView::deactivate(int32_t force, int32_t unload_map) {
     if (unload_map) {
         shown_city = nullptr;
         selected_firm = cached_selected_firm = last_selected_firm = nullptr;
-        // The numbers too: a save made before the next game names its city would name a
-        // restaurant, storey and room of the game that ended.
-        city_index = 0;
+        // What was selected in it too: a save made before the next game selects anything would
+        // name a restaurant, storey and room of the game that ended. The city's number stays:
+        // the next game's cities take the same numbers, and its lights are loaded by comparing
+        // the city it names with the one shown.
         selected_occupier = open_floor = selected_room = 0;
     }
     delete[] saved_clock;

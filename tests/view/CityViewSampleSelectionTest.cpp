@@ -96,7 +96,6 @@ TEST_F(SampleSelection, UnloadingTheMapForgetsTheSelection) {
     ASSERT_NE(city_view.open_floor, 0);
     city_view.free_floor_sectors();
     city_view.deactivate(1, 1);
-    EXPECT_EQ(city_view.city_index, 0);
     EXPECT_EQ(city_view.selected_occupier, 0);
     EXPECT_EQ(city_view.open_floor, 0);
     EXPECT_EQ(city_view.selected_room, 0);
