@@ -94,9 +94,17 @@ bool StaticRead::read_v50(bool background) {
     for (int32_t i = 0; i < m_count && in.ok; ++i) {
         int32_t w = 0, vb = 0;
         if (!mesh_read_v50_block(in, plane, mb + i, 32, &indices[size_t(i)], &w, &vb)) return false;
+        // An untextured block's colour is its material's alone; its vertices carry it too, so
+        // that a draw that leaves lighting off (as the interior's items are drawn) shows the
+        // block in its colour rather than in the vertices' white. A textured block keeps white
+        // vertices: unlit, it shows its texture as painted.
+        const uint32_t color = indices[size_t(i)] >= 0
+                                   ? Material::DEFAULT_COLOR
+                                   : (plane.materials[mb + i].diffuse & 0x00FFFFFFu) |
+                                         (Material::DEFAULT_COLOR & 0xFF000000u);
         VertexLit* v = vertices(plane);
         for (int32_t j = 0; j < w; ++j)
-            vertex(v[vb + j], Material::DEFAULT_COLOR);
+            vertex(v[vb + j], color);
     }
     MeshTextureTable table(in.file.file_name);
     if (!table.read(in, plane, mb, indices, t_count, false, true, false, background)) return false;

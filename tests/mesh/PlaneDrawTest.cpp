@@ -1,11 +1,13 @@
 // The whole-plane draw: passes, runs, the default material, shadow casting, levels of detail,
 // the 2D billboard scale and the plane larger than the dynamic buffers, seen in the device's
 // counters and the pixels it draws.
+#include "MeshRecordBytes.h"
 #include "mesh/PlaneDrawFixture.h"
 
 #include "platform/MessageBox.h"
 #include "render/Light.h"
 #include "render/TransformNode.h"
+#include "core/FileMem.h"
 #include "ui/View2D.h"
 
 #include <functional>
@@ -346,4 +348,47 @@ TEST_F(PlaneDraw, SkinnedPlaneAboveBothDynamicLimitsIsDrawnWhole) {
     EXPECT_EQ(device()->counters().primitives, uint32_t(2 * QUADS));
     for (float x : {-0.99f, -0.5f, 0.0f, 0.5f, 0.99f})
         expect_rgb(at(x, 0), 255, 255, 0);
+}
+
+// A plain coloured block read from a record without vertex colours (the notebook computer's
+// kind), drawn unlit as the storey views draw items, after a textured, alpha-tested draw such
+// as the chair's seat: the block shows in its material's colour, alone and after the other
+// draw alike, so nothing of the first draw's states carries over into it.
+TEST_F(PlaneDraw, APlainBlockDrawsInItsOwnColourAloneAndAfterATexturedAlphaTestedDraw) {
+    MeshBytes m;
+    m.i32(50).i32(1).i32(0).i32(0);
+    m.i32(2).i32(4).f3(0.1f, 0.35f, 0.95f).f3(0.1f, 0.35f, 0.95f).f3(0, 0, 0).i32(-1);
+    m.i16(0).i16(1).i16(2).i16(0).i16(2).i16(3);
+    for (const auto& [x, y] : {std::pair{-0.4f, -0.4f}, {0.4f, -0.4f}, {0.4f, 0.4f}, {-0.4f, 0.4f}})
+        m.f3(0, 0, -1).f3(x, y, 0.5f).f32(0).f32(0);
+    FileMem file;
+    ASSERT_TRUE(file.file_open_mem(m.b.data(), int32_t(m.b.size()), 1, 0));
+    Plane block;
+    ASSERT_EQ(block.load_static(file, 0), 1);
+    block.materials[0].blend_mode = 14; // an item as the storey views draw it: unlit
+    block.set_changed(Plane::CHANGED_ALL);
+
+    Texture* wood = texture(nullptr, {0xFFC08040, 0x00C08040, 0xFFC08040, 0x00C08040}, 2, 2);
+    const auto blue = [](uint32_t c) {
+        return channel(c, 0) > channel(c, 16) + 150 && channel(c, 0) > channel(c, 8) + 100;
+    };
+    clear();
+    draw_passes(block, {1});
+    const uint32_t alone = at(0, 0);
+    EXPECT_TRUE(blue(alone)) << std::hex << alone;
+    // The seat as read (an alpha-tested blend) and as the views rewrite it for the storey.
+    for (int32_t seat_blend : {1, 14}) {
+        SCOPED_TRACE(seat_blend);
+        Plane seat;
+        start(seat, 1);
+        material(seat.materials[0], seat_blend, 1, wood);
+        add_quad(seat, -0.9f, -0.9f, -0.5f, -0.5f, 0.5f, 0);
+        clear();
+        begin();
+        seat.draw(&view, 1);
+        block.draw(&view, 1);
+        end();
+        EXPECT_EQ(at(0, 0), alone);
+        EXPECT_NE(at(-0.7f, -0.7f), 0xFF000000u) << "the seat is drawn";
+    }
 }

@@ -58,7 +58,7 @@ TEST_F(SampleModels, ChairFromItsArchiveWithItsLevels) {
     Plane chair;
     ASSERT_EQ(chair.load_static(file, 0), 1);
     EXPECT_EQ(chair.material_count, 2);
-    EXPECT_EQ(chair.face_count, 4);
+    EXPECT_EQ(chair.face_count, 56) << "seat, four legs, back and inlay";
     ASSERT_NE(chair.materials[0].textures[0], nullptr);
     EXPECT_STRCASEEQ(chair.materials[0].textures[0]->name, "CHAIRWOOD");
     EXPECT_EQ(chair.materials[0].pass_kind, 1) << "alpha-tested seat";
@@ -68,7 +68,7 @@ TEST_F(SampleModels, ChairFromItsArchiveWithItsLevels) {
     EXPECT_EQ(chair.lod_count, 1);
     ASSERT_NE(chair.lods[0], nullptr);
     const Plane& coarse = *chair.lods[0];
-    EXPECT_EQ(coarse.face_count, 2);
+    EXPECT_EQ(coarse.face_count, 26) << "the outer sides and the inlay";
     ASSERT_EQ(coarse.material_count, 2) << "the level draws with the chair's own looks";
     EXPECT_EQ(coarse.materials[0].textures[0], chair.materials[0].textures[0]);
     EXPECT_EQ(coarse.materials[0].pass_kind, 1);
