@@ -22,6 +22,7 @@
 #include "shell/InputHold.h"
 #include "view/CityView.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -81,28 +82,34 @@ TEST_F(CriticOfferPlay, TheCriticTellsTheBistroHerRecipe) {
     ASSERT_EQ(record->recipe, crepes);
     EXPECT_FALSE(knows_ingredient(crepes, cheese)) << "the company's crêpes are made without cheese";
 
-    // Top speed until she has come in and told it.
+    // Top speed until she has come in, told it and said her line. She comes on the chapter's
+    // first day, within a few hundred frames (under 900 seen); the bound keeps a failure short.
     click(bot_menu_bar.bar_buttons[BotBar::SPEED_4]);
-    bool came = false, said = false;
-    int32_t line_pixels = 0; // the line's text as first drawn
-    // Bounded well past her visit: under a loaded machine her stay takes more frames.
-    for (int32_t i = 0; i < 15000 && record->state != RandCustEvent::USED; ++i) {
+    bool came = false, said = false, line_up = false;
+    int32_t line_pixels = 0; // the most of the line's text drawn
+    int32_t i = 0;
+    for (; i < 2000 && (record->state != RandCustEvent::USED || !said || line_up); ++i) {
         step();
         if (const Unit* critic = recipe_teller(*restaurant)) came = true, (void)critic;
+        line_up = false;
+        bool typing = false; // her line types itself out: it is read on the screen before a click ends it
         for (int32_t k = 1; k <= dialog_system.get_dialog_count(); ++k)
             if (const DialogEntry* d = dialog_system.get_dialog(k);
-                d && d->visible && std::strstr(d->text.text, "grandmother") && !said) {
-                said = true;
-                line_pixels = standing_out(screen_rect(dialog_system.x, dialog_system.y,
-                                                       dialog_system.x + dialog_system.width - 1,
-                                                       dialog_system.y + dialog_system.height - 1));
+                d && d->visible && std::strstr(d->text.text, "grandmother")) {
+                said = line_up = true;
+                line_pixels = std::max(line_pixels, standing_out(screen_rect(
+                                                        dialog_system.x, dialog_system.y,
+                                                        dialog_system.x + dialog_system.width - 1,
+                                                        dialog_system.y + dialog_system.height - 1)));
+                typing = !d->finished;
             }
         if (end_of_month_report.showing()) click(end_of_month_report.proceed_button);
-        if (shown_dialog()) answer_dialogs();
+        if (shown_dialog() && !typing) answer_dialogs();
         answer_dialogue_box([this](int32_t x, int32_t y) { click_at(x, y); });
         if (trace && i % 100 == 0)
             std::fprintf(stderr, "frame %d record state %d came %d day %d\n", i, record->state, came, game_time.day);
     }
+    if (trace) std::fprintf(stderr, "done after %d frames\n", i);
     EXPECT_TRUE(came) << "she comes to the bistro with the record";
     EXPECT_TRUE(said) << "and says her line";
     EXPECT_GT(line_pixels, 100) << "which reads on the screen";

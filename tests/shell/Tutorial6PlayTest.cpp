@@ -281,10 +281,10 @@ TEST_F(Tutorial6Play, ItsDishChefSupplierAndCustomerStepsAreFollowedToItsEnd) {
 
     // Step 24: the suppliers' list, opened from an ingredient row of the marinade in the recipe
     // book; 25: Next pauses the game. The row offers it for an ingredient that a supplier the
-    // company knows sells: Northbay's script names none yet, so the market is made known here.
+    // company knows sells: Northbay's script has the company know the market from the start.
     Group* company = group_array.get(1);
     ASSERT_NE(company, nullptr);
-    company->add_known_supplier(supplier_res.find("MARKET"));
+    ASSERT_TRUE(company->knows_supplier(supplier_res.find("MARKET")));
     click(bot_menu_bar.bar_buttons[BotBar::RECIPE_BOOK]);
     ASSERT_TRUE(turn_book_to("SPICYMAR"));
     input_frame();
