@@ -307,8 +307,11 @@ void Unit::sync_item_actor(Actor* actor) {
     const Floor* floor = get_floor();
     static const D3DMATRIX identity = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     const D3DMATRIX& floor_matrix = floor ? floor->matrix : identity;
+    // A point on the storey, so the storey's own place in the world moves it too; its height
+    // stays the one the views gave the chair (a place's ground may lie above the storey's).
     D3DVECTOR at{cx + ox, cy + oy, 0};
-    vector_transform(at, floor_matrix);
+    point_transform(at, floor_matrix);
+    at.z = actor->get_position().z;
     actor->set_position(at);
     D3DMATRIX spin, rot;
     matrix_rotation_z(spin, turn * DEGREE_RAD);

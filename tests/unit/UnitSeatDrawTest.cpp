@@ -214,6 +214,8 @@ TEST_F(SeatDraw, TheSeatedFigureSitsLowerAtTheChairWithItsCupInHand) {
     EXPECT_NE(cup_actor->root->parent, BaseView::get_actor(u.actor_recno)->root);
 }
 
+// On a storey at the world's origin and on one placed elsewhere (a restaurant's storey in the
+// city): the chair slides from where the views put it, and goes back there.
 TEST_F(SeatDraw, TheChairSlidesOutWhileItsUserSitsDown) {
     look_at_chair();
     ItemRef seat;
@@ -221,25 +223,39 @@ TEST_F(SeatDraw, TheChairSlidesOutWhileItsUserSitsDown) {
     u.place_on_seat(seat);
     u.dir = ByteAngle(0);
     room.view.update_unit_actors(&u);
-    u.add_item_anim(chair.recno, 24);
-    pose(24);
-    room.view.update_item_actor(&chair);
-    Actor* a = BaseView::get_actor(chair.actor_id);
-    ASSERT_NE(a, nullptr);
-    const D3DVECTOR placed = a->get_position();
-    const float length = u.get_anim_length();
-    ASSERT_GT(length, 0) << "the sitting clip has a length";
-    const auto at = [&](float share) {
-        sys.game_time_ms = uint32_t(u.action_start_time + int32_t(share * length));
-        u.sync_item_actor(a);
-        return a->get_position();
-    };
-    const D3DVECTOR start = at(0), half = at(0.5f), end = at(1.0f);
-    EXPECT_NEAR(start.x, placed.x, 1e-3) << "from its place";
-    EXPECT_NEAR(start.y, placed.y, 1e-3);
-    EXPECT_NEAR(half.x - placed.x, -7.243f / 2, 1e-2) << "half way out";
-    EXPECT_NEAR(half.y - placed.y, 11.78f / 2, 1e-2);
-    EXPECT_NEAR(end.y - placed.y, 11.78f, 1e-2) << "pulled out behind the seat";
+    for (const D3DVECTOR storey_at : {D3DVECTOR{0, 0, 0}, D3DVECTOR{4800, -2400, 96}}) {
+        SCOPED_TRACE(storey_at.x);
+        floor.matrix._41 = storey_at.x, floor.matrix._42 = storey_at.y, floor.matrix._43 = storey_at.z;
+        u.clear_item_anims();
+        if (Actor* old = BaseView::get_actor(chair.actor_id)) old->state = 0; // placed anew
+        u.add_item_anim(chair.recno, 24);
+        pose(24);
+        room.view.update_item_actor(&chair);
+        Actor* a = BaseView::get_actor(chair.actor_id);
+        ASSERT_NE(a, nullptr);
+        const D3DVECTOR placed = a->get_position();
+        EXPECT_NEAR(placed.x, storey_at.x + CX * 16 + CHAIR_SIZE * 8, 1e-3);
+        const float length = u.get_anim_length();
+        ASSERT_GT(length, 0) << "the sitting clip has a length";
+        const auto at = [&](float share) {
+            sys.game_time_ms = uint32_t(u.action_start_time + int32_t(share * length));
+            u.sync_item_actor(a);
+            return a->get_position();
+        };
+        const D3DVECTOR start = at(0), half = at(0.5f), end = at(1.0f);
+        EXPECT_NEAR(start.x, placed.x, 1e-3) << "from its place";
+        EXPECT_NEAR(start.y, placed.y, 1e-3);
+        EXPECT_NEAR(start.z, placed.z, 1e-3);
+        EXPECT_NEAR(half.x - placed.x, -7.243f / 2, 1e-2) << "half way out";
+        EXPECT_NEAR(half.y - placed.y, 11.78f / 2, 1e-2);
+        EXPECT_NEAR(end.y - placed.y, 11.78f, 1e-2) << "pulled out behind the seat";
+        // Pushed back in when its user stands up: in its place again.
+        u.anim_id = 38;
+        const D3DVECTOR back = at(1.0f);
+        EXPECT_NEAR(back.x, placed.x, 1e-3);
+        EXPECT_NEAR(back.y, placed.y, 1e-3);
+    }
+    floor.matrix._41 = floor.matrix._42 = floor.matrix._43 = 0;
 }
 
 // The views' refresh of the seated person moves the chair it works: the picture shows the chair
