@@ -1,5 +1,7 @@
 #include "platform/HardwareCursor.h"
 
+#include "platform/PlatformWindow.h"
+
 #include <SDL.h>
 
 #include <cstring>
@@ -10,7 +12,7 @@ SDL_Cursor* image_cursor = nullptr;
 SDL_Cursor* blank_cursor = nullptr;
 
 bool video_ready() {
-    return SDL_WasInit(SDL_INIT_VIDEO) != 0;
+    return SDL_WasInit(SDL_INIT_VIDEO) != 0 && !platform_display_detached();
 }
 
 void apply_visibility() {

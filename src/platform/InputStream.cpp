@@ -1,5 +1,7 @@
 #include "platform/InputStream.h"
 
+#include "platform/PlatformWindow.h"
+
 #include "core/Misc.h"
 #include "platform/ScanCodes.h"
 
@@ -124,7 +126,7 @@ void InputStream::release() {
 }
 
 void InputStream::gather() {
-    if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_PumpEvents();
+    if (SDL_WasInit(SDL_INIT_VIDEO) && !platform_display_detached()) SDL_PumpEvents();
 }
 
 int32_t InputStream::acquire() {

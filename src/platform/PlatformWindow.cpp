@@ -16,6 +16,8 @@
 #include <cstring>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <csignal>
+#include <sys/socket.h>
 #include <unistd.h>
 #include <deque>
 #include <memory>
@@ -30,6 +32,8 @@ bool quit_signal_heard = false; // the quit signal's close request is posted onc
 void (*display_lost_handler)() = nullptr;
 
 std::atomic<bool> display_lost{false};
+bool display_detached = false;
+int detached_lost_status = 0;
 
 // Ends the game after its display went away; it must not return (Xlib would end the process,
 // whose static destructors would then wait on the dead display for ever).
@@ -43,6 +47,20 @@ std::atomic<bool> display_lost{false};
 
 // Xlib calls this when the display connection breaks.
 int on_display_lost(void*) { end_for_lost_display(); }
+
+// In a copy whose connection was cut: the copy ends, and says so, without a word to the display.
+int on_detached_display_used(void*) { _exit(detached_lost_status); }
+
+// The display of the program's first window, null when it has none on X11.
+void* x11_display() {
+    for (PlatformWindow* w : windows) {
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        if (w && w->sdl_window() && SDL_GetWindowWMInfo(w->sdl_window(), &info) && info.subsystem == SDL_SYSWM_X11)
+            return info.info.x11.display;
+    }
+    return nullptr;
+}
 
 // The GL driver talks to the server on threads of its own and, when the server dies in the middle
 // of a buffer swap, waits on them for ever without Xlib ever seeing the break. A watch on a copy
@@ -185,6 +203,7 @@ void pump() {
         quit_signal_heard = true;
         post(windows.front(), WMC_CLOSE);
     }
+    if (display_detached) return;
     SDL_PumpEvents();
     SDL_Event ev;
     while (SDL_PeepEvents(&ev, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_KEYDOWN - 1) > 0)
@@ -332,6 +351,36 @@ void platform_post_quit_message(int) {
 
 void platform_set_display_lost_handler(void (*handler)()) {
     display_lost_handler = handler;
+}
+
+void platform_detach_display(int lost_status) {
+    display_detached = true;
+    detached_lost_status = lost_status;
+    display_lost_handler = nullptr;
+    void* display = x11_display();
+    void* x11 = display ? dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD) : nullptr;
+    if (!x11) return;
+    using Handler = int (*)(void*);
+    using SetHandler = Handler (*)(Handler);
+    using ConnectionNumber = int (*)(void*);
+    auto set = reinterpret_cast<SetHandler>(dlsym(x11, "XSetIOErrorHandler"));
+    auto number = reinterpret_cast<ConnectionNumber>(dlsym(x11, "XConnectionNumber"));
+    if (set) set(on_detached_display_used);
+    // The connection's descriptor now names a socket whose other end is gone: a write fails
+    // (no signal), a read sees the end, and Xlib calls the handler above; nothing reaches the
+    // program's server connection, and no wait for a reply can hang.
+    int pair[2];
+    if (number && socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) == 0) {
+        std::signal(SIGPIPE, SIG_IGN);
+        close(pair[1]);
+        dup2(pair[0], number(display));
+        close(pair[0]);
+    }
+    dlclose(x11);
+}
+
+bool platform_display_detached() {
+    return display_detached;
 }
 
 intptr_t platform_default_window_proc(PlatformWindow*, uint32_t, uintptr_t, intptr_t) {

@@ -124,6 +124,13 @@ void platform_post_quit_message(int exit_code);
 // the game cannot draw or hear input any more, so the handler ends it (settings written) and
 // never returns; without one the process ends with status 0.
 void platform_set_display_lost_handler(void (*handler)());
+// A copy of the program made with fork shares the display connection's socket with the program:
+// one request or read from the copy puts the program's connection out of step, and the program
+// ends. The copy calls this first: the connection is cut in the copy alone (never closed, which
+// would touch the program's), the cursor, events and presents do nothing, and any later use of
+// the connection ends the copy at once with `lost_status`.
+void platform_detach_display(int lost_status);
+bool platform_display_detached();
 // What a window does with a message nobody handled.
 intptr_t platform_default_window_proc(PlatformWindow* window, uint32_t message, uintptr_t wparam,
                                       intptr_t lparam);

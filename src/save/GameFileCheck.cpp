@@ -37,6 +37,7 @@
 #include "item/PerformGroupArray.h"
 #include "item/PlacedItemSet.h"
 #include "platform/MessageBox.h"
+#include "platform/PlatformWindow.h"
 #include "save/GameFile.h"
 #include "save/GameFileArray.h"
 #include "save/SaveFileIo.h"
@@ -68,6 +69,8 @@ namespace {
 // How long the copy may take to read a save. A copy that has not answered by then is given up
 // and the check is left to the framing: the load still sets the game in progress aside first.
 constexpr int CHECK_TIME_LIMIT_MS = 60 * 1000;
+// The copy's status when something in it reached for the display: it has no answer then.
+constexpr int COPY_USED_DISPLAY = 3;
 
 // The world's arrays made again empty over the old ones, whose records are never released:
 // releasing them would release their views' device objects, which the copy shares with the
@@ -106,6 +109,8 @@ int32_t read_every_section(const char* name, std::string& why) {
     // A crash in the copy is the check's answer, not the program's report.
     for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT})
         std::signal(sig, SIG_DFL);
+    // Before anything else: the copy's display connection is the program's.
+    platform_detach_display(COPY_USED_DISPLAY);
     // Nothing is shown or drawn: the window, its device and the display connection are the
     // running program's. A report's text is kept for the answer; a box that asks takes its
     // safe answer; no progress is drawn.
@@ -168,6 +173,7 @@ int32_t read_in_a_copy(const char* name, std::string& why) {
     while ((waited = ::waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
     }
     if (timed_out || waited != pid) return -1;
+    if (WIFEXITED(status) && WEXITSTATUS(status) == COPY_USED_DISPLAY) return -1;
     return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 1 : 0;
 }
 } // namespace

@@ -4,6 +4,7 @@
 // status 0). Under a real X display (Xvfb): a message box that is up goes with the game when
 // it is killed, and never holds the lock; SIGTERM with a box up still ends the game normally;
 // and a display that goes away ends the game instead of leaving it spinning.
+#include "support/TestDisplay.h"
 #include "support/TestPaths.h"
 #include "core/FileTestDir.h"
 #include "render/GameFolder.h"
@@ -80,16 +81,13 @@ protected:
     FileTestDir home;                                      // the player's data folder
     const std::string program = std::string(MV_GAME_DIR) + "/morvanta";
     std::vector<pid_t> started;
-    pid_t xvfb = 0;
+    TestDisplay x;
     std::string display;
 
     void TearDown() override {
         for (pid_t p : started)
             if (kill(p, SIGKILL) == 0) waitpid(p, nullptr, 0);
-        if (xvfb) {
-            kill(xvfb, SIGTERM);
-            waitpid(xvfb, nullptr, 0);
-        }
+        x.stop();
     }
     fs::path save_folder() const { return fs::path(home.dir) / "Morvanta 2"; }
     fs::path lock_file() const { return save_folder() / "MORVANTA.LOCK"; }
@@ -131,47 +129,10 @@ protected:
         started.erase(std::remove(started.begin(), started.end(), pid), started.end());
         return status;
     }
-    // A virtual X display of the test's own; false where none can be started. Each display of
-    // the run gets a number not used before in it: a new server on the number of one just ended
-    // was seen to take no client now and then.
+    // A virtual X display of the test's own; false where none can be started.
     bool start_display() {
-        static int used = 0;
-        for (int attempt = 0; attempt < 8; ++attempt)
-            if (start_one_display(200 + int((getpid() * 37 + ++used * 131) % 700))) return true;
-        return false;
-    }
-    bool start_one_display(int number) {
-        int fds[2];
-        if (pipe(fds) != 0) return false;
-        xvfb = fork();
-        if (xvfb == 0) {
-            close(fds[0]);
-            const int null_fd = open("/dev/null", O_WRONLY);
-            dup2(null_fd, 1);
-            dup2(null_fd, 2);
-            const std::string fd = std::to_string(fds[1]);
-            const std::string name = ":" + std::to_string(number);
-            execlp("Xvfb", "Xvfb", name.c_str(), "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24",
-                   "-nolisten", "tcp", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(fds[1]);
-        // The server writes its number and then a newline, and ends when it cannot write the
-        // newline: the pipe stays open until the whole line is read.
-        char answer[16] = {};
-        size_t got = 0;
-        while (got < sizeof answer - 1 && (got == 0 || answer[got - 1] != '\n')) {
-            const ssize_t n = read(fds[0], answer + got, sizeof answer - 1 - got);
-            if (n <= 0) break;
-            got += size_t(n);
-        }
-        close(fds[0]);
-        if (got == 0 || answer[got - 1] != '\n') { // the number was taken: that server ended
-            waitpid(xvfb, nullptr, 0);
-            xvfb = 0;
-            return false;
-        }
-        display = ":" + std::to_string(std::atoi(answer));
+        if (!x.start()) return false;
+        display = x.name;
         return true;
     }
     // The game is in its frame loop: its settings file of a first start is written by then.
@@ -284,9 +245,7 @@ TEST_F(SessionEndWithBox, ALostDisplayEndsTheGame) {
     // Its window is up once it drew: give it the time the title takes, then take the display.
     std::this_thread::sleep_for(std::chrono::seconds(3));
     fs::remove(save_folder() / "CONFIG.DAT");
-    kill(xvfb, SIGTERM);
-    waitpid(xvfb, nullptr, 0);
-    xvfb = 0;
+    x.stop();
     const int status = wait_exit(game, 30000);
     ASSERT_NE(status, -1) << "the game kept running without its display";
     ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);

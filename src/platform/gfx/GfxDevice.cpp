@@ -2,6 +2,7 @@
 
 #include "platform/DxtDecode.h"
 #include "platform/MessageBox.h"
+#include "platform/PlatformWindow.h"
 #include "platform/gfx/GfxBuffer.h"
 #include "platform/gfx/GfxFormatInfo.h"
 #include "platform/gfx/GfxShader.h"
@@ -2404,7 +2405,7 @@ GfxResult GfxDevice::present(const GfxRect*, const GfxRect*, SDL_Window* overrid
         gl_program = 0;
         mark(DIRTY_ALL);
     }
-    SDL_GL_SwapWindow(w);
+    if (!platform_display_detached()) SDL_GL_SwapWindow(w);
     mark(DIRTY_FBO | DIRTY_RASTER | DIRTY_COLOR_MASK | DIRTY_VIEWPORT);
     count.presents++;
     return GFX_OK;
@@ -2427,6 +2428,10 @@ GfxResult GfxDevice::set_cursor_properties(uint32_t hot_x, uint32_t hot_y, GfxSu
         SDL_CreateRGBSurfaceFrom(pixels.data(), (int)d.width, (int)d.height, 32, (int)d.width * 4, 0x00FF0000,
                                  0x0000FF00, 0x000000FF, 0xFF000000);
     if (!s) return GFX_ERR_INVALID_CALL;
+    if (platform_display_detached()) {
+        SDL_FreeSurface(s);
+        return GFX_OK;
+    }
     SDL_Cursor* c = SDL_CreateColorCursor(s, (int)hot_x, (int)hot_y);
     SDL_FreeSurface(s);
     if (!c) return GFX_ERR_NOT_AVAILABLE;
