@@ -724,6 +724,9 @@ void RepoRepo::draw_sales_texts() {
     for (int32_t g : {int32_t(SALES_BEVERAGE_1), int32_t(SALES_BEVERAGE_2), int32_t(SALES_PAGES)})
         order.push_back(g);
     int32_t first = 0; // each group's first line follows the lines the earlier groups took
+    // A dish of several categories has a row in each of their groups; the table's total counts
+    // what it earned once.
+    std::vector<int32_t> totalled_recipes;
     for (int32_t g : order) {
         const SalesGroup& group = sales_groups[g];
         int32_t group_quantity = 0, k = 0;
@@ -740,7 +743,11 @@ void RepoRepo::draw_sales_texts() {
             if (f.quantity == 0) continue;
             group_quantity += f.quantity;
             group_total += f.total();
-            grand += f.total();
+            if (g > types || std::find(totalled_recipes.begin(), totalled_recipes.end(), l.item) ==
+                                 totalled_recipes.end()) {
+                grand += f.total();
+                if (g <= types) totalled_recipes.push_back(l.item);
+            }
             ++k;
             if (!sales_line_visible(*this, first + k)) continue;
             const int32_t top = row.button.y1, bottom = row.button.y2;

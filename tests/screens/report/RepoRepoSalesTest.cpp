@@ -269,11 +269,12 @@ TEST_F(SalesPage, TheTableShowsItsLinesFiguresAndTotals) {
     // Soups' subtotal: 10 sold, 7 x 9.00 + 25.50.
     expect_cell(top, 336, 383, line_y(3), "10");
     expect_cell(top, 519, 592, line_y(3), "$88.50");
-    // Grand total: 88.50 + 63 + 16 + (10 + 1) + (-1) + 20.
+    // Grand total: 88.50 + 16 + (10 + 1) + (-1) + 20; the pasta bake, in the soups and in its
+    // own group, counts once.
     expect_ink(
         top, x0 + 480, y0() + 347, x0 + 592, y0() + 362,
         [&] {
-            font_verdana_12_bold.put_right(int16_t(x0 + 590), int16_t(y0() + 347), "$197.50", 0xFF000000, 0,
+            font_verdana_12_bold.put_right(int16_t(x0 + 590), int16_t(y0() + 347), "$134.50", 0xFF000000, 0,
                                            1, 2, 0, 1.0f, 1.0f);
         },
         true);
