@@ -214,6 +214,7 @@ void CCRegIn::reset() {
     contest = nullptr;
     desc = nullptr;
     current = -1;
+    tutorial_before = -1;
     open_time = 0;
     open_heading = 0;
     join_shown = forgo_shown = drop_shown = enter_shown = ok_shown = 0;

@@ -291,6 +291,14 @@ TEST_F(TutorialSteps5to12, GatesLetThroughWhatEachStepAllows) {
          },
          0},
         {"5/1 forgo of a hidden registration", 5, 1, [] { on(cook_cont_reg_panel.buttons, "CCS1Forg"); }, 1},
+        {"5/1 the OK of the notice after a refused join", 5, 1,
+         [] {
+             CCRegIn& w = cook_cont_reg_panel;
+             w.visible = w.ok_shown = 1;
+             w.ok_x1 = 200, w.ok_y1 = 200, w.ok_x2 = 230, w.ok_y2 = 220;
+             mouse_at(210, 210);
+         },
+         0},
         {"5/4 the enter button of step 2", 5, 4,
          [] {
              cook_cont_reg_panel.visible = 1;
