@@ -9,6 +9,7 @@
 #include "firm/FirmArray.h"
 #include "game/Game.h"
 #include "game/Tutorial.h"
+#include "game/TutorialPanel.h"
 #include "interior/FloorArray.h"
 #include "city/PlaceBuilding.h"
 #include "interior/Place.h"
@@ -101,8 +102,11 @@ void CCRegIn::open(int32_t place_recno) {
     build_candidate_list();
     layout_buttons();
     // The first contest of the story campaign is where the contest tutorial starts.
-    if (cur_game.campaign_id == 1 && cur_game.tutorial_id < CONTEST_TUTORIAL)
+    tutorial_before = -1;
+    if (cur_game.campaign_id == 1 && cur_game.tutorial_id < CONTEST_TUTORIAL) {
+        tutorial_before = cur_game.tutorial_id;
         run_recorded_tutorial(CONTEST_TUTORIAL);
+    }
     // The chefs' poses on the preview stay loaded while the window is open.
     const int32_t sets = game_option.completed_campaigns > 0 ? 2 : 1;
     for (int32_t i = 0; i < sets; ++i) {
@@ -245,6 +249,13 @@ void CCRegIn::show_join_or_drop() {
 
 void CCRegIn::leave() {
     empty_team();
+    // The contest tutorial only teaches a registration that goes on: once the player leaves,
+    // its steps would wait for a window that is gone and hold every other click back.
+    if (tutorial_before >= 0 && tutorial_state.tutorial_number == CONTEST_TUTORIAL) {
+        tutorial_panel.complete();
+        cur_game.tutorial_id = int16_t(tutorial_before);
+    }
+    tutorial_before = -1;
     if (sys.view_mode == VIEW_MODE_PLACE)
         place_view.exit_to_city();
     else
@@ -274,7 +285,8 @@ void CCRegIn::join_registration() {
     if (candidate_count() > 1 || current < 1) {
         for (int32_t n = 1; n <= candidate_count(); ++n)
             if (is_player_slot_chef(get_candidate_chef(n)) && !is_in_team(n)) add_to_team(get_candidate_chef(n));
-    } else if (contest->check_chef(get_candidate_chef(current)) == 1) {
+    } else if (!is_in_team(current) && contest->check_chef(get_candidate_chef(current)) == 1) {
+        // Back from the team choice with the team kept, the chef is in it already.
         add_to_team(get_candidate_chef(current));
     }
     show_join_or_drop();
@@ -393,7 +405,9 @@ void CCRegIn::step2_input() {
                               input_device.mouse_y >= y + PREVIEW_Y1 && input_device.mouse_y <= y + PREVIEW_Y2;
     mouse_cursor.set_cursor(over_preview ? CURSOR_PREVIEW : CURSOR_NORMAL);
     if (reg_clicked(buttons.find("CloseInt")) || reg_escape_pressed()) {
-        if (!tutorial_state.tutorial_number) back_to_first_step();
+        // Also while the contest tutorial runs: a close button that takes no click holds the
+        // player in the window; from the first step Join goes on again, Forgo leaves.
+        back_to_first_step();
     } else if (reg_clicked(buttons.find("CCS2JOIN"))) {
         join_selected();
     } else if (reg_clicked(buttons.find("CCS2DRO1")) || reg_clicked(buttons.find("CCS2DRO2"))) {

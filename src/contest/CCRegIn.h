@@ -82,6 +82,10 @@ public:
     uint8_t notice_shown = 0;
     uint8_t zoomed = 0;
     int16_t current = -1; // the selected candidate (from 1), -1 none
+    // The game's recorded tutorial before this opening started the contest tutorial, -1 when
+    // it started none: leaving the registration ends that tutorial and records this again, so
+    // that the next registration teaches the contest afresh.
+    int32_t tutorial_before = -1;
     // Which of the buttons show.
     uint8_t join_shown = 0, forgo_shown = 0, drop_shown = 0, enter_shown = 0, ok_shown = 0;
     // The preview's camera and the manager that turns it.

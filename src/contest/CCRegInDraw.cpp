@@ -39,6 +39,7 @@
 
 namespace {
 constexpr uint32_t REGD_WHITE = 0xFFFFFFFF, REGD_BLACK = 0xFF000000;
+constexpr int16_t REGD_TEXT_STAGES = 4; // glyphs take the text's colour: texture times colour
 constexpr float REGD_PI = 3.14159265f, REGD_TWO_PI = 6.28318531f;
 constexpr int32_t REGD_PRESENTED = 4; // the contest's presentation step from which step 2 shows
 constexpr int32_t REGD_EVENT_KIND = 23;
@@ -103,7 +104,7 @@ void regd_custom_button(BmpRes* set, const HelpKeyRects& keys, const char* key, 
         const int32_t dy = state == 'H' ? 1 : 0;
         const int32_t h = font_verdana_12.height;
         font_verdana_12.put_centre(int16_t(r->x1 + 3), int16_t(r->y1 + 6 + dy), int16_t(r->x1 + 93),
-                                   int16_t(r->y1 + 6 + dy + h), caption, REGD_BLACK, 0, 0, 0, 0, 1.0f, 1.0f);
+                                   int16_t(r->y1 + 6 + dy + h), caption, REGD_BLACK, 0, REGD_TEXT_STAGES, REGD_TEXT_STAGES, 0, 1.0f, 1.0f);
     }
 }
 
@@ -118,17 +119,18 @@ void regd_plain_button(BmpRes* set, const HelpKeyRects& keys, const char* key, c
 }
 
 void regd_text(Font2D& f, int32_t x, int32_t y, const char* text, uint32_t colour) {
-    f.put(int16_t(x), int16_t(y), text, colour, int16_t(cur_display_mode.width - 1), 0, 0, 0, 0, 1.0f, 1.0f);
+    f.put(int16_t(x), int16_t(y), text, colour, int16_t(cur_display_mode.width - 1), 0, REGD_TEXT_STAGES, REGD_TEXT_STAGES, 0, 1.0f,
+          1.0f);
 }
 
 void regd_centre(Font2D& f, int32_t x1, int32_t y1, int32_t x2, int32_t y2, const char* text, uint32_t colour) {
-    f.put_centre(int16_t(x1), int16_t(y1), int16_t(x2), int16_t(y2), text, colour, 0, 0, 0, 0, 1.0f, 1.0f);
+    f.put_centre(int16_t(x1), int16_t(y1), int16_t(x2), int16_t(y2), text, colour, 0, REGD_TEXT_STAGES, REGD_TEXT_STAGES, 0, 1.0f, 1.0f);
 }
 
 int32_t regd_paragraph(Font2D& f, int32_t x1, int32_t y1, int32_t x2, int32_t y2, const char* text,
                        uint32_t colour, bool draw = true) {
     return f.put_paragraph(int16_t(x1), int16_t(y1), int16_t(x2), int16_t(y2), text, colour, REGD_LINE_GAP, 0,
-                           draw ? 1 : 0, 0, 0, 0, 1.0f, 1.0f, 0, -1);
+                           draw ? 1 : 0, REGD_TEXT_STAGES, REGD_TEXT_STAGES, 0, 1.0f, 1.0f, 0, -1);
 }
 
 // The height of a paragraph wrapped at that width.
@@ -214,6 +216,7 @@ void CCRegIn::reset() {
     contest = nullptr;
     desc = nullptr;
     current = -1;
+    tutorial_before = -1;
     open_time = 0;
     open_heading = 0;
     join_shown = forgo_shown = drop_shown = enter_shown = ok_shown = 0;
@@ -313,14 +316,14 @@ void CCRegIn::draw_info_page(uint8_t layer) {
         regd_text(R, x + 16, y + 322, city_info ? city_info->name : "", REGD_WHITE);
         regd_text(B, x + 16, y + 337, t_ckcont.ccstep1_9(), REGD_BLACK);
         regd_text(R, x + 16, y + 352, misc.format_float(double(desc->reg_fee), 2), REGD_WHITE);
-        R.put_right(int16_t(x + 350), int16_t(y + 366), t_ckcont.ccstep1_19(), REGD_BLACK, 0, 0, 0, 0, 1.0f, 1.0f);
+        R.put_right(int16_t(x + 350), int16_t(y + 366), t_ckcont.ccstep1_19(), REGD_BLACK, 0, REGD_TEXT_STAGES, REGD_TEXT_STAGES, 0, 1.0f, 1.0f);
 
         // Box 1: the contest's facts.
         regd_centre(B, x + 130, y + 56, x + 598, y + 71, t_ckcont.ccstep1_10(), REGD_WHITE);
         int32_t row = y + 72;
         const int32_t step_y = R.height + 2;
         const auto fact = [&](const std::string& label, const std::string& value) {
-            R.put_right(int16_t(x + 278), int16_t(row), label.c_str(), REGD_BLACK, 0, 0, 0, 0, 1.0f, 1.0f);
+            R.put_right(int16_t(x + 278), int16_t(row), label.c_str(), REGD_BLACK, 0, REGD_TEXT_STAGES, REGD_TEXT_STAGES, 0, 1.0f, 1.0f);
             regd_text(B, x + 283, row, value.c_str(), REGD_BLACK);
             row += step_y;
         };
@@ -337,7 +340,7 @@ void CCRegIn::draw_info_page(uint8_t layer) {
         regd_centre(B, x + 130, y + 168, x + 598, y + 183, t_ckcont.ccstep1_20(), REGD_WHITE);
         row = y + 184;
         for (int32_t r = 0; r < desc->round_count(); ++r) {
-            R.put_right(int16_t(x + 278), int16_t(row), t_ckcont.ccstep1_16(int16_t(r + 1)), REGD_BLACK, 0, 0, 0, 0,
+            R.put_right(int16_t(x + 278), int16_t(row), t_ckcont.ccstep1_16(int16_t(r + 1)), REGD_BLACK, 0, REGD_TEXT_STAGES, REGD_TEXT_STAGES, 0,
                         1.0f, 1.0f);
             const RegText req = round_requirement(r);
             const std::string value = text_of(req);
@@ -349,7 +352,7 @@ void CCRegIn::draw_info_page(uint8_t layer) {
         // Box 3: the fee.
         regd_centre(B, x + 130, y + 296, x + 598, y + 311, t_ckcont.ccstep1_18(), REGD_WHITE);
         R.put_in_box(int16_t(x + 130), int16_t(y + 312), int16_t(x + 598), int16_t(y + 342),
-                     t_ckcont.ccstep1_3(float(desc->reg_fee)), REGD_BLACK, REGD_LINE_GAP, 0, 0, 0, 0, 1.0f, 1.0f,
+                     t_ckcont.ccstep1_3(float(desc->reg_fee)), REGD_BLACK, REGD_LINE_GAP, 0, REGD_TEXT_STAGES, REGD_TEXT_STAGES, 0, 1.0f, 1.0f,
                      2);
     }
     regd_custom_button(step_bitmaps, buttons, "CCS1Join", true, t_ckcont.ccstep1_5(), layer);
@@ -428,7 +431,7 @@ void CCRegIn::draw_team_page(uint8_t layer) {
                         REGD_WHITE);
         const std::string status = text_of(status_line());
         font_verdana_12.put_in_box(int16_t(x + 10), int16_t(y + 350), int16_t(x + 350), int16_t(y + 392),
-                                   status.c_str(), REGD_BLACK, REGD_LINE_GAP, 0, 0, 0, 0, 1.0f, 1.0f, 3);
+                                   status.c_str(), REGD_BLACK, REGD_LINE_GAP, 0, REGD_TEXT_STAGES, REGD_TEXT_STAGES, 0, 1.0f, 1.0f, 3);
     }
     layout_buttons();
     if (layer & 1) help.set_help_area(x + PREVIEW_X1, y + PREVIEW_Y1, x + PREVIEW_X2, y + PREVIEW_Y2, "CCS2ViCh");
@@ -527,8 +530,8 @@ void CCRegIn::draw_skill_tables(uint8_t layer) {
                                     0, -1, -1, 0.0f);
         }
         if (layer & 4) {
-            font_verdana_10.put(int16_t(x + 471), int16_t(ry + 2), recipe->name, REGD_WHITE, int16_t(x + 581), 0, 0, 0,
-                                0, 1.0f, 1.0f);
+            font_verdana_10.put(int16_t(x + 471), int16_t(ry + 2), recipe->name, REGD_WHITE, int16_t(x + 581), 0,
+                                REGD_TEXT_STAGES, REGD_TEXT_STAGES, 0, 1.0f, 1.0f);
             help.set_help_text(x + 471, ry + 2, x + 581, ry + 13, t_help2.ccstep1_1(), recipe->name);
         }
     }

@@ -86,9 +86,11 @@ public:
                                  const char* second_key);
     bool is_item_on_floor(int32_t kind);
 
-private:
-    // Ends the tutorial from the complete button or Enter on the last step.
+    // Ends the running tutorial: the complete button or Enter on the last step, and a screen
+    // whose lesson the player walked away from (the contest registration left).
     void complete();
+
+private:
     void place_buttons();
     int16_t caption_width(int32_t entry) const;
     int16_t caption_height(int32_t entry) const;

@@ -103,6 +103,16 @@ int32_t gate() {
         mouse_cursor.set_cursor(Kit::mouse_in(registration_button("CCS2JOIN")) ? CHOICE_CURSOR
                                                                                : POINTER_CURSOR);
     if (step == 5 || step > 11) return 0;
+    // The registration's ways out take their clicks at every step: Forgo and the close button
+    // (leaving ends this tutorial; from the team choice the close goes back to the first page),
+    // and from the first page Join goes on again once the lesson is past its Join.
+    if (Kit::mouse_in(registration_button("CCS1Forg")) || Kit::mouse_in(registration_button("CloseInt")))
+        return 0;
+    // A refused Join shows a notice whose OK is then the window's only way on.
+    const CCRegIn& reg = cook_cont_reg_panel;
+    if (reg.visible && reg.ok_shown && Kit::mouse_in(ScreenRect{reg.ok_x1, reg.ok_y1, reg.ok_x2, reg.ok_y2}))
+        return 0;
+    if (step >= 1 && Kit::mouse_in(registration_button("CCS1Join"))) return 0;
     if (step == 9) {
         for (const char* key : {"CCGo", "CCQuit", "CCRecipe", "CCIngred"})
             if (Kit::mouse_in(contest_button(key))) return 1;

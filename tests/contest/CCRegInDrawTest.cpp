@@ -102,8 +102,8 @@ protected:
 };
 } // namespace
 
-// Step 1: the frame's corner, the inner panel and the Join and Forgo buttons are drawn where the
-// layout places them; nothing outside the window changes.
+// Step 1: the frame's corner, the inner panel and the Join and Forgo buttons with their black
+// captions are drawn where the layout places them; nothing outside the window changes.
 TEST_F(RegistrationPixels, StepOneDrawsItsFrameAndButtonsWhereTheLayoutPutsThem) {
     w.open(place->recno);
     ASSERT_EQ(w.visible, 1);
@@ -121,6 +121,14 @@ TEST_F(RegistrationPixels, StepOneDrawsItsFrameAndButtonsWhereTheLayoutPutsThem)
         EXPECT_TRUE(near(f.at(r->x1 + 3, r->y1 + 12), 0xA08868, 12)) << key;
         const uint32_t pic = f.at(r->x1 + 98 + 13, r->y1 + 6 + 13);
         EXPECT_TRUE(near(pic, std::string(key) == "CCS1Join" ? 0x3C8C3C : 0xA03030, 16)) << key << std::hex << " " << pic;
+        // Its caption reads in black on the light box.
+        int32_t dark = 0;
+        for (int32_t y = r->y1 + 4; y <= r->y2 - 2; ++y)
+            for (int32_t x = r->x1 + 4; x <= r->x1 + 92; ++x) {
+                const uint32_t p = f.at(x, y);
+                if (((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF) < 150) ++dark;
+            }
+        EXPECT_GT(dark, 15) << key << " caption in black";
     }
 }
 

@@ -392,25 +392,26 @@ TEST_F(Registration, TheSkillRows) {
     ingred_res.deinit();
 }
 
-// Escape in step 2 goes back to step 1 with the team kept (not while a tutorial runs); the
-// textures are let go more than 10 s after the close.
+// Escape in step 2 goes back to step 1 with the team kept, also while a tutorial runs (which
+// would otherwise hold the player in the window); the textures are let go more than 10 s after
+// the close.
 TEST_F(Registration, EscapeInStepTwoAndTheTextureHold) {
     player_group(1000);
     UnitChef* ann = chef(here, "Ann");
     w.open(place->recno);
-    w.join_registration();
-    ASSERT_EQ(w.step, 2);
-    c->step = 4;
-    for (int8_t tutorial : {int8_t(3), int8_t(0)}) {
+    for (int8_t tutorial : {int8_t(5), int8_t(0)}) {
+        w.join_registration();
+        ASSERT_EQ(w.step, 2);
+        c->step = 4;
         tutorial_state.tutorial_number = tutorial;
         input_device.event_kind = EVENT_KEY_PRESS;
         input_device.event_key = 0x01;
         EXPECT_EQ(w.detect(), 1);
-        EXPECT_EQ(w.step, tutorial ? 2 : 1);
+        EXPECT_EQ(w.step, 1) << "tutorial " << int(tutorial);
     }
     input_device.event_kind = 0;
     input_device.event_key = 0;
-    EXPECT_EQ(c->team.count, 1);
+    EXPECT_EQ(c->team.count, 1) << "joined again, the one chef is in the team once";
     EXPECT_EQ(*static_cast<int16_t*>(c->team.get(1)), ann->recno);
 
     w.close();
@@ -421,6 +422,51 @@ TEST_F(Registration, EscapeInStepTwoAndTheTextureHold) {
     w.close_time -= 1;
     w.update();
     EXPECT_EQ(w.close_time, 0u);
+}
+
+// The story campaign's first registration starts the contest tutorial, whose steps let the
+// window's ways out through: Forgo over the city and the close button inside the hall leave,
+// end the tutorial (its steps would wait for a window that is gone) and record the tutorial
+// of before, so that the next registration teaches the contest again.
+TEST_F(Registration, LeavingDuringTheContestTutorialEndsIt) {
+    player_group(1000);
+    chef(here, "Ann");
+    cur_game.campaign_id = 1;
+    cur_game.tutorial_id = 1;
+    struct Way {
+        int32_t view_mode;
+        const char* button;
+    };
+    for (const Way& way : {Way{VIEW_MODE_CITY, "CCS1Forg"}, Way{VIEW_MODE_PLACE, "CloseInt"}}) {
+        SCOPED_TRACE(way.button);
+        sys.view_mode = way.view_mode;
+        w.open(place->recno);
+        ASSERT_EQ(tutorial_state.tutorial_number, 5) << "the contest tutorial started";
+        EXPECT_EQ(cur_game.tutorial_id, 5);
+        click_button(way.button);
+        EXPECT_EQ(w.visible, 0);
+        EXPECT_EQ(c->team.count, 0);
+        EXPECT_EQ(tutorial_state.tutorial_number, 0) << "the tutorial ended with the window";
+        EXPECT_EQ(tutorial_state.get_cur_box(), nullptr);
+        EXPECT_EQ(cur_game.tutorial_id, 1);
+    }
+    // Joined and gone on to the contest, the tutorial stays.
+    sys.view_mode = VIEW_MODE_PLACE;
+    w.open(place->recno);
+    w.join_registration();
+    c->step = 4;
+    w.enter_contest();
+    EXPECT_EQ(tutorial_state.tutorial_number, 5);
+    EXPECT_EQ(cur_game.tutorial_id, 5);
+    // Once recorded, a later registration starts no tutorial, and leaving it ends nothing.
+    tutorial_state.tutorial_number = 2;
+    c->team.clear(0);
+    w.open(place->recno);
+    click_button("CloseInt");
+    EXPECT_EQ(tutorial_state.tutorial_number, 2);
+    tutorial_state.reset();
+    cur_game.campaign_id = 0;
+    cur_game.tutorial_id = 0;
 }
 
 // A chef who stops being offered while the window is up (dismissed, hidden, moved) leaves the

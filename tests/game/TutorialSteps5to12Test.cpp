@@ -259,6 +259,46 @@ TEST_F(TutorialSteps5to12, GatesLetThroughWhatEachStepAllows) {
          },
          0},
         {"5/1 join of a hidden registration", 5, 1, [] { on(cook_cont_reg_panel.buttons, "CCS1Join"); }, 1},
+        // The registration's ways out are never held back; Join only from the step that asks for it.
+        {"5/0 the registration's forgo button", 5, 0,
+         [] {
+             cook_cont_reg_panel.visible = 1;
+             on(cook_cont_reg_panel.buttons, "CCS1Forg");
+         },
+         0},
+        {"5/0 the registration's close button", 5, 0,
+         [] {
+             cook_cont_reg_panel.visible = 1;
+             on(cook_cont_reg_panel.buttons, "CloseInt");
+         },
+         0},
+        {"5/0 join before the step that asks for it", 5, 0,
+         [] {
+             cook_cont_reg_panel.visible = 1;
+             on(cook_cont_reg_panel.buttons, "CCS1Join");
+         },
+         1},
+        {"5/3 the close button of the team choice", 5, 3,
+         [] {
+             cook_cont_reg_panel.visible = 1;
+             on(cook_cont_reg_panel.buttons, "CloseInt");
+         },
+         0},
+        {"5/4 join again after going back to the first page", 5, 4,
+         [] {
+             cook_cont_reg_panel.visible = 1;
+             on(cook_cont_reg_panel.buttons, "CCS1Join");
+         },
+         0},
+        {"5/1 forgo of a hidden registration", 5, 1, [] { on(cook_cont_reg_panel.buttons, "CCS1Forg"); }, 1},
+        {"5/1 the OK of the notice after a refused join", 5, 1,
+         [] {
+             CCRegIn& w = cook_cont_reg_panel;
+             w.visible = w.ok_shown = 1;
+             w.ok_x1 = 200, w.ok_y1 = 200, w.ok_x2 = 230, w.ok_y2 = 220;
+             mouse_at(210, 210);
+         },
+         0},
         {"5/4 the enter button of step 2", 5, 4,
          [] {
              cook_cont_reg_panel.visible = 1;

@@ -1,13 +1,17 @@
 // Harbour Hall's market trader on the whole program over the sample data, reached as a player
 // reaches him: the title menu's New game, campaign one's book, the intro left with Escape, the
 // greeting clicked through, the first lesson skipped from the options menu, the bottom bar's
-// adventure panel and a double click on the hall's row. In the hall a click on the trader opens
+// adventure panel and a double click on the hall's row. While the chapter's contest is on, the
+// row opens its registration with the contest lesson, whose Forgo takes the player back over the
+// city; once the contest is over the row leads into the hall. There a click on the trader opens
 // the ingredient window on his stock; an ingredient ticked and bought goes into the inventory
 // of the player's figure and its price comes off the company's cash.
 #include "PlayerInput.h"
 #include "city/City.h"
 #include "city/CityArray.h"
 #include "city/PlaceBuilding.h"
+#include "contest/CCRegIn.h"
+#include "contest/CookCont.h"
 #include "firm/Group.h"
 #include "firm/GroupArray.h"
 #include "food/IngreRes.h"
@@ -89,16 +93,45 @@ TEST_F(HallTraderPlay, AnIngredientBoughtFromTheTraderGoesToThePlayersFigure) {
     if (tutorial_state.tutorial_number != 0) skip_lesson_from_options();
     ASSERT_EQ(tutorial_state.tutorial_number, 0);
 
+    // The hall's row while its contest is on: the camera flies there and the registration
+    // opens over the city, with the contest lesson.
     click(bot_menu_bar.bar_buttons[BotBar::ADVENTURE]);
     ASSERT_EQ(adventure_panel.visible, 1);
-    const int32_t row = hall_row();
+    int32_t row = hall_row();
     ASSERT_GE(row, 0) << "the game script opened the hall";
-    const AdventIn::PlaceEntry& entry = adventure_panel.places[size_t(row)];
-    Place* hall = city_array.get_city(entry.city)->get_place_building(entry.place_building)->get_place();
-    // The chapter's contest over, the hall is a plain place to visit.
+    Place* hall = city_array.get_city(adventure_panel.places[size_t(row)].city)
+                      ->get_place_building(adventure_panel.places[size_t(row)].place_building)
+                      ->get_place();
+    ASSERT_TRUE(hall->is_contest_active());
+    const auto double_click_row = [&](int32_t r) {
+        const Button& b = adventure_panel.places[size_t(r)].row;
+        double_click_at((b.x1 + b.x2) / 2, (b.y1 + b.y2) / 2);
+    };
+    double_click_row(row);
+    frames_until([] { return cook_cont_reg_panel.visible != 0; }, 10);
+    ASSERT_EQ(cook_cont_reg_panel.visible, 1);
+    EXPECT_EQ(cook_cont_reg_panel.contest, hall->cook_contest);
+    EXPECT_EQ(tutorial_state.tutorial_number, 5) << "the contest lesson";
+    // Forgo, on the lesson's first box: the window goes, the lesson with it (its steps would
+    // wait for the window), and the player is back over the city.
+    input_frame();
+    const ScreenRect* forgo = cook_cont_reg_panel.buttons.find("CCS1Forg");
+    ASSERT_NE(forgo, nullptr);
+    click_at((forgo->x1 + forgo->x2) / 2, (forgo->y1 + forgo->y2) / 2);
+    EXPECT_EQ(cook_cont_reg_panel.visible, 0) << "Forgo took its click";
+    EXPECT_EQ(tutorial_state.tutorial_number, 0);
+    EXPECT_LT(cur_game.tutorial_id, 5) << "the next registration teaches the contest again";
+    EXPECT_EQ(sys.view_mode, VIEW_MODE_CITY);
+    EXPECT_TRUE(hall->is_contest_active()) << "forgone, the contest is still to come";
+
+    // The chapter's contest over (played or given up; its own test plays it), the hall is a
+    // plain place to visit.
     hall->set_contest_name("");
-    const Button& hall_button = entry.row;
-    double_click_at((hall_button.x1 + hall_button.x2) / 2, (hall_button.y1 + hall_button.y2) / 2);
+    click(bot_menu_bar.bar_buttons[BotBar::ADVENTURE]);
+    ASSERT_EQ(adventure_panel.visible, 1);
+    row = hall_row();
+    ASSERT_GE(row, 0);
+    double_click_row(row);
     frames_until([] { return sys.view_mode == VIEW_MODE_PLACE; }, 10);
     ASSERT_EQ(sys.view_mode, VIEW_MODE_PLACE);
     ASSERT_EQ(place_view.get_place(), hall);
