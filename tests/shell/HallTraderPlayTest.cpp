@@ -115,7 +115,7 @@ TEST_F(HallTraderPlay, AnIngredientBoughtFromTheTraderGoesToThePlayersFigure) {
     // Forgo, on the lesson's first box: the window goes, the lesson with it (its steps would
     // wait for the window), and the player is back over the city.
     input_frame();
-    const ScreenRect* forgo = cook_cont_reg_panel.buttons.find("CCS1Forg");
+    const ::ScreenRect* forgo = cook_cont_reg_panel.buttons.find("CCS1Forg");
     ASSERT_NE(forgo, nullptr);
     click_at((forgo->x1 + forgo->x2) / 2, (forgo->y1 + forgo->y2) / 2);
     EXPECT_EQ(cook_cont_reg_panel.visible, 0) << "Forgo took its click";
