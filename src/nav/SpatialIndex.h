@@ -20,14 +20,15 @@ static_assert(sizeof(SpatialKey) == 8, "keys are copied out as 8 bytes");
 struct SpatialEntry {
     static constexpr int32_t INLINE_LINKS = 4;
 
+    // What a query reads of an entry comes first, in its first 64 bytes.
     SpatialKey key;
-    int32_t number;         // own entry number while in use; 0 marks a free slot
     int32_t x1, y1, x2, y2; // inclusive
     int32_t cx1, cy1, cx2, cy2;
     // One link per covered cell, cell (cx, cy) at (cy - cy1) * (cx2 - cx1 + 1) + (cx - cx1).
     // Null pointers mean the inline arrays, so an entry may move with its array.
     int32_t* next_links;
     int32_t inline_next[INLINE_LINKS];
+    int32_t number; // own entry number while in use; 0 marks a free slot
     int32_t* prev_links;
     int32_t inline_prev[INLINE_LINKS];
     int32_t link_capacity; // links per array: 4 while inline
@@ -40,6 +41,8 @@ struct SpatialEntry {
 static_assert(offsetof(SpatialEntry, key) == 0 && offsetof(SpatialKey, id) == 0 &&
                   offsetof(SpatialKey, kind) == 4,
               "the key leads the entry");
+static_assert(offsetof(SpatialEntry, inline_next) + sizeof(SpatialEntry::inline_next) <= 64,
+              "a query reads one cache line's worth of an entry");
 
 class SpatialIndex {
 public:
@@ -107,6 +110,9 @@ private:
         return a.id == b.id && int8_t(a.kind) == int8_t(b.kind);
     }
     int32_t find_in_cell(SpatialKey key, int32_t cx, int32_t cy);
+    static bool reported_in(const SpatialEntry& e, const Range& q, int32_t cx, int32_t cy, int32_t x1,
+                            int32_t y1, int32_t x2, int32_t y2);
+    static int32_t next_in(const SpatialEntry& e, int32_t cx, int32_t cy);
     int32_t find_last(SpatialKey key) const;
     template <class Fn> void each_cell(const SpatialEntry& e, Fn fn);
     void link(int32_t number);
