@@ -541,9 +541,11 @@ template <uint8_t FILL> MEM_CLMUL_TARGET void* take_block(Mem& m, size_t size, c
     MemBlockHeader* h = header_of(p);
     const HeaderImage im = load_image(h);
     // The neighbours of a block released out of turn lie anywhere in memory: their headers
-    // are fetched while this one is tested.
+    // are fetched while this one is tested, and so is its tail guard (a hint only: the size
+    // is tested below).
     prefetch_header(prev_of(im));
     prefetch_header(next_of(im));
+    __builtin_prefetch(reinterpret_cast<const uint8_t*>(h) + Mem::HEADER_SIZE + size_of(im));
     if (!header_passes(h, im)) [[unlikely]] {
         report("Mem::del - Memory Underwritten, File name:%s, line no.:%d\n", file, line);
         return;
