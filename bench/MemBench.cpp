@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -214,26 +215,30 @@ void MemResizeSameSize(benchmark::State& state) {
 BENCHMARK(MemPair)->Name("MemPairSmall/ours");
 BENCHMARK(MallocPair)->Name("MemPairSmall/malloc");
 BENCHMARK(MallocFillsPair)->Name("MemPairSmall/malloc_fills");
-BENCHMARK(GamePair<MemHeap>)->Name("MemPairGame/ours");
-BENCHMARK(GamePair<MallocHeap>)->Name("MemPairGame/malloc");
-BENCHMARK(GamePair<MallocFillsHeap>)->Name("MemPairGame/malloc_fills");
-BENCHMARK(GamePair<MallocFillsListHeap>)->Name("MemPairGame/malloc_fills_list");
+// The game's pattern is bound by memory (its fills), so its figures follow whatever else the
+// machine does: many short repetitions, interleaved, give medians taken over the same spells.
+BENCHMARK(GamePair<MemHeap>)->Name("MemPairGame/ours")->MinTime(0.1)->Repetitions(15);
+BENCHMARK(GamePair<MallocHeap>)->Name("MemPairGame/malloc")->MinTime(0.1)->Repetitions(15);
+BENCHMARK(GamePair<MallocFillsHeap>)->Name("MemPairGame/malloc_fills")->MinTime(0.1)->Repetitions(15);
+BENCHMARK(GamePair<MallocFillsListHeap>)->Name("MemPairGame/malloc_fills_list")->MinTime(0.1)->Repetitions(15);
 BENCHMARK(MemResizeSameSize);
 
 static const int rows = [] {
+    // The game's pattern's benchmarks as their repetitions name them.
+    const std::string runs = "/min_time:0.100/repeats:15";
+    const std::string game_ours = "MemPairGame/ours" + runs, game_fills = "MemPairGame/malloc_fills" + runs;
     // Where the fills the manager must make cost more than the target allows (the game's
     // sizes: about ten mallocs' worth), the row is held over them instead.
     bench_floor_row("Mem pair 16 B .. 256 B vs malloc/free", "MemPairSmall/ours", "MemPairSmall/malloc", 4.0,
                     "MemPairSmall/malloc_fills", 2.5);
-    bench_floor_row("Mem pair, the game's pattern vs malloc/free", "MemPairGame/ours", "MemPairGame/malloc", 2.0,
-                    "MemPairGame/malloc_fills", 1.3);
+    bench_floor_row("Mem pair, the game's pattern vs malloc/free", game_ours, "MemPairGame/malloc" + runs, 2.0,
+                    game_fills, 1.3);
     // What is ours over the fills, and over the fills with the list of blocks.
     bench_ratio_row("Mem pair 16 B .. 256 B vs malloc/free + fills", "MemPairSmall/ours",
                     "MemPairSmall/malloc_fills", 2.5);
-    bench_ratio_row("Mem pair, the game's pattern vs malloc/free + fills", "MemPairGame/ours",
-                    "MemPairGame/malloc_fills", 1.3);
-    bench_ratio_row("Mem pair, the game's pattern vs malloc/free + fills + list", "MemPairGame/ours",
-                    "MemPairGame/malloc_fills_list", 1.3);
+    bench_ratio_row("Mem pair, the game's pattern vs malloc/free + fills", game_ours, game_fills, 1.3);
+    bench_ratio_row("Mem pair, the game's pattern vs malloc/free + fills + list", game_ours,
+                    "MemPairGame/malloc_fills_list" + runs, 1.3);
     return 0;
 }();
 

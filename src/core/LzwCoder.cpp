@@ -4,6 +4,7 @@
 #include "core/Mem.h"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cstring>
 #include <memory>
@@ -40,6 +41,7 @@ uint16_t LzwCoder::find_child(uint16_t parent, uint8_t character) const {
 }
 
 namespace {
+static_assert(std::endian::native == std::endian::little, "codes and strings are read as little-endian words");
 constexpr int32_t PIECE_SIZE = 1 << 16;
 constexpr int32_t EXPAND_PIECE_SIZE = 1 << 20;
 
@@ -336,6 +338,8 @@ int32_t LzwCoder::expand_into(CodeReader& reader, ExpandTarget target) {
             if (!at) break;
             const int32_t code_at = base + int32_t(at - buffer);
             const bool at_hand = from > 255 && places[from] >= base;
+            // The string's first byte is taken where it is read, not read back from what was
+            // just written: the next code's entry waits on it.
             if (at_hand) {
                 // A short string as one 8-byte word in a buffer of ours, which has room behind
                 // it (the bytes past the string are written over by the next one).
@@ -344,8 +348,10 @@ int32_t LzwCoder::expand_into(CodeReader& reader, ExpandTarget target) {
                     uint64_t word;
                     std::memcpy(&word, from_bytes, 8);
                     std::memcpy(at, &word, 8);
+                    c = static_cast<uint8_t>(word); // the first byte in memory order (little-endian)
                 } else {
                     std::memcpy(at, from_bytes, size_t(n));
+                    c = from_bytes[0];
                 }
             } else {
                 uint8_t* end = at + n - 1;
@@ -356,8 +362,8 @@ int32_t LzwCoder::expand_into(CodeReader& reader, ExpandTarget target) {
                     k = e.parent;
                 }
                 *end = static_cast<uint8_t>(k);
+                c = static_cast<uint8_t>(k);
             }
-            c = *at;
             if (ahead) at[n] = c;
             entries[next].parent = old;
             entries[next].character = c;

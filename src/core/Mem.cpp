@@ -143,7 +143,7 @@ static_assert(Mem::GUARD == 0x12345678);
 #if defined(__x86_64__) && defined(__GNUC__)
 #define MEM_CLMUL 1
 // The paths that may multiply without carries; they do so only where the processor can.
-#define MEM_CLMUL_TARGET __attribute__((target("pclmul")))
+#define MEM_CLMUL_TARGET __attribute__((target("pclmul,ssse3")))
 
 // Polynomials over GF(2) as bit masks; P is the CRC polynomial with its x^8 term.
 constexpr uint32_t CRC_P = 0x100 | CRC_POLY;
@@ -172,7 +172,7 @@ public:
 private:
     [[gnu::cold, gnu::noinline]] int8_t ask() const {
         __builtin_cpu_init(); // may run before the run-time's own start-up code
-        const int8_t known = __builtin_cpu_supports("pclmul") ? 1 : -1;
+        const int8_t known = __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("ssse3") ? 1 : -1;
         state.store(known, std::memory_order_relaxed);
         return known;
     }
@@ -237,17 +237,28 @@ MEM_CLMUL_TARGET inline uint8_t fields_crc_clmul(uint64_t next, uint64_t prev, u
     return uint8_t(GUARD_CRC ^ reduce(sum));
 }
 
-MEM_CLMUL_TARGET inline uint8_t image_crc_clmul(const HeaderImage& im) {
-    return fields_crc_clmul<false>(next_of(im), prev_of(im), size_of(im), im.w3, uint16_t(im.w4),
-                                   host_of(im));
-}
-
-MEM_CLMUL_TARGET uint8_t header_crc_clmul(const uint8_t* b) {
-    uint32_t guard;
-    std::memcpy(&guard, b, 4);
-    const auto* h = reinterpret_cast<const MemBlockHeader*>(b);
-    return uint8_t(image_crc_clmul(load_image(h)) ^ GUARD_CRC ^
-                   reduce(clmul(__builtin_bswap32(guard), FIELD_FACTOR<0, 4>)));
+// The CRC of the sealed bytes of the header at b, read as they lie: three 16-byte loads, each
+// put in the order of its bytes' coefficients (the last load's bytes past the sealed ones
+// dropped) and its two halves multiplied by their distances to the end, then one reduction.
+// The fields are not taken apart, so a header is tested in a few instructions.
+MEM_CLMUL_TARGET inline uint8_t header_bytes_crc_clmul(const uint8_t* b) {
+    // Bytes 0..15 and 16..31 reversed: the high half is the first eight, the low the next.
+    const __m128i reverse = _mm_set_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    // Bytes 32..41 of the header (0..9 of the load) reversed into the low ten bytes.
+    const __m128i last = _mm_set_epi8(-1, -1, -1, -1, -1, -1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9);
+    constexpr size_t END = Mem::SEALED_BYTES;
+    static_assert(END == 42, "the last load's mask above");
+    // A byte at p counts x^(8 * (END - p)); a half's lowest byte is its last.
+    const __m128i k0 = _mm_set_epi64x(int64_t(x_pow_mod(8 * int(END - 7))), int64_t(x_pow_mod(8 * int(END - 15))));
+    const __m128i k1 = _mm_set_epi64x(int64_t(x_pow_mod(8 * int(END - 23))), int64_t(x_pow_mod(8 * int(END - 31))));
+    const __m128i k2 = _mm_set_epi64x(int64_t(x_pow_mod(8 * int(END - 33))), int64_t(x_pow_mod(8 * int(END - 41))));
+    const __m128i a = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(b)), reverse);
+    const __m128i c = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(b + 16)), reverse);
+    const __m128i d = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(b + 32)), last);
+    __m128i sum = _mm_xor_si128(_mm_clmulepi64_si128(a, k0, 0x00), _mm_clmulepi64_si128(a, k0, 0x11));
+    sum = _mm_xor_si128(sum, _mm_xor_si128(_mm_clmulepi64_si128(c, k1, 0x00), _mm_clmulepi64_si128(c, k1, 0x11)));
+    sum = _mm_xor_si128(sum, _mm_xor_si128(_mm_clmulepi64_si128(d, k2, 0x00), _mm_clmulepi64_si128(d, k2, 0x11)));
+    return reduce(sum);
 }
 #else
 #define MEM_CLMUL_TARGET
@@ -270,7 +281,8 @@ MEM_CLMUL_TARGET inline uint8_t fields_crc(uint64_t next, uint64_t prev, uint32_
 #if MEM_CLMUL
     if (has_clmul)
         return uint32_t(im.w0) == Mem::GUARD && uint32_t(im.w5 >> 32) == Mem::GUARD &&
-               addr_check_of(im) == addr_check(crc_of(im), h) && image_crc_clmul(im) == crc_of(im);
+               addr_check_of(im) == addr_check(crc_of(im), h) &&
+               header_bytes_crc_clmul(reinterpret_cast<const uint8_t*>(h)) == crc_of(im);
 #endif
     return image_ok_tables(h, im);
 }
@@ -444,7 +456,8 @@ constexpr const char* DEL_NOT_FOUND = "Mem::del - Free value not found, File nam
 
 // The CRC of the last new header's fields but its size, with those fields: a block taken
 // at one place while the same block is the newest (a buffer taken and released in turn)
-// differs from the last only in its size, whose bytes are four look-ups.
+// differs from the last only in its size, whose bytes are four look-ups; one taken at the
+// same place after another block differs in its older link too, one product more.
 struct FreshSeal {
     uint64_t prev, file;
     uint16_t line;
@@ -453,8 +466,11 @@ struct FreshSeal {
 constinit FreshSeal last_fresh{0, 0, 0, GUARD_CRC}; // the CRC of a header with no fields set
 
 MEM_CLMUL_TARGET inline uint8_t fresh_crc(uint64_t prev, uint32_t size, uint64_t file, uint16_t line) {
-    if (prev != last_fresh.prev || file != last_fresh.file || line != last_fresh.line) [[unlikely]]
+    if (file != last_fresh.file || line != last_fresh.line) [[unlikely]]
         last_fresh = {prev, file, line, fields_crc<true>(0, prev, 0, file, line, 0)};
+    else if (prev != last_fresh.prev) // blocks taken at one place in turn: only the older link differs
+        last_fresh = {prev, file, line,
+                      uint8_t(last_fresh.crc ^ link_crc<offsetof(MemBlockHeader, prev)>(prev ^ last_fresh.prev))};
     const auto& at = crc_tables.at;
     constexpr size_t S = offsetof(MemBlockHeader, size);
     return uint8_t(last_fresh.crc ^ at[S][size & 0xFF] ^ at[S + 1][(size >> 8) & 0xFF] ^
@@ -525,9 +541,11 @@ template <uint8_t FILL> MEM_CLMUL_TARGET void* take_block(Mem& m, size_t size, c
     MemBlockHeader* h = header_of(p);
     const HeaderImage im = load_image(h);
     // The neighbours of a block released out of turn lie anywhere in memory: their headers
-    // are fetched while this one is tested.
+    // are fetched while this one is tested, and so is its tail guard (a hint only: the size
+    // is tested below).
     prefetch_header(prev_of(im));
     prefetch_header(next_of(im));
+    __builtin_prefetch(reinterpret_cast<const uint8_t*>(h) + Mem::HEADER_SIZE + size_of(im));
     if (!header_passes(h, im)) [[unlikely]] {
         report("Mem::del - Memory Underwritten, File name:%s, line no.:%d\n", file, line);
         return;
@@ -694,7 +712,7 @@ uint8_t Mem::crc8(const uint8_t* data, size_t len) {
 // of the others. Both give the same values.
 uint8_t Mem::header_crc(const MemBlockHeader* h) {
 #if MEM_CLMUL
-    if (has_clmul) return header_crc_clmul(reinterpret_cast<const uint8_t*>(h));
+    if (has_clmul) return header_bytes_crc_clmul(reinterpret_cast<const uint8_t*>(h));
 #endif
     return image_crc_tables(load_image(h));
 }

@@ -23,6 +23,13 @@ SpatialIndex::SpatialIndex() : entries(int32_t(sizeof(SpatialEntry)), ENTRY_GROW
 
 SpatialIndex::~SpatialIndex() {
     release_all_links();
+    release_cells();
+}
+
+void SpatialIndex::release_cells() {
+    if (cells)
+        for (int32_t i = 0; i < columns * rows; ++i)
+            mem_del(cells[i].member_array);
     mem_del(cells);
 }
 
@@ -50,7 +57,7 @@ void SpatialIndex::init(int32_t width_, int32_t height_, uint32_t cell_size_) {
 void SpatialIndex::deinit() {
     release_all_links();
     entries.clear();
-    mem_del(cells);
+    release_cells();
     cell_size = 0;
     width = height = columns = rows = 0;
 }
@@ -109,6 +116,15 @@ template <class Fn> void SpatialIndex::each_cell(const SpatialEntry& e, Fn fn) {
 void SpatialIndex::link(int32_t number) {
     SpatialEntry& e = entry(number);
     each_cell(e, [&](Cell& c, int32_t k, int32_t cx, int32_t cy) {
+        const int32_t capacity = c.member_array ? c.member_capacity : Cell::INLINE_MEMBERS;
+        if (c.member_count == capacity) {
+            auto* grown = static_cast<int32_t*>(
+                mem_resize(c.member_array, size_t(capacity) * 2 * sizeof(int32_t)));
+            if (!c.member_array) std::memcpy(grown, c.inline_members, sizeof c.inline_members);
+            c.member_array = grown;
+            c.member_capacity = capacity * 2;
+        }
+        c.members()[c.member_count++] = number;
         e.next()[k] = 0;
         e.prev()[k] = c.tail;
         if (c.tail) {
@@ -124,6 +140,11 @@ void SpatialIndex::link(int32_t number) {
 void SpatialIndex::unlink(int32_t number) {
     SpatialEntry& e = entry(number);
     each_cell(e, [&](Cell& c, int32_t k, int32_t cx, int32_t cy) {
+        int32_t* const end = c.members() + c.member_count;
+        if (int32_t* at = std::find(c.members(), end, number); at != end) {
+            std::memmove(at, at + 1, size_t(end - at - 1) * sizeof(int32_t));
+            --c.member_count;
+        }
         const int32_t p = e.prev()[k], n = e.next()[k];
         if (p) {
             SpatialEntry& pe = entry(p);
@@ -237,23 +258,30 @@ SpatialEntry& SpatialIndex::operator[](int32_t number) {
 int32_t SpatialIndex::query_rect(DynArray& result, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
     Range q;
     if (!cell_range(q, x1, y1, x2, y2)) return 0;
+    // The entries of every cell are asked for first, all at once: each is a read from
+    // anywhere in the entry array, and they are then waited for together.
+    for (int32_t cy = q.cy1; cy <= q.cy2; ++cy)
+        for (int32_t cx = q.cx1; cx <= q.cx2; ++cx) {
+            const Cell& c = cell(cx, cy);
+            for (int32_t m = 0; m < c.member_count; ++m)
+                __builtin_prefetch(&entry(c.members()[m]));
+        }
     int32_t found = 0;
     for (int32_t cy = q.cy1; cy <= q.cy2; ++cy) {
         for (int32_t cx = q.cx1; cx <= q.cx2; ++cx) {
             // An entry is reported only in the first cell both ranges share, so once: past
             // the query's first column (row) that is the entry's own first column (row).
             const bool first_column = cx == q.cx1, first_row = cy == q.cy1;
-            for (int32_t i = cell(cx, cy).head; i;) {
-                const SpatialEntry& e = entry(i);
-                const int32_t k = e.link_index(cx, cy);
-                const int32_t next = e.next_links ? e.next_links[k] : e.inline_next[k];
+            const Cell& c = cell(cx, cy);
+            const int32_t* const members = c.members();
+            for (int32_t m = 0; m < c.member_count; ++m) {
+                const SpatialEntry& e = entry(members[m]);
                 if ((first_column || e.cx1 == cx) && (first_row || e.cy1 == cy) &&
                     ((e.x1 >= x1 && e.x1 <= x2) || (x1 >= e.x1 && x1 <= e.x2)) &&
                     ((e.y1 >= y1 && e.y1 <= y2) || (y1 >= e.y1 && y1 <= e.y2))) {
                     result.add(&e.key);
                     ++found;
                 }
-                i = next;
             }
         }
     }

@@ -2,7 +2,8 @@
 // Keyed integer rectangles filed in a uniform grid of square cells over the area
 // (0, 0)..(width, height), so that the rectangles near a point or overlapping a query
 // rectangle are found without visiting them all. An entry covering several cells sits in
-// the list of each; the entry carries its own per-cell links, so the lists need no nodes.
+// the list of each; the entry carries its own per-cell links, so the lists need no nodes,
+// and each cell keeps its list's entry numbers side by side as well, for queries.
 // Rectangles partly or wholly outside the area are filed in the border cells.
 #include "core/DynArrayB.h"
 
@@ -20,14 +21,15 @@ static_assert(sizeof(SpatialKey) == 8, "keys are copied out as 8 bytes");
 struct SpatialEntry {
     static constexpr int32_t INLINE_LINKS = 4;
 
+    // What a query reads of an entry comes first, in its first 64 bytes.
     SpatialKey key;
-    int32_t number;         // own entry number while in use; 0 marks a free slot
     int32_t x1, y1, x2, y2; // inclusive
     int32_t cx1, cy1, cx2, cy2;
     // One link per covered cell, cell (cx, cy) at (cy - cy1) * (cx2 - cx1 + 1) + (cx - cx1).
     // Null pointers mean the inline arrays, so an entry may move with its array.
     int32_t* next_links;
     int32_t inline_next[INLINE_LINKS];
+    int32_t number; // own entry number while in use; 0 marks a free slot
     int32_t* prev_links;
     int32_t inline_prev[INLINE_LINKS];
     int32_t link_capacity; // links per array: 4 while inline
@@ -40,14 +42,28 @@ struct SpatialEntry {
 static_assert(offsetof(SpatialEntry, key) == 0 && offsetof(SpatialKey, id) == 0 &&
                   offsetof(SpatialKey, kind) == 4,
               "the key leads the entry");
+static_assert(offsetof(SpatialEntry, inline_next) + sizeof(SpatialEntry::inline_next) <= 64,
+              "a query reads one cache line's worth of an entry");
 
 class SpatialIndex {
 public:
     struct Cell {
+        static constexpr int32_t INLINE_MEMBERS = 10;
+
         int32_t head; // first entry of the cell's list, 0 = empty
         int32_t tail;
+        // The list's entry numbers in its order, side by side: a query reads the entries
+        // of a cell all at once instead of one link after another. Null means the inline
+        // array; a cell that outgrows it takes one of its own, kept until the grid goes.
+        int32_t* member_array;
+        int32_t member_count;
+        int32_t member_capacity; // 0 while inline
+        int32_t inline_members[INLINE_MEMBERS];
+
+        int32_t* members() { return member_array ? member_array : inline_members; }
+        const int32_t* members() const { return member_array ? member_array : inline_members; }
     };
-    static_assert(sizeof(Cell) == 8, "cell record");
+    static_assert(sizeof(Cell) == 64, "a cell record is a cache line's worth");
 
     uint32_t cell_size = 0;
     int32_t width = 0;
@@ -107,6 +123,7 @@ private:
         return a.id == b.id && int8_t(a.kind) == int8_t(b.kind);
     }
     int32_t find_in_cell(SpatialKey key, int32_t cx, int32_t cy);
+
     int32_t find_last(SpatialKey key) const;
     template <class Fn> void each_cell(const SpatialEntry& e, Fn fn);
     void link(int32_t number);
@@ -114,4 +131,5 @@ private:
     void set_up(SpatialEntry& e, const Range& range, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
     static void release_links(SpatialEntry& e);
     void release_all_links();
+    void release_cells();
 };

@@ -59,7 +59,7 @@ UnitCustomer::UnitCustomer() {
 UnitCustomer::~UnitCustomer() {
     delete[] table_mates;
     table_mates = nullptr;
-    opinions.clear();
+    opinions.clear(0); // its buffer goes with it: a shrinking clear would take a new one first
     unload_script();
     if (init_state) Unit::deinit();
 }

@@ -101,6 +101,18 @@ public:
         FLAG_HIDDEN = 0x80,
     };
     uint8_t flags = 0;
+    // Set by the unit array for the units it made and so deletes; units a caller lists
+    // itself stay the caller's.
+    uint8_t array_owned = 0;
+    // What the unit holds on the heap, beside the fields above that a delete reads: units
+    // come and go by the thousand, and a unit deleted long after it was made has its bytes
+    // fetched from memory, the fewer cache lines the better.
+    std::vector<uint8_t> morphs;        // running morph instances, 714 bytes each
+    std::vector<float> morph_buffer;    // applied morph weights
+    std::vector<int32_t> cani_counters; // custom-animation set id (low word) and count left
+    std::vector<int32_t> path_points;   // two 16-bit cells a point
+    // Numbers of its entries in `inventory_array`.
+    std::vector<int16_t> inventory;
     UnitAppearance appearance;
     // The animation set of its model class.
     AnimDef* anim_set = nullptr;
@@ -142,8 +154,6 @@ public:
     // World position on its floor; a cell is 16 units. The base's position is not used.
     float x = 0, y = 0, z = 0;
     float walk_z = 0, walk_z_x = 0, walk_z_y = 0; // the views' cache of the walking height
-    std::vector<uint8_t> morphs;                  // running morph instances, 714 bytes each
-    std::vector<float> morph_buffer;              // applied morph weights
     int32_t actor_refresh_time = 0;               // game ms of the views' last refresh of its actor
     int16_t walk_x16 = -1, walk_y16 = -1;         // origin of its reserved 2 x 2 block, -1 none
     ByteAngle dir{0};                             // facing: 256 steps a turn
@@ -173,7 +183,6 @@ public:
     int32_t item_anim_count = 0;
     float order_timer = 0;
     int32_t idle_since = 0;             // game ms
-    std::vector<int32_t> cani_counters; // custom-animation set id (low word) and count left
     int16_t cani_group = 0, cani_set = 0, cani_item = 0;
     uint8_t seat_method = 0; // 1 front, 2 back, 3 booth; 0 not seated
     uint8_t walk_speed_key = 0;
@@ -184,7 +193,6 @@ public:
     // ---- walking ----
     int8_t walk_retries = 0;
     int32_t wait_duration = 0;        // ms
-    std::vector<int32_t> path_points; // two 16-bit cells a point
     int16_t path_capacity = 0;
     int32_t path_index = 0, path_cost = 0, walk_allowance = 0;
     int16_t waypoints[MAX_WAYPOINTS][2] = {};
@@ -193,12 +201,7 @@ public:
     // ---- inventory ----
     // The inventory of the avatar, the units the scripts add (the player view) and chefs.
     static constexpr int32_t MAX_INVENTORY = 100;
-    // Numbers of its entries in `inventory_array`.
-    std::vector<int16_t> inventory;
 
-    // Set by the unit array for the units it made and so deletes; units a caller lists
-    // itself stay the caller's.
-    uint8_t array_owned = 0;
 
     Unit() = default;
     // Units come and go by the thousand (every passer-by who walks in): their memory is kept

@@ -27,6 +27,13 @@ void* Unit::operator new(size_t size) {
         if (block == size && !list.empty()) {
             void* p = list.back();
             list.pop_back();
+            // The next unit of this size takes the block below: its lines, long out of the
+            // cache when many units came and went, are fetched while this one is made.
+            if (!list.empty()) {
+                const auto* next = static_cast<const char*>(list.back());
+                for (size_t at = 0; at < size; at += 64)
+                    __builtin_prefetch(next + at, 1);
+            }
             return p;
         }
     return ::operator new(size);
@@ -107,10 +114,29 @@ bool UnitArray::add_unit_at(Unit* unit, int32_t recno) {
     return true;
 }
 
+namespace {
+// The recno of the last unit deleted, for the hint below (only a hint: shared by arrays).
+int32_t last_deleted_recno = 0;
+} // namespace
+
 void UnitArray::del_unit(int32_t recno) {
     if (recno < 1 || recno > size()) return;
     Unit* unit = get(recno);
     if (!unit) return;
+    // Units are often deleted in a run over the array (a game's end, a crowd leaving, from
+    // the last to the first or in steps): the unit two steps further is fetched while this
+    // one is deleted, as its bytes are likely long out of the cache: the lines its deletion
+    // reads, the unit's first ones and the first of its role's own fields.
+    const int32_t step = recno - last_deleted_recno;
+    last_deleted_recno = recno;
+    const int32_t ahead = recno + 2 * step;
+    if (ahead >= 1 && ahead <= size())
+        if (const auto* next = reinterpret_cast<const char*>(get(ahead))) {
+            for (size_t at = 0; at < 192; at += 64)
+                __builtin_prefetch(next + at);
+            __builtin_prefetch(next + sizeof(Unit));
+            __builtin_prefetch(next + sizeof(Unit) + 63);
+        }
     units[size_t(recno - 1)] = nullptr;
     ++freed_count;
     free_slots.push_back(recno);

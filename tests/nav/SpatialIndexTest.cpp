@@ -18,8 +18,8 @@ struct Rect {
     int32_t x1, y1, x2, y2;
 };
 
-// The entries of a cell's list from head to tail; the back links and the tail must agree,
-// and every entry must cover the cell.
+// The entries of a cell's list from head to tail; the back links, the tail and the cell's
+// numbers side by side must agree, and every entry must cover the cell.
 std::vector<int32_t> cell_list(SpatialIndex& index, int32_t cx, int32_t cy) {
     std::vector<int32_t> list;
     const SpatialIndex::Cell& c = index.cells[cy * index.columns + cx];
@@ -34,6 +34,8 @@ std::vector<int32_t> cell_list(SpatialIndex& index, int32_t cx, int32_t cy) {
         i = e.next()[k];
     }
     EXPECT_EQ(c.tail, prev) << "cell " << cx << "," << cy;
+    // The cell's side-by-side numbers are the list, in its order.
+    EXPECT_EQ(std::vector<int32_t>(c.members(), c.members() + c.member_count), list) << "cell " << cx << "," << cy;
     return list;
 }
 
