@@ -7,9 +7,29 @@
 #include "core/IdTable.h"
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace save_io {
+// One record of n bytes read as `File::file_read` reads it; a whole record with its exact
+// length word in the file's buffer is taken from there in place, without the framing's
+// general path, as the long sections of many small records read theirs.
+inline bool take_record(File* file, void* out, uint32_t n) {
+    const int32_t want = int32_t(n) + (file->framed ? 2 : 0);
+    int32_t have = 0;
+    const uint8_t* at = n <= 0xFFFF ? file->view_buffered(want, &have) : nullptr;
+    if (at && have == want) {
+        uint16_t size = uint16_t(n);
+        if (file->framed) std::memcpy(&size, at, 2);
+        if (size == n) {
+            std::memcpy(out, at + (want - int32_t(n)), n);
+            file->skip_viewed(want);
+            return true;
+        }
+    }
+    return file->file_read(out, n) != 0;
+}
+
 // A raw int32 (no chunk frame); false when the file does not hold all four bytes.
 inline bool get_raw32(File* file, int32_t& out) {
     int64_t done = 0;
@@ -85,7 +105,7 @@ int32_t read_id_table(File* file, IdTable<T>& table, ReadOne read_one, bool shor
     table.entries.reserve(size_t(n));
     for (int32_t i = 1; i <= n; ++i) {
         uint8_t empty = 0;
-        if (!file->file_read(&empty, 1) || empty > 1) return 0;
+        if (!take_record(file, &empty, 1) || empty > 1) return 0;
         T* record = empty ? nullptr : read_one(file, i);
         if (!empty && !record) return 0;
         table.entries.push_back(record);

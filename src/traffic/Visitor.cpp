@@ -236,7 +236,7 @@ Visitor* Visitor::get_group_leader() const {
 }
 
 void Visitor::free_group() {
-    if (!is_member && group) delete group;
+    if (group && !is_member) delete group;
     group = nullptr;
     group_slot = 0;
 }

@@ -97,6 +97,10 @@ struct Visitor : VisitorRecord {
     int32_t emitter_slot = 0;
 
     Visitor();
+    // A visitor whose record is left unset, for a reader that fills the whole record at once
+    // (a loaded one): it holds no party.
+    struct Unfilled {};
+    explicit Visitor(Unfilled) {}
     ~Visitor() { free_group(); }
     Visitor(const Visitor&) = delete;
     Visitor& operator=(const Visitor&) = delete;

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <new>
 #include <vector>
 
 namespace {
@@ -50,7 +51,11 @@ int32_t VisitorArray::add(int32_t city_id) {
 void VisitorArray::del(int32_t id) {
     Visitor* v = get(id);
     if (!v) return;
-    delete v; // a leader's destructor frees its group
+    // A leader's destructor frees its group.
+    if (in_blocks(v))
+        v->~Visitor();
+    else
+        delete v;
     entries[size_t(id - 1)] = nullptr;
 }
 
@@ -58,6 +63,30 @@ void VisitorArray::free_all() {
     for (int32_t i = size(); i >= 1; --i)
         del(i);
     entries.clear();
+    block_at = 0;
+    block_used = 0;
+}
+
+VisitorArray::~VisitorArray() {
+    free_all();
+    for (Visitor* block : blocks)
+        ::operator delete(static_cast<void*>(block));
+}
+
+Visitor* VisitorArray::make_in_block() {
+    if (block_used == BLOCK_VISITORS) ++block_at, block_used = 0;
+    if (block_at == blocks.size())
+        blocks.push_back(static_cast<Visitor*>(::operator new(sizeof(Visitor) * size_t(BLOCK_VISITORS))));
+    return new (blocks[block_at] + block_used++) Visitor(Visitor::Unfilled{});
+}
+
+bool VisitorArray::in_blocks(const Visitor* v) const {
+    const auto at = reinterpret_cast<uintptr_t>(v);
+    for (const Visitor* block : blocks) {
+        const auto start = reinterpret_cast<uintptr_t>(block);
+        if (at >= start && at < start + sizeof(Visitor) * size_t(BLOCK_VISITORS)) return true;
+    }
+    return false;
 }
 
 void VisitorArray::clear_targets() {

@@ -4,6 +4,7 @@
 #include "core/IdTable.h"
 
 #include <cstdint>
+#include <vector>
 
 class File;
 struct Visitor;
@@ -13,7 +14,7 @@ public:
     VisitorArray() = default;
     VisitorArray(const VisitorArray&) = delete;
     VisitorArray& operator=(const VisitorArray&) = delete;
-    ~VisitorArray() { free_all(); }
+    ~VisitorArray();
 
     // Empties the array for a new game.
     void init() { free_all(); }
@@ -74,6 +75,19 @@ public:
     int32_t create_scripted(int32_t city, int32_t origin, int32_t social_class, int32_t age, int32_t sex,
                             const char* name, const char* script, int32_t occupier, int32_t model_kind,
                             int32_t model_a, int32_t model_b, int32_t model_c);
+
+private:
+    // A loaded game's visitors live in blocks of BLOCK_VISITORS the array holds, made one
+    // after the other as the section is read, not allocated one by one; a visitor added in play
+    // is allocated alone. A visitor deleted from a block leaves its place unused until the
+    // array is emptied. Emptying keeps the blocks for the next load (a quick load reads into
+    // memory the program has already touched); the array's end releases them.
+    static constexpr int32_t BLOCK_VISITORS = 4096;
+    std::vector<Visitor*> blocks; // raw storage of BLOCK_VISITORS visitors each
+    size_t block_at = 0;          // the block being filled
+    int32_t block_used = 0;       // visitors made in it
+    Visitor* make_in_block();
+    bool in_blocks(const Visitor* v) const;
 };
 
 // The hour of a minute of the day, kept inside 0..23.

@@ -32,21 +32,20 @@ int32_t Visitor::write_save(File* file) const {
 }
 
 int32_t Visitor::read_save(File* file) {
-    VisitorRecord r{};
-    if (!file->file_read(&r, sizeof r)) return 0;
+    free_group();
+    // Read in place: a refused record leaves no party and fields the caller discards.
+    VisitorRecord& r = *this;
+    if (!save_io::take_record(file, &r, sizeof r)) return 0;
     // The slot only says whether a party follows; any other value is damage.
     if (r.group_slot > 1 || !ends_in_zero(r.name, sizeof r.name) || !ends_in_zero(r.script, sizeof r.script))
         return 0;
-    std::unique_ptr<VisitorGroup> party;
     if (r.group_slot) {
-        party = std::make_unique<VisitorGroup>();
-        if (!file->file_read(party.get(), sizeof *party) || party->count < 1 ||
+        auto party = std::make_unique<VisitorGroup>();
+        if (!save_io::take_record(file, party.get(), sizeof *party) || party->count < 1 ||
             party->count > VisitorGroup::MAX_ENTRIES)
             return 0;
+        group = party.release();
     }
-    free_group();
-    static_cast<VisitorRecord&>(*this) = r;
-    group = party.release();
     repair_saved_appearance(appearance);
     return 1;
 }
@@ -57,32 +56,38 @@ int32_t VisitorArray::write_save(File* file) const {
 
 int32_t VisitorArray::read_save(File* file) {
     free_all();
-    const int32_t read = save_io::read_id_table(file, *this, [](File* f, int32_t slot) -> Visitor* {
-        auto v = std::make_unique<Visitor>();
-        // A member's copy of its party is its own until the section is joined.
-        if (!v->read_save(f) || v->id != uint32_t(slot)) {
-            if (v->is_member) v->is_member = 0;
-            return nullptr;
-        }
-        return v.release();
-    });
+    // The members that read a copy of their party, listed as they are read: the check after
+    // the section visits them alone, not every visitor again.
+    std::vector<Visitor*> members;
+    const int32_t read =
+        save_io::read_id_table(file, *this, [this, &members](File* f, int32_t slot) -> Visitor* {
+            Visitor* v = make_in_block();
+            // A member's copy of its party is its own until the section is joined.
+            if (!v->read_save(f) || v->id != uint32_t(slot)) {
+                // Its fields may be anything read: only a party it read is its own to free.
+                v->is_member = 0;
+                v->~Visitor();
+                --block_used;
+                return nullptr;
+            }
+            if (v->is_member && v->group) members.push_back(v);
+            return v;
+        });
     // The members whose copies go, with their leaders, checked before anything is shared.
     std::vector<std::pair<Visitor*, Visitor*>> joins;
     bool ok = read != 0;
-    for (int32_t i = size(); ok && i >= 1; --i) {
-        Visitor* v = get(i);
-        if (!v || !v->is_member || !v->group) continue;
+    for (auto m = members.rbegin(); ok && m != members.rend(); ++m) {
+        Visitor* v = *m;
         Visitor* leader = v->get_group_leader();
         ok = leader && leader->group && std::memcmp(leader->group, v->group, sizeof(VisitorGroup)) == 0;
         if (ok) joins.emplace_back(v, leader);
     }
     if (!ok) {
         // Nothing is shared yet: every member still owns its copy.
-        for (Visitor* v : entries)
-            if (v && v->is_member && v->group) {
-                delete v->group;
-                v->group = nullptr;
-            }
+        for (Visitor* v : members) {
+            delete v->group;
+            v->group = nullptr;
+        }
         free_all();
         return 0;
     }

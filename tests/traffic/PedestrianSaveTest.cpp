@@ -161,6 +161,34 @@ TEST_F(PedestrianSave, APartyOfThreeComesBackSharingTheLeadersRecord) {
     section_kit::corpus("pedestrian_sections", 0, "party-of-three", bytes);
 }
 
+// More visitors than one block of the array holds: loaded visitors deleted in play and one
+// added after the load go with the array, and a second load into it reads the same.
+TEST_F(PedestrianSave, ManyVisitorsLoadAgainAfterDeletesAndAnAdd) {
+    populate();
+    auto list = [](int32_t n) {
+        auto* v = new Visitor;
+        v->id = uint32_t(visitor_array.size() + 1);
+        std::snprintf(v->name, sizeof v->name, "V%d", n);
+        visitor_array.entries.push_back(v);
+    };
+    for (int32_t i = 0; i < 5000; ++i)
+        list(i);
+    const std::vector<uint8_t> bytes = save_visitors();
+    walker_array.free_all();
+    visitor_array.free_all();
+
+    ASSERT_EQ(load_visitors(bytes), 1);
+    ASSERT_EQ(visitor_array.size(), 5004);
+    EXPECT_STREQ(visitor_array.get(5004)->name, "V4999");
+    visitor_array.del(5004);
+    visitor_array.del(100);
+    list(5000);
+    ASSERT_EQ(load_visitors(bytes), 1);
+    EXPECT_EQ(visitor_array.get(100)->id, 100u);
+    EXPECT_EQ(visitor_array.get(2)->group, visitor_array.get(1)->group);
+    EXPECT_EQ(save_visitors(), bytes);
+}
+
 TEST_F(PedestrianSave, RepairsMadeOnReading) {
     // Model numbers past their lists: the first of the look's class, else 1.
     struct ModelCase {
