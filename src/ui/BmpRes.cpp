@@ -7,7 +7,6 @@
 #include "core/Misc.h"
 #include "tables/TableBin.h"
 
-#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <strings.h>
@@ -65,11 +64,13 @@ void BmpRes::free() {
 }
 
 namespace {
-// The hash of a bitmap name with case ignored.
+// The hash of a bitmap name with case ignored, as the comparison ignores it (A to Z).
 uint32_t folded_name_hash(const char* name) {
     uint32_t h = 2166136261u;
-    for (; *name; ++name)
-        h = (h ^ uint8_t(std::tolower(static_cast<unsigned char>(*name)))) * 16777619u;
+    for (; *name; ++name) {
+        const uint8_t c = uint8_t(*name);
+        h = (h ^ (c >= 'A' && c <= 'Z' ? c + 32u : c)) * 16777619u;
+    }
     return h;
 }
 } // namespace

@@ -17,9 +17,10 @@ struct ButtonState {
     int16_t stage_a, stage_b, filter;
 };
 
-// A button's state bitmaps and texts, zeroed as one block when the button is made: a screen
-// makes many buttons at a time (a long menu's lines carry five each), and zeroing each small
-// array on its own cost more than all the rest of making a button.
+// A button's state bitmaps and texts. Made, the states are zeroed as one block and each text
+// is made empty: a screen makes many buttons at a time (a long menu's lines carry five each),
+// and zeroing every text's whole field cost more than all the rest of making a button. A text
+// is only ever read up to its end.
 struct ButtonTexts {
     static constexpr int HELP_TITLE_SIZE = 80;
     static constexpr int HELP_TEXT_SIZE = 200;
@@ -34,7 +35,11 @@ struct ButtonTexts {
     char disabled_help_text[HELP_TEXT_SIZE + 1];
     char caption[257];
 
-    ButtonTexts() { std::memset(static_cast<void*>(this), 0, sizeof *this); }
+    ButtonTexts() {
+        std::memset(static_cast<void*>(states), 0, sizeof states);
+        sound_name[0] = help_key[0] = help_title[0] = help_text[0] = 0;
+        disabled_help_key[0] = disabled_help_title[0] = disabled_help_text[0] = caption[0] = 0;
+    }
 };
 
 class Button : public ButtonTexts {
