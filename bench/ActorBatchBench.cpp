@@ -2,11 +2,12 @@
 // in the three actor passes, batched by their definition against one by one. The time is the
 // processor time of the drawing thread per frame; batched may cost at most a third of one by
 // one. A frame ends by reading one pixel back, so the device has done the frame's work. A third
-// row times the batched frame's draws alone (world matrix and draw call through the device
-// layer), the part of a frame that batching keeps. The sample chair draws one material a pass;
-// a second pair draws its back in pass 1 too, where one by one switches materials per chair.
-// A last row times the bare draws from the least GL program (bench_minimal_gl replay): where
-// they cost about what they cost there, the driver sets the floor under batching.
+// row times the batched frame's draws alone: the same faces of the same materials, chair by
+// chair, with only the world matrix set between them through the device layer, the part of a
+// frame that batching keeps. The sample chair draws one material a pass; a second pair draws
+// its back in pass 1 too, where one by one switches materials per chair. A last row times those
+// bare draws from the least GL program (bench_minimal_gl replay): where they cost about what
+// they cost there, the driver sets the floor under batching.
 #include "BenchFiles.h"
 #include "BenchModels.h"
 #include "BenchRatio.h"
@@ -85,19 +86,94 @@ struct ChairRoom {
     }
     ~ChairRoom() { actors.reset(); }
 
-    // The floor of a frame: as many draws as the batched frame makes, of two faces each from
-    // the buffers and states of the first chair's draw, with only the world matrix set before each.
-    void draws_only(uint32_t draws) {
+    // One bare draw: a material's faces of one chair, with its world matrix.
+    struct BareDraw {
+        int32_t chair;
+        uint32_t first_index, faces, low, vertices;
+    };
+    std::vector<BareDraw> bare;
+
+    // The faces of material m in the chair's mesh: its run of faces and the vertices they use;
+    // false when the material has no faces or they are not one run.
+    bool material_run(int32_t m, BareDraw* d) const {
+        const Plane* mesh = chair.get_mesh();
+        int32_t from = -1, to = -1;
+        for (int32_t f = 0; f < mesh->face_count; ++f)
+            if (mesh->face_materials[f] == m) {
+                if (from >= 0 && to != f) return false;
+                if (from < 0) from = f;
+                to = f + 1;
+            }
+        if (from < 0) return false;
+        uint32_t lo = 0xFFFF, hi = 0;
+        for (int32_t f = from; f < to; ++f)
+            for (uint16_t v : mesh->faces[f].v) {
+                lo = std::min<uint32_t>(lo, v);
+                hi = std::max<uint32_t>(hi, v);
+            }
+        d->first_index = uint32_t(3 * from), d->faces = uint32_t(to - from), d->low = lo, d->vertices = hi - lo + 1;
+        return true;
+    }
+
+    // The bare draws of the batched frame: pass by pass, the materials that pass drew (found by
+    // the draws and faces it made per chair), chair by chair. False when the frame cannot be
+    // matched to the chair's materials.
+    bool find_bare_draws() {
+        const Plane* mesh = chair.get_mesh();
+        const int32_t materials = mesh ? mesh->material_count : 0;
+        if (materials <= 0 || materials > 8) return false;
+        bare.clear();
+        for (int32_t pass = 1; pass <= 3; ++pass) {
+            const GfxCounters before = sys3d.device->counters();
+            sys3d.device->begin_scene();
+            ActorDef::BatchList list;
+            bool all = true;
+            for (int i = 0; i < CHAIRS; ++i)
+                all = chair.add_to_batch(&actors[i], &view, pass, &list) && all;
+            chair.flush_batches(&view, pass, -1);
+            sys3d.device->end_scene();
+            const GfxCounters& after = sys3d.device->counters();
+            const uint32_t draws = after.draw_calls - before.draw_calls;
+            const uint32_t faces = after.primitives - before.primitives;
+            if (!all || draws % CHAIRS || faces % CHAIRS) return false;
+            int32_t found = -1;
+            for (int32_t set = 0; set < (1 << materials) && found < 0; ++set) {
+                uint32_t n = 0, count = 0;
+                bool runs = true;
+                for (int32_t m = 0; m < materials; ++m) {
+                    BareDraw d{};
+                    if (!(set & (1 << m))) continue;
+                    runs = runs && material_run(m, &d);
+                    n += d.faces;
+                    ++count;
+                }
+                if (runs && n == faces / CHAIRS && count == draws / CHAIRS) found = set;
+            }
+            if (found < 0) return false;
+            for (int32_t m = 0; m < materials; ++m) {
+                BareDraw d{};
+                if (!(found & (1 << m)) || !material_run(m, &d)) continue;
+                for (int i = 0; i < CHAIRS; ++i) {
+                    d.chair = i;
+                    bare.push_back(d);
+                }
+            }
+        }
+        return true;
+    }
+
+    // The floor of a frame: the batched frame's draws from the buffers and states of the first
+    // chair's draw, with only the world matrix set before each.
+    void draws_only() {
         sys3d.device->begin_scene();
         actors[0].draw(&view, 1); // binds the buffers and sets the states
-        const uint32_t vertices = uint32_t(chair.get_mesh()->vertex_count);
-        for (uint32_t k = 1; k < draws; ++k) {
-            Actor& a = actors[k % CHAIRS];
+        for (const BareDraw& d : bare) {
             D3DMATRIX m;
-            a.get_world_matrix(&m);
+            actors[d.chair].get_world_matrix(&m);
             const GfxMatrix world = gfx(m);
             sys3d.device->set_transform(GFX_TS_WORLD, &world);
-            sys3d.device->draw_indexed_primitive(GFX_PT_TRIANGLELIST, 0, 0, vertices, 0, 2);
+            sys3d.device->draw_indexed_primitive(GFX_PT_TRIANGLELIST, 0, d.low, d.vertices, d.first_index,
+                                                 d.faces);
         }
         sys3d.device->end_scene();
         finish();
@@ -129,12 +205,16 @@ void run(benchmark::State& state, Way way, bool back_in_pass_1 = false) {
     const bool batched = way != Way::ONE_BY_ONE;
     const GfxCounters first = sys3d.device->counters();
     room.frame(batched); // fills the caches
-    const uint32_t draws = sys3d.device->counters().draw_calls - first.draw_calls;
+    const uint32_t frame_faces = sys3d.device->counters().primitives - first.primitives;
+    if (way == Way::DRAWS_ONLY && !room.find_bare_draws()) {
+        state.SkipWithError("the batched frame's draws could not be matched to the chair's materials");
+        return;
+    }
     const int32_t blocks = mem.count;
     for (auto _ : state) {
         const double start = thread_seconds();
         if (way == Way::DRAWS_ONLY)
-            room.draws_only(draws);
+            room.draws_only();
         else
             room.frame(batched);
         state.SetIterationTime(thread_seconds() - start);
@@ -142,16 +222,20 @@ void run(benchmark::State& state, Way way, bool back_in_pass_1 = false) {
     if (mem.count != blocks) state.SkipWithError("a frame took memory");
     const GfxCounters before = sys3d.device->counters();
     if (way == Way::DRAWS_ONLY)
-        room.draws_only(draws);
+        room.draws_only();
     else
         room.frame(batched);
     const GfxCounters& after = sys3d.device->counters();
+    // The floor draws the batched frame's faces, beside the first chair's binding draw.
+    if (way == Way::DRAWS_ONLY && after.primitives - before.primitives < frame_faces)
+        state.SkipWithError("the bare draws do not draw the frame's faces");
     state.counters["draws"] = double(after.draw_calls - before.draw_calls);
     state.counters["states"] =
         double(after.render_state_calls - before.render_state_calls + after.stage_state_calls -
                before.stage_state_calls + after.sampler_state_calls - before.sampler_state_calls +
                after.texture_calls - before.texture_calls);
     state.counters["transforms"] = double(after.transform_calls - before.transform_calls);
+    state.counters["work"] = double(after.primitives - before.primitives);
 }
 
 void write_text(FILE* f, const std::string& text) {
@@ -239,9 +323,9 @@ bool write_program(FILE* f, ChairRoom& room) {
 }
 
 // Writes the frame of bare draws for the least GL program to replay (bench_minimal_gl replay):
-// the chair's positions from the bound vertex buffer, the two faces each draw takes from the
-// bound index buffer, and each draw's world, view and projection matrices multiplied.
-bool write_bare_draws(ChairRoom& room, uint32_t draws, const std::string& path) {
+// the chair's positions from the bound vertex buffer, its faces from the bound index buffer,
+// and for each draw its world and view matrices multiplied and the run of indices it draws.
+bool write_bare_draws(ChairRoom& room, const std::string& path) {
     GfxDevice* device = sys3d.device;
     device->begin_scene();
     room.actors[0].draw(&room.view, 1); // binds the buffers, as the bare draws start
@@ -265,7 +349,8 @@ bool write_bare_draws(ChairRoom& room, uint32_t draws, const std::string& path) 
     }
     if (ib && ib->lock(0, 0, &bytes, GFX_LOCK_READONLY) == GFX_OK) {
         const bool wide = ib->description().format == GFX_FMT_INDEX32;
-        for (size_t k = 0; k < 6 && (k + 1) * (wide ? 4 : 2) <= ib->description().size; ++k) {
+        const size_t count = size_t(room.chair.get_mesh()->face_count) * 3;
+        for (size_t k = 0; k < count && (k + 1) * (wide ? 4 : 2) <= ib->description().size; ++k) {
             uint32_t v = 0;
             std::memcpy(&v, static_cast<const uint8_t*>(bytes) + k * (wide ? 4 : 2), wide ? 4 : 2);
             indices.push_back(v);
@@ -274,25 +359,30 @@ bool write_bare_draws(ChairRoom& room, uint32_t draws, const std::string& path) 
     }
     if (vb) vb->release();
     if (ib) ib->release();
-    if (positions.empty() || indices.size() != 6) return false;
+    if (positions.empty() || indices.size() != size_t(room.chair.get_mesh()->face_count) * 3) return false;
 
     // Each draw's world-view matrix, which is all the device sends between the bare draws.
     GfxMatrix view;
     device->get_transform(GFX_TS_VIEW, &view);
-    std::vector<float> matrices;
-    for (uint32_t k = 0; k < draws; ++k) {
+    std::vector<uint32_t> draws; // 16 words of matrix, the first index and the index count
+    for (const ChairRoom::BareDraw& d : room.bare) {
         D3DMATRIX m;
-        room.actors[k % CHAIRS].get_world_matrix(&m);
+        room.actors[d.chair].get_world_matrix(&m);
         const GfxMatrix world_view = gfx_matrix_multiply(gfx(m), view);
-        matrices.insert(matrices.end(), &world_view.m[0][0], &world_view.m[0][0] + 16);
+        const size_t at = draws.size();
+        draws.resize(at + 18);
+        std::memcpy(&draws[at], &world_view.m[0][0], 64);
+        draws[at + 16] = d.first_index;
+        draws[at + 17] = 3 * d.faces;
     }
     FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) return false;
-    const uint32_t counts[3] = {uint32_t(positions.size() / 3), uint32_t(indices.size()), draws};
-    bool ok = std::fwrite(counts, sizeof counts, 1, f) == 1 &&
+    const uint32_t counts[3] = {uint32_t(positions.size() / 3), uint32_t(indices.size()),
+                                uint32_t(room.bare.size())};
+    bool ok = !room.bare.empty() && std::fwrite(counts, sizeof counts, 1, f) == 1 &&
               std::fwrite(positions.data(), sizeof(float), positions.size(), f) == positions.size() &&
               std::fwrite(indices.data(), sizeof(uint32_t), indices.size(), f) == indices.size() &&
-              std::fwrite(matrices.data(), sizeof(float), matrices.size(), f) == matrices.size();
+              std::fwrite(draws.data(), sizeof(uint32_t), draws.size(), f) == draws.size();
     ok = ok && write_program(f, room);
     return std::fclose(f) == 0 && ok;
 }
@@ -309,9 +399,8 @@ void MinimalGlDraws(benchmark::State& state) {
     bool written = false;
     {
         ChairRoom room(false);
-        const GfxCounters before = sys3d.device->counters();
         room.frame(true);
-        written = write_bare_draws(room, sys3d.device->counters().draw_calls - before.draw_calls, replay);
+        written = room.find_bare_draws() && write_bare_draws(room, replay);
     }
     if (!written) {
         state.SkipWithError("the chair's draws could not be read back");
@@ -336,6 +425,9 @@ void ChairsOneByOne(benchmark::State& state) {
 void ChairDrawsOnly(benchmark::State& state) {
     run(state, Way::DRAWS_ONLY);
 }
+void ChairBackInPass1DrawsOnly(benchmark::State& state) {
+    run(state, Way::DRAWS_ONLY, true);
+}
 void ChairsBackInPass1Batched(benchmark::State& state) {
     run(state, Way::BATCHED, true);
 }
@@ -348,18 +440,21 @@ void ChairsBackInPass1OneByOne(benchmark::State& state) {
 BENCHMARK(ChairsBatched)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(ChairsOneByOne)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(ChairDrawsOnly)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(ChairBackInPass1DrawsOnly)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(ChairsBackInPass1Batched)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(ChairsBackInPass1OneByOne)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(MinimalGlDraws)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 static const int rows = [] {
-    // Where the driver's bare draws alone cost more than a third of one by one (the software
-    // rasteriser: they do, about 0.45), batching is held within 1.5 x those draws instead.
+    // On a software driver the frame's bare draws (the same faces with only the world matrix set
+    // between them) cost more than a third of one by one: the driver shades and bins every
+    // chair's faces on the drawing thread, which no batching removes. Batching is then held
+    // within 1.5 x those draws.
     bench_floor_row("200 chairs batched / one by one (processor time)", "ChairsBatched/manual_time",
                     "ChairsOneByOne/manual_time", 1.0 / 3.0, "ChairDrawsOnly/manual_time", 1.5);
-    bench_ratio_row("the same with the backs in pass 1 (processor time)",
-                    "ChairsBackInPass1Batched/manual_time", "ChairsBackInPass1OneByOne/manual_time",
-                    1.0 / 3.0);
+    bench_floor_row("the same with the backs in pass 1 (processor time)",
+                    "ChairsBackInPass1Batched/manual_time", "ChairsBackInPass1OneByOne/manual_time", 1.0 / 3.0,
+                    "ChairBackInPass1DrawsOnly/manual_time", 1.5);
     // What the device and its driver take for the same draws alone: no ratio can go below it.
     bench_ratio_row("the frame's bare draws / one by one (processor time)", "ChairDrawsOnly/manual_time",
                     "ChairsOneByOne/manual_time", 1.0);

@@ -126,6 +126,11 @@ void bench_budget_row(const std::string& label, const std::string& ours, double 
     rows().push_back({label, ours, {}, seconds, Kind::BUDGET});
 }
 
+void bench_budget_floor_row(const std::string& label, const std::string& ours, double seconds,
+                            const std::string& floor, double floor_target) {
+    rows().push_back({label, ours, {}, seconds, Kind::BUDGET, floor, floor_target});
+}
+
 int bench_ratio_main(int argc, char** argv) {
     std::vector<char*> args(argv, argv + argc);
     bool repetitions_given = false, filtered = false;
@@ -176,11 +181,30 @@ int bench_ratio_main(int argc, char** argv) {
         }
         if (row.kind == Kind::BUDGET) {
             // The processor time of the benchmark's thread, unless it keeps a time of its own.
-            const bool manual = row.ours.find("manual_time") != std::string::npos;
-            const double t = median((manual ? reporter.seconds : reporter.processor_seconds).at(row.ours));
-            const bool met = t <= row.target;
-            std::printf("%-52s %14s %14s %9s %10s %s\n", row.label.c_str(), with_unit(t).c_str(), "-", "-",
-                        target, met ? "met" : "MISSED (over its budget)");
+            const auto budget_time = [&](const std::string& name) {
+                const bool manual = name.find("manual_time") != std::string::npos;
+                return median((manual ? reporter.seconds : reporter.processor_seconds).at(name));
+            };
+            const double t = budget_time(row.ours);
+            bool met = t <= row.target;
+            std::string verdict = met ? "met" : "MISSED (over its budget)";
+            std::string peer = "-", ratio = "-";
+            if (!row.floor.empty()) { // the floor is printed as the row's peer
+                const double f = budget_time(row.floor);
+                char text[200];
+                peer = with_unit(f);
+                std::snprintf(text, sizeof text, "%.2fx", t / f);
+                ratio = text;
+                if (!met && f > row.target) { // the budget lies under the floor: judged over the floor
+                    met = t / f <= row.floor_target;
+                    std::snprintf(text, sizeof text, "%s: %s; ours %.2f x it, <= %.2f x)",
+                                  met ? "met (the budget under its floor" : "MISSED (over its floor's target",
+                                  row.floor.c_str(), t / f, row.floor_target);
+                    verdict = text;
+                }
+            }
+            std::printf("%-52s %14s %14s %9s %10s %s\n", row.label.c_str(), with_unit(t).c_str(), peer.c_str(),
+                        ratio.c_str(), target, verdict.c_str());
             if (!met) failed = 1;
             continue;
         }

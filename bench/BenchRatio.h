@@ -33,6 +33,14 @@ void bench_floor_row(const std::string& label, const std::string& ours, const st
 // manual time where it keeps one), so that other work on the machine does not count.
 void bench_budget_row(const std::string& label, const std::string& ours, double seconds);
 
+// A budget row whose budget can lie under a floor that no code of ours sets: `floor` is the
+// benchmark of that floor (the same work done by the least program), timed in the same run in
+// the same kind of time. The row is judged by its budget; where the floor alone is over the
+// budget, the budget is unreachable on this machine and the row is judged instead by
+// ours / floor against `floor_target`, printed with the floor's figure beside it.
+void bench_budget_floor_row(const std::string& label, const std::string& ours, double seconds,
+                            const std::string& floor, double floor_target);
+
 // Runs the benchmarks (5 interleaved repetitions where a row has a peer, unless the command
 // line says otherwise) and prints the table of rows, then every benchmark no row names;
 // returns 1 when a row misses its target or did not run. With --bench_rows first, it lists

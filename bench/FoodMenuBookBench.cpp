@@ -44,6 +44,13 @@ void forget_menu_world(Firm& firm) {
 }
 
 static void BuildAndPaginate120Dishes(benchmark::State& state) {
+    // The book's bitmap set loaded, as in play: each line's buttons find their bitmaps in it.
+    if (!open_bench_game()) {
+        state.SkipWithError("no offscreen device");
+        return;
+    }
+    food_menu_res.load("FOODMENU");
+    if (!food_menu_res.find("cs_U")) state.SkipWithError("the book's bitmap set has no chef button");
     auto firm = std::make_unique<Firm>();
     firm->occupier_type = OCCUPIER_FIRM;
     firm->cuisine_class = 1;
@@ -90,6 +97,11 @@ static void BuildAndPaginate120Dishes(benchmark::State& state) {
         benchmark::DoNotOptimize(book.page_count);
     }
     state.counters["pages"] = book.page_count;
+    // A build that made no line measured nothing: its row fails.
+    int32_t lines = 0;
+    for (const FdMenuSection& section : book.sections)
+        lines += section.count();
+    state.counters["work"] = lines;
     book.free_lines();
     book.release_spare_lines();
     book.book_texture = nullptr;

@@ -9,10 +9,17 @@
 // blended half over it with fog mixed in, as the least drawing that picture can take.
 //
 // bench_minimal_gl replay FILE FRAMES: the same context on a 640 x 480 framebuffer; a frame
-// replays the draws FILE describes (written by the batching benchmark): one mesh's positions,
-// the indices of one draw, each draw's world-view matrix set before it, with the GL program
+// replays the draws FILE describes (written by the batching benchmark): one mesh's positions
+// and indices, each draw's world-view matrix set before it and its run of indices, with the GL program
 // the engine drew them with, rebuilt from its sources and uniform values; one pixel is read
 // back at the end. Prints the median processor time of the drawing
+// thread per frame, in seconds.
+//
+// bench_minimal_gl quads FILE FRAMES: the same context on a framebuffer of the size FILE gives;
+// a frame replays the 2D frame FILE describes (written by the interface benchmark): batch by
+// batch, its vertices (position, colour, texture coordinates) and indices written to a fresh
+// store, then its runs drawn, each with its texture (or none) and blending, by the least
+// program that colours and textures a vertex. Prints the median processor time of the drawing
 // thread per frame, in seconds.
 #include <SDL.h>
 #include <epoxy/gl.h>
@@ -47,13 +54,38 @@ GLuint compile(GLenum kind, const char* text) {
     return ok ? shader : 0;
 }
 
+// The program of the two sources, its attributes at the given locations and its colour output
+// "frag_out", linked and in use; 0 when it does not compile or link.
+GLuint link_program(const char* vertex, const char* pixel,
+                    const std::vector<std::pair<std::string, int32_t>>& attributes) {
+    const GLuint v = compile(GL_VERTEX_SHADER, vertex), f = compile(GL_FRAGMENT_SHADER, pixel);
+    if (!v || !f) return 0;
+    const GLuint program = glCreateProgram();
+    glAttachShader(program, v);
+    glAttachShader(program, f);
+    for (const auto& [name, location] : attributes)
+        if (location >= 0) glBindAttribLocation(program, GLuint(location), name.c_str());
+    glBindFragDataLocation(program, 0, "frag_out");
+    glLinkProgram(program);
+    GLint linked = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &linked);
+    if (!linked) return 0;
+    glUseProgram(program);
+    return program;
+}
+
 // The draws to replay, as the batching benchmark writes them: counts, then the data, then
 // the program that draws them (the per-draw uniform, the sources, the attributes' locations
 // and the uniforms' values).
 struct Replay {
     std::vector<float> positions; // x, y, z per vertex
     std::vector<uint32_t> indices;
-    std::vector<float> matrices; // 16 per draw, the per-draw uniform's values
+    struct Draw {
+        float matrix[16]; // the per-draw uniform's values
+        uint32_t first, count;
+    };
+    static_assert(sizeof(Draw) == 72, "a draw is 18 words in the file");
+    std::vector<Draw> draws;
     std::string per_draw, vertex, pixel;
     std::vector<std::pair<std::string, int32_t>> attributes;
     struct Uniform {
@@ -84,12 +116,13 @@ bool read_replay(const char* path, Replay& r) {
     if (ok) {
         r.positions.resize(size_t(n[0]) * 3);
         r.indices.resize(n[1]);
-        r.matrices.resize(size_t(n[2]) * 16);
+        r.draws.resize(n[2]);
         ok = read_words(f, r.positions.data(), r.positions.size()) &&
-             read_words(f, r.indices.data(), r.indices.size()) &&
-             read_words(f, r.matrices.data(), r.matrices.size());
+             read_words(f, r.indices.data(), r.indices.size()) && read_words(f, r.draws.data(), size_t(n[2]) * 18);
         for (uint32_t k : r.indices)
             ok = ok && k < n[0];
+        for (const Replay::Draw& d : r.draws)
+            ok = ok && d.count > 0 && d.first <= n[1] && d.count <= n[1] - d.first;
     }
     ok = ok && read_text(f, r.per_draw) && read_text(f, r.vertex) && read_text(f, r.pixel);
     uint32_t count = 0;
@@ -191,18 +224,8 @@ struct Sky {
                             " c.rgb = mix(vec3(0.6, 0.8, 1.0), c.rgb, clamp(fog, 0.0, 1.0)); }\n"
                             "    frag_out = c;\n"
                             "}\n";
-        const GLuint v = compile(GL_VERTEX_SHADER, vertex), f = compile(GL_FRAGMENT_SHADER, pixel);
-        if (!v || !f) return false;
-        program = glCreateProgram();
-        glAttachShader(program, v);
-        glAttachShader(program, f);
-        glBindAttribLocation(program, 0, "at");
-        glBindFragDataLocation(program, 0, "frag_out");
-        glLinkProgram(program);
-        GLint linked = 0;
-        glGetProgramiv(program, GL_LINK_STATUS, &linked);
-        if (!linked) return false;
-        glUseProgram(program);
+        program = link_program(vertex, pixel, {{"at", 0}});
+        if (!program) return false;
         glUniform1i(glGetUniformLocation(program, "image"), 0);
         layer = glGetUniformLocation(program, "layer");
         const float quad[] = {-1, -1, 1, -1, -1, 1, 1, 1};
@@ -250,43 +273,69 @@ struct Sky {
     }
 };
 
+// A window's context drawing into its own framebuffer (colour and depth-stencil) of the
+// window's size, as every mode draws: a hidden window for the replays; gone with `close`.
+struct DrawTarget {
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    GLuint fbo = 0, colour = 0, depth = 0;
+
+    bool open(int width, int height, bool shown = false) {
+        const int at = shown ? int(SDL_WINDOWPOS_CENTERED) : 0;
+        window = SDL_CreateWindow("minimal", at, at, width, height,
+                                  SDL_WINDOW_OPENGL | (shown ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN));
+        if (!window) return false;
+        context = SDL_GL_CreateContext(window);
+        if (!context) return false;
+        glGenFramebuffers(1, &fbo);
+        glGenRenderbuffers(1, &colour);
+        glGenRenderbuffers(1, &depth);
+        glBindRenderbuffer(GL_RENDERBUFFER, colour);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+        glBindRenderbuffer(GL_RENDERBUFFER, depth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
+        return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    }
+    void close() {
+        glDeleteFramebuffers(1, &fbo);
+        glDeleteRenderbuffers(1, &colour);
+        glDeleteRenderbuffers(1, &depth);
+        SDL_GL_DeleteContext(context);
+        SDL_DestroyWindow(window);
+    }
+};
+
+// Runs `frames` frames after a first that fills the caches: each binds the framebuffer, draws
+// and reads one pixel back, so the driver has done the frame before the next begins. Prints the
+// median processor time of the drawing thread per frame.
+template <typename Draw>
+void time_frames(int frames, GLuint fbo, Draw draw) {
+    std::vector<double> times;
+    for (int frame = 0; frame <= frames; ++frame) {
+        const double start = thread_seconds();
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        draw();
+        uint8_t pixel[4];
+        glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+        if (frame > 0) times.push_back(thread_seconds() - start);
+    }
+    std::sort(times.begin(), times.end());
+    std::printf("%.9f\n", times[times.size() / 2]);
+}
+
 int run_replay(const char* path, int frames) {
     const int width = 640, height = 480;
     Replay replay;
     if (frames <= 0 || !read_replay(path, replay)) return 1;
-    SDL_Window* window =
-        SDL_CreateWindow("minimal", 0, 0, width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    if (!window) return 1;
-    SDL_GLContext context = SDL_GL_CreateContext(window);
-    if (!context) return 1;
+    DrawTarget target;
+    if (!target.open(width, height)) return 1;
+    const GLuint fbo = target.fbo;
 
-    GLuint fbo = 0, colour = 0, depth = 0;
-    glGenFramebuffers(1, &fbo);
-    glGenRenderbuffers(1, &colour);
-    glGenRenderbuffers(1, &depth);
-    glBindRenderbuffer(GL_RENDERBUFFER, colour);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-    glBindRenderbuffer(GL_RENDERBUFFER, depth);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) return 1;
-
-    const GLuint program = glCreateProgram();
-    const GLuint v = compile(GL_VERTEX_SHADER, replay.vertex.c_str());
-    const GLuint f = compile(GL_FRAGMENT_SHADER, replay.pixel.c_str());
-    if (!v || !f) return 1;
-    glAttachShader(program, v);
-    glAttachShader(program, f);
-    for (const auto& [name, location] : replay.attributes)
-        if (location >= 0) glBindAttribLocation(program, GLuint(location), name.c_str());
-    glBindFragDataLocation(program, 0, "frag_out");
-    glLinkProgram(program);
-    GLint linked = 0;
-    glGetProgramiv(program, GL_LINK_STATUS, &linked);
-    if (!linked) return 1;
-    glUseProgram(program);
+    const GLuint program = link_program(replay.vertex.c_str(), replay.pixel.c_str(), replay.attributes);
+    if (!program) return 1;
     for (const Replay::Uniform& u : replay.uniforms)
         set_uniform(glGetUniformLocation(program, u.name.c_str()), u);
     const GLint per_draw = glGetUniformLocation(program, replay.per_draw.c_str());
@@ -309,43 +358,178 @@ int run_replay(const char* path, int frames) {
     glDepthFunc(GL_LEQUAL);
     glViewport(0, 0, width, height);
 
-    std::vector<double> times;
-    for (int frame = 0; frame <= frames; ++frame) { // the first frame fills the caches
-        const double start = thread_seconds();
-        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-        for (size_t d = 0; d < replay.matrices.size() / 16; ++d) {
-            glUniformMatrix4fv(per_draw, 1, GL_FALSE, &replay.matrices[d * 16]);
-            glDrawElements(GL_TRIANGLES, GLsizei(replay.indices.size()), GL_UNSIGNED_INT, nullptr);
+    time_frames(frames, fbo, [&] {
+        for (const Replay::Draw& d : replay.draws) {
+            glUniformMatrix4fv(per_draw, 1, GL_FALSE, d.matrix);
+            glDrawElements(GL_TRIANGLES, GLsizei(d.count), GL_UNSIGNED_INT,
+                           reinterpret_cast<const void*>(uintptr_t(d.first) * 4));
         }
-        uint8_t pixel[4];
-        glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
-        if (frame > 0) times.push_back(thread_seconds() - start);
-    }
-    std::sort(times.begin(), times.end());
-    std::printf("%.9f\n", times[times.size() / 2]);
+    });
 
     glDeleteBuffers(2, buffers);
     glDeleteVertexArrays(1, &vao);
     glDeleteProgram(program);
-    glDeleteFramebuffers(1, &fbo);
-    glDeleteRenderbuffers(1, &colour);
-    glDeleteRenderbuffers(1, &depth);
-    SDL_GL_DeleteContext(context);
-    SDL_DestroyWindow(window);
+    target.close();
+    return 0;
+}
+
+// The 2D frame to replay, as the interface benchmark writes it: the framebuffer's size, the
+// square textures' edges, then each batch: its vertices, its indices and its runs.
+struct QuadFrame {
+    struct Run {
+        uint32_t first, count, texture, blend; // texture 0: none, else the k-th texture
+    };
+    struct Batch {
+        std::vector<uint8_t> vertices; // 24 bytes each: x, y, z, colour (B, G, R, A), u, v
+        std::vector<uint16_t> indices;
+        std::vector<Run> runs;
+    };
+    uint32_t width = 0, height = 0;
+    std::vector<uint32_t> texture_edges;
+    std::vector<Batch> batches;
+};
+
+bool read_quad_frame(const char* path, QuadFrame& q) {
+    FILE* f = std::fopen(path, "rb");
+    if (!f) return false;
+    uint32_t head[4] = {};
+    bool ok = read_words(f, head, 4) && head[0] > 0 && head[0] <= 4096 && head[1] > 0 && head[1] <= 4096 &&
+              head[2] <= 16 && head[3] > 0 && head[3] <= 64;
+    if (ok) {
+        q.width = head[0], q.height = head[1];
+        q.texture_edges.resize(head[2]);
+        ok = read_words(f, q.texture_edges.data(), head[2]);
+        for (uint32_t edge : q.texture_edges)
+            ok = ok && edge > 0 && edge <= 4096;
+        q.batches.resize(head[3]);
+    }
+    for (QuadFrame::Batch& b : q.batches) {
+        uint32_t n = 0;
+        ok = ok && read_words(f, &n, 1) && n > 0 && n <= 65536;
+        if (!ok) break;
+        b.vertices.resize(size_t(n) * 24);
+        ok = std::fread(b.vertices.data(), 1, b.vertices.size(), f) == b.vertices.size();
+        uint32_t indices = 0;
+        ok = ok && read_words(f, &indices, 1) && indices > 0 && indices <= 1u << 20;
+        if (!ok) break;
+        b.indices.resize(indices);
+        ok = std::fread(b.indices.data(), 2, indices, f) == indices;
+        for (uint16_t k : b.indices)
+            ok = ok && k < n;
+        uint32_t runs = 0;
+        ok = ok && read_words(f, &runs, 1) && runs > 0 && runs <= 65536;
+        if (!ok) break;
+        b.runs.resize(runs);
+        ok = read_words(f, b.runs.data(), size_t(runs) * 4);
+        for (const QuadFrame::Run& r : b.runs)
+            ok = ok && r.first + r.count <= indices && r.texture <= q.texture_edges.size();
+    }
+    std::fclose(f);
+    return ok;
+}
+
+int run_quads(const char* path, int frames) {
+    QuadFrame q;
+    if (frames <= 0 || !read_quad_frame(path, q)) return 1;
+    const int width = int(q.width), height = int(q.height);
+    DrawTarget target;
+    if (!target.open(width, height)) return 1;
+    const GLuint fbo = target.fbo;
+
+    // Positions are pixels from the screen's centre, y down, as the 2D view keeps them.
+    const char* vertex = "#version 330 core\n"
+                         "in vec3 at;\n"
+                         "in vec4 tint;\n"
+                         "in vec2 coord;\n"
+                         "uniform vec2 half_size;\n"
+                         "out vec4 v_tint;\n"
+                         "out vec2 v_coord;\n"
+                         "void main() {\n"
+                         "    v_tint = tint;\n"
+                         "    v_coord = coord;\n"
+                         "    gl_Position = vec4(at.x / half_size.x, -at.y / half_size.y, 0.0, 1.0);\n"
+                         "}\n";
+    const char* pixel = "#version 330 core\n"
+                        "in vec4 v_tint;\n"
+                        "in vec2 v_coord;\n"
+                        "uniform sampler2D image;\n"
+                        "uniform bool textured;\n"
+                        "out vec4 frag_out;\n"
+                        "void main() { frag_out = textured ? v_tint * texture(image, v_coord) : v_tint; }\n";
+    const GLuint program = link_program(vertex, pixel, {{"at", 0}, {"tint", 1}, {"coord", 2}});
+    if (!program) return 1;
+    glUniform2f(glGetUniformLocation(program, "half_size"), float(width) / 2, float(height) / 2);
+    glUniform1i(glGetUniformLocation(program, "image"), 0);
+    const GLint textured = glGetUniformLocation(program, "textured");
+
+    std::vector<GLuint> textures(q.texture_edges.size());
+    if (!textures.empty()) glGenTextures(GLsizei(textures.size()), textures.data());
+    for (size_t t = 0; t < textures.size(); ++t) {
+        const uint32_t edge = q.texture_edges[t];
+        std::vector<uint32_t> texels(size_t(edge) * edge);
+        for (size_t i = 0; i < texels.size(); ++i)
+            texels[i] = uint32_t(i * 2654435761u >> 8) | 0x80000000u;
+        glBindTexture(GL_TEXTURE_2D, textures[t]);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, GLsizei(edge), GLsizei(edge), 0, GL_BGRA, GL_UNSIGNED_BYTE,
+                     texels.data());
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    }
+
+    GLuint vao = 0, buffers[2] = {};
+    glGenVertexArrays(1, &vao);
+    glBindVertexArray(vao);
+    glGenBuffers(2, buffers);
+    glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 24, nullptr);
+    glVertexAttribPointer(1, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, 24, reinterpret_cast<const void*>(12));
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, 24, reinterpret_cast<const void*>(16));
+    for (GLuint a = 0; a < 3; ++a)
+        glEnableVertexAttribArray(a);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glViewport(0, 0, width, height);
+
+    time_frames(frames, fbo, [&] {
+        for (const QuadFrame::Batch& b : q.batches) {
+            // A fresh store each batch, so no draw waits for the one before.
+            glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(b.vertices.size()), nullptr, GL_STREAM_DRAW);
+            glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(b.vertices.size()), b.vertices.data());
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(b.indices.size() * 2), nullptr, GL_STREAM_DRAW);
+            glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, GLsizeiptr(b.indices.size() * 2), b.indices.data());
+            for (const QuadFrame::Run& r : b.runs) {
+                glUniform1i(textured, r.texture ? 1 : 0);
+                if (r.texture) glBindTexture(GL_TEXTURE_2D, textures[r.texture - 1]);
+                if (r.blend)
+                    glEnable(GL_BLEND);
+                else
+                    glDisable(GL_BLEND);
+                glDrawElements(GL_TRIANGLES, GLsizei(r.count), GL_UNSIGNED_SHORT,
+                               reinterpret_cast<const void*>(uintptr_t(r.first) * 2));
+            }
+        }
+    });
+
+    glDeleteBuffers(2, buffers);
+    glDeleteVertexArrays(1, &vao);
+    if (!textures.empty()) glDeleteTextures(GLsizei(textures.size()), textures.data());
+    glDeleteProgram(program);
+    target.close();
     return 0;
 }
 } // namespace
 
 int main(int argc, char** argv) {
     const bool replay = argc > 1 && std::strcmp(argv[1], "replay") == 0;
-    if (replay && argc != 4) return 2;
-    if (replay) {
+    const bool quads = argc > 1 && std::strcmp(argv[1], "quads") == 0;
+    if ((replay || quads) && argc != 4) return 2;
+    if (replay || quads) {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return 1;
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
         SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-        const int status = run_replay(argv[2], std::atoi(argv[3]));
+        const int status = quads ? run_quads(argv[2], std::atoi(argv[3])) : run_replay(argv[2], std::atoi(argv[3]));
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return status;
     }
@@ -359,25 +543,11 @@ int main(int argc, char** argv) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_Window* window = SDL_CreateWindow("minimal", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
-                                          height, SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
-    if (!window) return 1;
-    SDL_GLContext context = SDL_GL_CreateContext(window);
-    if (!context) return 1;
+    DrawTarget target;
+    if (!target.open(width, height, true)) return 1;
     SDL_GL_SetSwapInterval(0);
-
-    GLuint fbo = 0, colour = 0, depth = 0;
-    glGenFramebuffers(1, &fbo);
-    glGenRenderbuffers(1, &colour);
-    glGenRenderbuffers(1, &depth);
-    glBindRenderbuffer(GL_RENDERBUFFER, colour);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-    glBindRenderbuffer(GL_RENDERBUFFER, depth);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) return 1;
+    SDL_Window* window = target.window;
+    const GLuint fbo = target.fbo;
     Sky layers;
     if (sky && !layers.init()) return 1;
 
@@ -408,11 +578,7 @@ int main(int argc, char** argv) {
     std::printf("%.9f %.9f %.9f\n", startup, frames_seconds, thread_seconds() - processor);
     if (sky) layers.release();
 
-    glDeleteFramebuffers(1, &fbo);
-    glDeleteRenderbuffers(1, &colour);
-    glDeleteRenderbuffers(1, &depth);
-    SDL_GL_DeleteContext(context);
-    SDL_DestroyWindow(window);
+    target.close();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return 0;
 }

@@ -58,12 +58,47 @@ void BmpRes::free() {
     if (entries) mem_del(entries);
     entries = nullptr;
     loaded = 0;
+    name_slots.clear();
+    indexed_entries = nullptr;
+    indexed_count = 0;
+}
+
+namespace {
+// The hash of a bitmap name with case ignored, as the comparison ignores it (A to Z).
+uint32_t folded_name_hash(const char* name) {
+    uint32_t h = 2166136261u;
+    for (; *name; ++name) {
+        const uint8_t c = uint8_t(*name);
+        h = (h ^ (c >= 'A' && c <= 'Z' ? c + 32u : c)) * 16777619u;
+    }
+    return h;
+}
+} // namespace
+
+void BmpRes::index_names() const {
+    uint32_t size = 8;
+    while (size < 2 * uint32_t(count))
+        size *= 2;
+    name_slots.assign(size, 0);
+    slot_mask = size - 1;
+    for (int32_t i = 0; i < count; ++i) {
+        uint32_t at = folded_name_hash(entries[i].name) & slot_mask;
+        bool seen = false;
+        for (; name_slots[at] && !seen; at = (at + 1) & slot_mask)
+            seen = strcasecmp(entries[name_slots[at] - 1].name, entries[i].name) == 0;
+        if (!seen) name_slots[at] = i + 1;
+    }
+    indexed_entries = entries;
+    indexed_count = count;
 }
 
 BmpEntry* BmpRes::find(const char* name) const {
     if (!name || !loaded || !entries) return nullptr;
-    for (int32_t i = 0; i < count; ++i)
-        if (strcasecmp(entries[i].name, name) == 0) return &entries[i];
+    // A screen finds a bitmap by name for every button it makes, in sets of hundreds: by the
+    // name's hash, not by comparing every entry.
+    if (name_slots.empty() || indexed_entries != entries || indexed_count != count) index_names();
+    for (uint32_t at = folded_name_hash(name) & slot_mask; name_slots[at]; at = (at + 1) & slot_mask)
+        if (strcasecmp(entries[name_slots[at] - 1].name, name) == 0) return &entries[name_slots[at] - 1];
     return nullptr;
 }
 

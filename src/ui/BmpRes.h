@@ -2,6 +2,7 @@
 // A bitmap set: the named rectangles of interface textures that one screen draws from,
 // authored as a table of "RESOURCE\INTERFAC.SET" and cached as "RESOURCE\BMP_<set>.BIN".
 #include <cstdint>
+#include <vector>
 
 class File;
 
@@ -46,6 +47,17 @@ public:
     bool read(File& file);
     BmpEntry* get(int32_t n) const { return entries + (n - 1); }
     int32_t equals_file(File& file) const;
+
+private:
+    // The index `find` searches: entry numbers (0 an empty slot) placed by their names' hash,
+    // case ignored, the first of equal names only. Made again by the first search after the
+    // entries change (another block or count) or go.
+    mutable std::vector<int32_t> name_slots;
+    mutable uint32_t slot_mask = 0;
+    mutable const BmpEntry* indexed_entries = nullptr;
+    mutable int32_t indexed_count = 0;
+
+    void index_names() const;
 };
 
 // "RESOURCE\BMP_<set>.BIN"

@@ -6,6 +6,7 @@
 #include "ui/Widget2D.h"
 
 #include <cstdint>
+#include <cstring>
 
 class BmpRes;
 class Font2D;
@@ -16,11 +17,34 @@ struct ButtonState {
     int16_t stage_a, stage_b, filter;
 };
 
-class Button {
-public:
-    using DrawCallback = int32_t (*)(Button* button, uint8_t layer);
+// A button's state bitmaps and texts. Made, the states are zeroed as one block and each text
+// is made empty: a screen makes many buttons at a time (a long menu's lines carry five each),
+// and zeroing every text's whole field cost more than all the rest of making a button. A text
+// is only ever read up to its end.
+struct ButtonTexts {
     static constexpr int HELP_TITLE_SIZE = 80;
     static constexpr int HELP_TEXT_SIZE = 200;
+
+    ButtonState states[4];  // up, pressed, mouse-over, disabled
+    char sound_name[33];
+    char help_key[9];
+    char help_title[HELP_TITLE_SIZE + 1];
+    char help_text[HELP_TEXT_SIZE + 1];
+    char disabled_help_key[9];
+    char disabled_help_title[HELP_TITLE_SIZE + 1];
+    char disabled_help_text[HELP_TEXT_SIZE + 1];
+    char caption[257];
+
+    ButtonTexts() {
+        std::memset(static_cast<void*>(states), 0, sizeof states);
+        sound_name[0] = help_key[0] = help_title[0] = help_text[0] = 0;
+        disabled_help_key[0] = disabled_help_title[0] = disabled_help_text[0] = caption[0] = 0;
+    }
+};
+
+class Button : public ButtonTexts {
+public:
+    using DrawCallback = int32_t (*)(Button* button, uint8_t layer);
     static constexpr uint32_t REPEAT_DELAY = 400; // the first repeat comes 100 ms after it
     static constexpr uint32_t REPEAT_RATE = 100;
 
@@ -40,15 +64,6 @@ public:
     uint32_t press_time = 0;
     uint16_t hot_key = 0;
     BmpRes* bitmap_set = nullptr; // not owned
-    ButtonState states[4] = {};   // up, pressed, mouse-over, disabled
-    char sound_name[33] = {};
-    char help_key[9] = {};
-    char help_title[HELP_TITLE_SIZE + 1] = {};
-    char help_text[HELP_TEXT_SIZE + 1] = {};
-    char disabled_help_key[9] = {};
-    char disabled_help_title[HELP_TITLE_SIZE + 1] = {};
-    char disabled_help_text[HELP_TEXT_SIZE + 1] = {};
-    char caption[257] = {};
     Font2D* caption_font = nullptr;
     uint32_t caption_colour = 0;
     int16_t caption_stage_a = 0, caption_stage_b = 0, caption_filter = 0;

@@ -124,19 +124,25 @@ bool View2D::has_room(int32_t vertices, int32_t faces) const {
 int32_t View2D::batch_material(Texture* texture, int32_t stage_a, int32_t stage_b, int32_t filter,
                                int32_t blend) {
     Plane* p = batch();
+    const int32_t stage_mode =
+        texture ? TEXTURED_STAGE | table(STAGE_A, stage_a) | table(STAGE_B, stage_b) : TEXTURED_STAGE;
+    const int32_t filter_mode = texture ? table(FILTER, filter) : 2;
+    // The batch's materials are made here alone, each from these four settings over a fresh
+    // material: the settings decide whether the last one serves again. Most primitives of a
+    // screen repeat the last material, so this is checked before any material is made.
+    if (p->material_count > 0) {
+        const Material& last = p->materials[p->material_count - 1];
+        if (last.textures[0] == texture && last.stage_mode == stage_mode && last.filter_mode == filter_mode &&
+            last.blend_mode == blend)
+            return p->material_count - 1;
+    }
     Material m;
     m.init();
     m.pass_kind = 2;
     m.blend_mode = blend;
-    if (texture) {
-        m.stage_mode = TEXTURED_STAGE | table(STAGE_A, stage_a) | table(STAGE_B, stage_b);
-        m.filter_mode = table(FILTER, filter);
-        m.textures[0] = texture; // compared by identity; copy_from takes the reference
-    } else {
-        m.stage_mode = TEXTURED_STAGE;
-        m.filter_mode = 2;
-    }
-    if (p->material_count > 0 && p->materials[p->material_count - 1].equals(m)) return p->material_count - 1;
+    m.stage_mode = stage_mode;
+    m.filter_mode = filter_mode;
+    m.textures[0] = texture; // copy_from takes the reference
     const int32_t i = p->add_materials(1);
     p->materials[i].copy_from(m);
     p->set_changed(Plane::CHANGED_MATERIALS);
@@ -227,15 +233,20 @@ int32_t View2D::draw_quad(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32
             cy[k] = my + dx * s + dy * c;
         }
     }
-    int32_t v[4];
+    // The four corners and two faces written in place: a screen of text queues thousands.
+    Plane* p = batch();
+    const int32_t v = p->add_vertices(4, Plane::VERTEX_SPARE);
+    Vertex4* corners = static_cast<Vertex4*>(p->own_vertices()) + v;
+    const uint32_t c = vertex_colour(colour);
     for (int k = 0; k < 4; ++k) {
         const int r = (rotation + k) & 3;
-        v[k] = add_vertex(cx[k], cy[k], colour, cu[r], cv[r]);
+        corners[k] = {cx[k], cy[k], 0.0f, c, cu[r], cv[r]};
     }
-    Plane* p = batch();
     const int32_t f = p->add_faces(2, Plane::FACE_SPARE);
-    p->set_face(f, m, v[0], v[3], v[1]);
-    p->set_face(f + 1, m, v[1], v[3], v[2]);
+    const auto index = [v](int k) { return uint16_t(v + k); };
+    p->faces[f] = {{index(0), index(3), index(1)}};
+    p->faces[f + 1] = {{index(1), index(3), index(2)}};
+    p->face_materials[f] = p->face_materials[f + 1] = uint16_t(m);
     p->set_changed(Plane::CHANGED_VERTICES | Plane::CHANGED_FACES);
     return 1;
 }

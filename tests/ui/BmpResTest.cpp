@@ -4,11 +4,13 @@
 #include "../../tools/mvdata/Build.h"
 #include "core/FileTestDir.h"
 #include "core/GameSet.h"
+#include "core/Mem.h"
 #include "ui/BmpRes.h"
 #include "ui/Button.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <unistd.h>
@@ -174,4 +176,33 @@ TEST_F(BmpSets, AFreedSetKeepsItsCountFindsNothingAndButtonsFailOnIt) {
     EXPECT_EQ(c.init(10, 20, &set, "OK_U", nullptr, nullptr, nullptr, 0, 0, 0, 1, 1, 0, 0, 0), 0);
     EXPECT_EQ(c.created, 0);
     EXPECT_EQ(c.init(10, 20, nullptr, "OK_U", nullptr, nullptr, nullptr, 0, 0, 0, 1, 1, 0, 0, 0), 0);
+}
+
+// A large set is searched by its names' hash: every name is found at its own entry in any
+// case, a name no entry has (or one longer than a name can be) is not, and a set filled again
+// with other entries of the same count is searched afresh, not by its old names.
+TEST_F(BmpSets, EveryNameOfALargeSetIsFoundAndARefilledSetByItsNewNames) {
+    BmpRes set;
+    const auto fill = [&set](const char* prefix) {
+        set.free();
+        set.count = 300;
+        set.entries = static_cast<BmpEntry*>(mem_alloc_zero(sizeof(BmpEntry) * 300));
+        for (int i = 0; i < 300; ++i)
+            std::snprintf(set.entries[i].name, sizeof set.entries[i].name, "%s%03d", prefix, i);
+        set.loaded = 1;
+    };
+    fill("Btn_");
+    for (int i = 0; i < 300; ++i) {
+        char upper[16], lower[16];
+        std::snprintf(upper, sizeof upper, "BTN_%03d", i);
+        std::snprintf(lower, sizeof lower, "btn_%03d", i);
+        ASSERT_EQ(set.find(upper), set.get(i + 1)) << upper;
+        ASSERT_EQ(set.find(lower), set.get(i + 1)) << lower;
+    }
+    EXPECT_EQ(set.find("BTN_300"), nullptr);
+    EXPECT_EQ(set.find("BTN_0010"), nullptr);
+    EXPECT_EQ(set.find(""), nullptr);
+    fill("Pic_");
+    EXPECT_EQ(set.find("BTN_007"), nullptr);
+    EXPECT_EQ(set.find("pic_007"), set.get(8));
 }
