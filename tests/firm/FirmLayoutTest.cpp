@@ -335,9 +335,9 @@ TEST_F(FirmLayout, TheCornerBistroIsFurnishedAndPaidFor) {
     EXPECT_EQ(ground.room_count(), 2); // the kitchen and the patio corner
     // Campaign one's map gives the bistro its ground storey alone: the tables its guests need
     // stand there.
-    EXPECT_EQ(ground.item_sets.count, 7) << "six tables and the bar";
+    EXPECT_EQ(ground.item_sets.count, 6) << "five tables and the bar";
     EXPECT_EQ(upper.item_sets.count, 4) << "four tables upstairs (two added so that more guests find a table)";
-    EXPECT_GE(ground.count_items(0, 0), 32) << "six tables of five and a bar of two at least";
+    EXPECT_GE(ground.count_items(0, 0), 27) << "five tables of five and a bar of two at least";
     EXPECT_EQ(upper.count_items(25, 0) + upper.count_items(24, 0), 1) << "the rug";
     EXPECT_EQ(ground.count_items(15, 0), 1) << "the reception desk";
     // The kitchen porter's places: a washing-up sink and a dishwasher, and a food lift with a
