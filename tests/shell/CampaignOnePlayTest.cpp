@@ -404,8 +404,8 @@ TEST_F(CampaignOnePlay, TheFirstChapterEarnsAsItsTutorialLeads) {
     finish_and_earn();
     EXPECT_EQ(last_box(), "");
     // The bistro stands on its ground storey alone, where its tables are: over the two days
-    // most guests who come in sit down at one (about three in five in play), and a good part of
-    // them are served and pay (about one in three).
+    // most guests who come in sit down at one (seven in ten in play, under half before the
+    // tables stood there), and a good part of them are served and pay (about half).
     guests.print("two days");
     EXPECT_GE(guests.seated * 2, guests.came_in) << "most guests who come in find a table";
     EXPECT_GE(guests.paid * 5, guests.came_in) << "and a fifth of them at least pay";
