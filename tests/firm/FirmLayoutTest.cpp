@@ -333,9 +333,11 @@ TEST_F(FirmLayout, TheCornerBistroIsFurnishedAndPaidFor) {
     const Floor& ground = *firm.get_floor(1);
     const Floor& upper = *firm.get_floor(2);
     EXPECT_EQ(ground.room_count(), 2); // the kitchen and the patio corner
-    EXPECT_EQ(ground.item_sets.count, 3);
+    // Campaign one's map gives the bistro its ground storey alone: the tables its guests need
+    // stand there.
+    EXPECT_EQ(ground.item_sets.count, 6) << "five tables and the bar";
     EXPECT_EQ(upper.item_sets.count, 4) << "four tables upstairs (two added so that more guests find a table)";
-    EXPECT_GE(ground.count_items(0, 0), 12) << "two tables of five and a bar of two at least";
+    EXPECT_GE(ground.count_items(0, 0), 27) << "five tables of five and a bar of two at least";
     EXPECT_EQ(upper.count_items(25, 0) + upper.count_items(24, 0), 1) << "the rug";
     EXPECT_EQ(ground.count_items(15, 0), 1) << "the reception desk";
     // The kitchen porter's places: a washing-up sink and a dishwasher, and a food lift with a

@@ -101,7 +101,7 @@ TEST_F(ChefSampleBistro, TheCounterAndEveryDiningChairAreServedFromOpenFloor) {
             EXPECT_TRUE(spot_is_open(*item, order, where)) << "order " << order << " from " << where;
     }
     EXPECT_EQ(counters, 1);
-    EXPECT_GE(chairs, 8) << "two tables of four and the lone chair";
+    EXPECT_GE(chairs, 21) << "five tables of four and the lone chair";
 }
 
 TEST_F(ChefSampleBistro, AnOrderGivenAtAChairIsForThatChairThoughItsCornerLiesUnderTheTable) {

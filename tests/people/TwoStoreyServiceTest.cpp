@@ -3,7 +3,9 @@
 // (the kitchen below with its counter, washing places and a food lift with a part on each storey,
 // tables above). A dish ready in the kitchen for a guest on a chair of its own upstairs goes
 // porter -> food lift -> server; without a porter the server carries it up the stairs. The
-// porter also washes the dirty dishes at the kitchen's washing places.
+// porter also washes the dirty dishes at the kitchen's washing places. The same bistro on one
+// storey, as campaign one's map places it: its ground-floor tables served from the kitchen's
+// counter at the top speed while the chef idles in the kitchen.
 #include "SampleTuningKept.h"
 #include "StaffFrames.h"
 #include "item/SampleItemSet.h"
@@ -27,6 +29,7 @@
 #include "item/ItemDiningChair.h"
 #include "item/ItemFoodLift.h"
 #include "item/PlacedItemSet.h"
+#include "people/UnitChef.h"
 #include "people/UnitCustomer.h"
 #include "people/UnitPorter.h"
 #include "people/UnitServer.h"
@@ -39,6 +42,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -56,6 +60,7 @@ protected:
     std::filesystem::path old_dir = std::filesystem::current_path();
     Floor* ground = nullptr;
     Floor* upper = nullptr;
+    int16_t storeys = 2; // the storeys founded, 1 to this
     int16_t kitchen = 0;
     FoodMenu* menu = nullptr;
 
@@ -74,21 +79,21 @@ protected:
         firm.kind = int16_t(building_res.find("CORNER2"));
         ASSERT_NE(firm.kind, 0);
         firm.first_storey = 1;
-        firm.top_storey = 2;
+        firm.top_storey = storeys;
         ASSERT_TRUE(firm.create_floors());
-        ASSERT_EQ(firm.get_floor_count(), 2);
+        ASSERT_EQ(firm.get_floor_count(), storeys);
         firm_file_array.init();
         // The fittings in the order of a founding: the layout, the entrance door, the stairs.
         firm.apply_layout(firm_file_array.find("CORNERB.LAY"));
         firm.place_entrance_door();
         firm.place_stairs();
         ground = firm.get_floor(1);
-        upper = firm.get_floor(2);
+        upper = firm.get_floor(storeys);
         ASSERT_TRUE(ground && upper);
         for (int32_t n = 1; n <= ground->room_count(); ++n)
             if (const Room* r = ground->get_room(n); r->kind == 1) kitchen = r->recno;
         ASSERT_NE(kitchen, 0);
-        ASSERT_EQ(firm.food_lifts.count, 1);
+        ASSERT_EQ(firm.food_lifts.count, storeys == 2 ? 1 : 0);
 
         firm.create_food_menu();
         menu = firm.get_food_menu();
@@ -163,11 +168,17 @@ protected:
         return it ? it->as_dining_chair() : nullptr;
     }
     void seat_guest(ItemDiningChair* seat) {
-        guest.set_location(upper->recno, seat->x1, seat->y1);
+        guest.set_location(seat->floor, seat->x1, seat->y1);
         guest.flags |= Unit::FLAG_SEATED;
         guest.release_cells_if_held();
         guest.use_item = seat->recno;
         seat->seated_unit() = int16_t(guest.recno);
+    }
+    // The first dining chair of the ground storey's tables.
+    ItemDiningChair* ground_chair() const {
+        for (const ItemRef& ref : ground->items)
+            if (Item* it = item_array.get(ref.recno); it && it->as_dining_chair()) return it->as_dining_chair();
+        return nullptr;
     }
     FoodOrder& ready_for(ItemDiningChair* seat) {
         FoodOrder o;
@@ -180,6 +191,11 @@ protected:
         guest.food_order_id = placed.id;
         return placed;
     }
+};
+
+class GroundStoreyService : public TwoStoreyService {
+protected:
+    GroundStoreyService() { storeys = 1; }
 };
 } // namespace
 
@@ -247,4 +263,50 @@ TEST_F(TwoStoreyService, ThePorterWashesTheDirtyDishesAtTheSampleKitchensPlaces)
         EXPECT_TRUE(washing);
         EXPECT_EQ(porter.washing_count, 0) << "washed, not taken and dropped";
     }
+}
+
+// At the top speed a server whose way to the counter ends short of it, at a chef standing idle
+// where he strolled to, waits a frame or two and tries again until the chef strolls on, minutes
+// later. Wherever the chef idles in the kitchen, out of the way in at its door, the server
+// reaches the counter's pickup spot and takes the dish to the guest.
+TEST_F(GroundStoreyService, AtTheTopSpeedTheServerTakesTheDishWhereverTheChefIdles) {
+    // The blocks the chef strolls to: open 2 x 2 blocks inside the kitchen.
+    const int32_t room = kitchen_index();
+    std::vector<std::pair<int32_t, int32_t>> idles;
+    for (int32_t y = 0; y + 1 < ground->height; ++y)
+        for (int32_t x = 0; x + 1 < ground->width; ++x)
+            if (ground->get_room_at(x, y) == room && ground->get_room_at(x + 1, y + 1) == room &&
+                ground->is_rect_open(x, y, x + 1, y + 1, false))
+                idles.emplace_back(x, y);
+    // The block just inside the kitchen's door, which everyone going in crosses.
+    const Item* door = nullptr;
+    for (const ItemRef& ref : ground->items)
+        if (const Item* it = item_array.get(ref.recno); it && it->item_class == 6) door = it;
+    ASSERT_NE(door, nullptr);
+    ASSERT_EQ(door->y1, door->y2) << "a door in the kitchen's south wall";
+    const int32_t inside_x = door->x1, inside_y = door->y1 - 2;
+
+    UnitChef& chef = hire<UnitChef>(ground, room, Unit::TYPE_CHEF);
+    UnitServer& server = hire<UnitServer>(ground, 0, UnitStaff::TYPE_SERVER);
+    ItemDiningChair* seat = ground_chair();
+    ASSERT_NE(seat, nullptr);
+    seat_guest(seat);
+    sys.game_speed = 12, sys.game_step_ms = 12 * sys.elapsed_ms;
+    int32_t tried = 0;
+    for (const auto& [x, y] : idles) {
+        if (std::abs(x - inside_x) <= 1 && std::abs(y - inside_y) <= 1) continue;
+        SCOPED_TRACE("the chef idles at (" + std::to_string(x) + ", " + std::to_string(y) + ")");
+        chef.set_location(ground->recno, x, y);
+        seat->remove_tableware(UnitServer::SET_DISH, 0);
+        FoodOrder& dish = ready_for(seat);
+        bool carried = false;
+        const int frames = staff_frames::run({&chef, &server}, [&] {
+            carried |= server.order.order_id == UnitOrder::SERVE_FOOD;
+            return dish.state == FoodOrder::STATE_AT_TABLE;
+        }, 3000);
+        EXPECT_LT(frames, 3000);
+        EXPECT_TRUE(carried) << "the plate carried to the table";
+        ++tried;
+    }
+    EXPECT_GT(tried, 10);
 }

@@ -283,8 +283,8 @@ protected:
             }
         }
         ASSERT_TRUE(summary) << "the month summary";
-        std::printf("month summary: revenue %.0f, wages %.0f, guests paid so far %zu\n", takings.back(), wages.back(),
-                    paid.size());
+        std::printf("month summary: revenue %.0f, wages %.0f\n", takings.back(), wages.back());
+        guests.print("the days so far");
         input_frame();
         EXPECT_NE(sys.running, 0) << "the clock runs again";
         EXPECT_EQ(sys.game_speed, speed) << "at the speed it had";
@@ -403,6 +403,12 @@ TEST_F(CampaignOnePlay, TheFirstChapterEarnsAsItsTutorialLeads) {
     if (HasFatalFailure()) return;
     finish_and_earn();
     EXPECT_EQ(last_box(), "");
+    // The bistro stands on its ground storey alone, where its tables are: over the two days
+    // most guests who come in sit down at one (seven in ten in play, under half before the
+    // tables stood there), and a good part of them are served and pay (about half).
+    guests.print("two days");
+    EXPECT_GE(guests.seated * 2, guests.came_in) << "most guests who come in find a table";
+    EXPECT_GE(guests.paid * 5, guests.came_in) << "and a fifth of them at least pay";
 }
 
 // Northbay's chapter: the tutorial followed as in Baytown (its panel hidden a while), then, once

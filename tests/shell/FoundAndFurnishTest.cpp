@@ -353,8 +353,9 @@ TEST_F(FoundAndFurnish, FromTheTitleMenuToAFurnishedRestaurant) {
     const float revenue = revenue_in_the_month_summary();
     EXPECT_GT(revenue, 0) << "revenue in the month's summary";
     const float wages = group_array.get(1)->get_last_month_amount(LINE_WAGES);
-    std::printf("month summary: revenue %.0f, wages %.0f, guests seated %zu, paid %zu\n", revenue, wages,
-                seated.size(), paid.size());
+    std::printf("month summary: revenue %.0f, wages %.0f\n", revenue, wages);
+    guests.finish();
+    guests.print("the day");
     EXPECT_GT(sales_on_the_income_page(), 0) << "the income statement shows the sales";
     key(KEY_F1 + 1);
     EXPECT_FALSE(report_panel.visible) << "a second F2 closes the report";

@@ -257,7 +257,8 @@ TEST_F(FurnishRoad, TheToolsSellAChairAndMoveATableSetWithTheMouse) {
     // The delete tool: a double click on the lone chair sells it at its price...
     click(interior_panel.delete_item_button);
     ASSERT_EQ(city_view.mode, CV_MODE_ITEM_DELETE);
-    ASSERT_EQ(items_named("CHAIR").size(), 9u) << "four at each table and one alone";
+    const size_t tables = items_named("TABLE").size();
+    ASSERT_EQ(items_named("CHAIR").size(), 4 * tables + 1) << "four at each table and one alone";
     const float before_sale = cash();
     Item* lone = nullptr;
     for (Item* chair : items_named("CHAIR"))
@@ -267,7 +268,7 @@ TEST_F(FurnishRoad, TheToolsSellAChairAndMoveATableSetWithTheMouse) {
     point_at_item(*lone, sx, sy);
     double_click_at(sx, sy);
     EXPECT_FLOAT_EQ(cash() - before_sale, item_res.get_price(item_res.find_item("CHAIR")));
-    EXPECT_EQ(items_named("CHAIR").size(), 8u);
+    EXPECT_EQ(items_named("CHAIR").size(), 4 * tables);
 
     // ... and one on a table sells its set, its chairs and their place settings with it.
     frame();
@@ -277,8 +278,8 @@ TEST_F(FurnishRoad, TheToolsSellAChairAndMoveATableSetWithTheMouse) {
     point_at_item(*table_at(24, 16), sx, sy);
     double_click_at(sx, sy);
     EXPECT_FLOAT_EQ(cash() - before_set_sale, set_price) << "one refund, for the set";
-    EXPECT_EQ(items_named("TABLE").size(), 1u);
-    EXPECT_EQ(items_named("CHAIR").size(), 4u);
+    EXPECT_EQ(items_named("TABLE").size(), tables - 1);
+    EXPECT_EQ(items_named("CHAIR").size(), 4 * (tables - 1));
     EXPECT_EQ(tableware().size(), plates - 4);
     EXPECT_EQ(laid_in(22, 14, 27, 19), 0u) << "no place setting left where the set stood";
     settle();
@@ -299,8 +300,8 @@ TEST_F(FurnishRoad, TheToolsSellAChairAndMoveATableSetWithTheMouse) {
     click_at(sx, sy);
     ASSERT_EQ(city_view.move_group, 1) << city_view.edit_message;
     EXPECT_FLOAT_EQ(cash() - before_move, set_price);
-    ASSERT_EQ(items_named("TABLE").size(), 0u);
-    EXPECT_EQ(items_named("CHAIR").size(), 0u);
+    ASSERT_EQ(items_named("TABLE").size(), tables - 2);
+    EXPECT_EQ(items_named("CHAIR").size(), 4 * (tables - 2));
     EXPECT_EQ(tableware().size(), remaining - settings) << "its place settings went with its chairs";
     EXPECT_EQ(ground->cell(18, 16).type, OPEN) << "its cells are free at once";
 
@@ -309,7 +310,7 @@ TEST_F(FurnishRoad, TheToolsSellAChairAndMoveATableSetWithTheMouse) {
     click_cell(8, 17);
     ASSERT_EQ(city_view.move_group, 0) << city_view.edit_message;
     EXPECT_FLOAT_EQ(cash(), before_move) << "sold at its price and bought again at its price";
-    ASSERT_EQ(items_named("TABLE").size(), 1u);
+    ASSERT_EQ(items_named("TABLE").size(), tables - 1);
     Item* moved = table_at(10, 19);
     ASSERT_NE(moved, nullptr) << "the table at its place in the set";
     ASSERT_NE(moved->item_set, 0);
@@ -317,7 +318,7 @@ TEST_F(FurnishRoad, TheToolsSellAChairAndMoveATableSetWithTheMouse) {
     ASSERT_NE(set, nullptr);
     EXPECT_EQ(int16_t(set->x1), 8);
     EXPECT_EQ(int16_t(set->y1), 17);
-    EXPECT_EQ(items_named("CHAIR").size(), 4u) << "its four chairs with it";
+    EXPECT_EQ(items_named("CHAIR").size(), 4 * (tables - 1)) << "its four chairs with it";
     EXPECT_EQ(tableware().size(), remaining);
     EXPECT_EQ(laid_in(8, 17, 13, 22), settings) << "laid again before its chairs";
     EXPECT_EQ(laid_in(16, 14, 21, 19), 0u) << "none left at the old place";
@@ -353,7 +354,7 @@ TEST_F(FurnishRoad, TheToolsSellAChairAndMoveATableSetWithTheMouse) {
     mouse(EVENT_RIGHT_RELEASE, sx, sy, input_time + 60);
     ASSERT_EQ(city_view.move_group, 0) << city_view.edit_message;
     EXPECT_FLOAT_EQ(cash(), before_move);
-    EXPECT_EQ(items_named("CHAIR").size(), 4u);
+    EXPECT_EQ(items_named("CHAIR").size(), 4 * (tables - 1));
     EXPECT_EQ(laid_in(8, 17, 13, 22), settings);
     moved = table_at(10, 19);
     ASSERT_NE(moved, nullptr) << "back at its place";
@@ -368,7 +369,7 @@ TEST_F(FurnishRoad, TheToolsSellAChairAndMoveATableSetWithTheMouse) {
     EXPECT_FALSE(interior_panel.visible);
     EXPECT_EQ(city_view.mode, CV_MODE_INTERIOR);
     EXPECT_EQ(city_view.move_group, 0);
-    EXPECT_EQ(items_named("TABLE").size(), 0u);
+    EXPECT_EQ(items_named("TABLE").size(), tables - 2);
     EXPECT_EQ(tableware().size(), remaining - settings);
     EXPECT_FLOAT_EQ(cash() - before_move, set_price);
     EXPECT_FLOAT_EQ(restaurant->account.this_month[10] - write_offs, 0.25f * set_price);

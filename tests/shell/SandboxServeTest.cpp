@@ -142,6 +142,8 @@ TEST_F(SandboxServe, GuestsAreSeatedServedAndPayInTheSandboxRestaurant) {
     // The day runs on to its night: the month's summary shows the takings, and Proceed goes on;
     // F2, the report tab's income page: the month just ended shows its sales.
     EXPECT_GT(revenue_in_the_month_summary(), 0) << "revenue in the month's summary";
+    guests.finish();
+    guests.print("the day");
     EXPECT_GT(sales_on_the_income_page(), 0) << "the income statement shows the sales";
 
     // F9, the sales page: the dishes sold over a period, each on its row, and the grand total.

@@ -2,6 +2,7 @@
 // The player running a restaurant on the whole program: hiring through the staff screen,
 // dishes put on the menu through the recipe book, the doors opened, and visitors' dialogs
 // answered as they come while the clock runs.
+#include "GuestTally.h"
 #include "PlayerInput.h"
 #include "firm/Firm.h"
 #include "firm/Group.h"
@@ -29,6 +30,8 @@ class ServeInput : public PlayerInput {
 protected:
     const bool trace = std::getenv("MORVANTA_TRACE_VISIT") != nullptr;
     Firm* restaurant = nullptr;
+    // The restaurant's guests, visit by visit, over the frames played.
+    GuestTally guests;
 
     // The staff screen's hire of the first applicant of a kind: the list scrolled by its bar's
     // lower end until the kind's first row shows, the row, OK, and the notice's OK.
@@ -130,6 +133,7 @@ protected:
     // One frame of play; a dialog or a dialogue box that comes up is answered.
     void play_frame() {
         step();
+        if (restaurant) guests.watch(restaurant);
         if (shown_dialog()) answer_dialogs();
         answer_dialogue_box([this](int32_t x, int32_t y) { click_at(x, y); });
     }
