@@ -180,8 +180,9 @@ bool input_pointer_position(SDL_Window* window, int& x, int& y) {
         return true;
     }
     // A window just made has not heard of the pointer yet: where the system has it, when that
-    // is over the window.
-    if (!window || !(SDL_GetWindowFlags(window) & SDL_WINDOW_SHOWN)) return false;
+    // is over the window. Full screen the game keeps a pointer of its own, moved by motion.
+    if (!window || (SDL_GetWindowFlags(window) & (SDL_WINDOW_SHOWN | SDL_WINDOW_FULLSCREEN)) != SDL_WINDOW_SHOWN)
+        return false;
     int gx = 0, gy = 0, wx = 0, wy = 0, w = 0, h = 0;
     SDL_GetGlobalMouseState(&gx, &gy);
     SDL_GetWindowPosition(window, &wx, &wy);

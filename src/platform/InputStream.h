@@ -82,6 +82,7 @@ private:
 
 // The lock keys as the system keeps them.
 void input_lock_keys(bool& num_lock, bool& caps_lock, bool& scroll_lock);
-// The pointer's position relative to the window's client area, also before the window has
-// heard of the mouse (the pointer may rest over it without moving); false when it is unknown.
+// The pointer's position relative to the window's client area, also before a window (not full
+// screen) has heard of the mouse (the pointer may rest over it without moving); false when it
+// is unknown.
 bool input_pointer_position(SDL_Window* window, int& x, int& y);
