@@ -29,8 +29,8 @@ namespace {
 constexpr uint32_t FIRST_INPUT_EVENT = SDL_KEYDOWN;
 constexpr uint32_t LAST_INPUT_EVENT = SDL_CLIPBOARDUPDATE - 1;
 
-InputRecord record(uint32_t offset, uint32_t data, uint32_t time, int32_t position = 0) {
-    return {offset, data, time, 0, position};
+InputRecord record(uint32_t offset, uint32_t data, uint32_t time, int32_t x = 0, int32_t y = 0) {
+    return {offset, data, time, 0, x, y};
 }
 
 // SDL stamps events with its own millisecond count; the game compares times with its clock.
@@ -53,8 +53,10 @@ InputStream* InputIntake::convert(const SDL_Event& ev, InputRecord* out, int& n)
         return streams[InputStream::KEYBOARD];
     }
     case SDL_MOUSEMOTION:
-        if (ev.motion.xrel) out[n++] = record(INPUT_MOUSE_X, uint32_t(ev.motion.xrel), time, ev.motion.x);
-        if (ev.motion.yrel) out[n++] = record(INPUT_MOUSE_Y, uint32_t(ev.motion.yrel), time, ev.motion.y);
+        if (ev.motion.xrel)
+            out[n++] = record(INPUT_MOUSE_X, uint32_t(ev.motion.xrel), time, ev.motion.x, ev.motion.y);
+        if (ev.motion.yrel)
+            out[n++] = record(INPUT_MOUSE_Y, uint32_t(ev.motion.yrel), time, ev.motion.x, ev.motion.y);
         return n ? streams[InputStream::MOUSE] : nullptr;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
@@ -72,7 +74,7 @@ InputStream* InputIntake::convert(const SDL_Event& ev, InputRecord* out, int& n)
         default:
             return nullptr;
         }
-        out[n++] = record(offset, ev.type == SDL_MOUSEBUTTONDOWN ? 0x80 : 0, time);
+        out[n++] = record(offset, ev.type == SDL_MOUSEBUTTONDOWN ? 0x80 : 0, time, ev.button.x, ev.button.y);
         return streams[InputStream::MOUSE];
     }
     case SDL_MOUSEWHEEL: {
@@ -173,8 +175,22 @@ void input_lock_keys(bool& num_lock, bool& caps_lock, bool& scroll_lock) {
     scroll_lock = mods & KMOD_SCROLL;
 }
 
-bool input_pointer_position(int& x, int& y) {
-    if (!SDL_WasInit(SDL_INIT_VIDEO) || !SDL_GetMouseFocus()) return false;
-    SDL_GetMouseState(&x, &y);
+bool input_pointer_position(SDL_Window* window, int& x, int& y) {
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) return false;
+    if (SDL_GetMouseFocus() == window && window) {
+        SDL_GetMouseState(&x, &y);
+        return true;
+    }
+    // A window just made has not heard of the pointer yet: where the system has it, when that
+    // is over the window. Full screen the game keeps a pointer of its own, moved by motion.
+    if (!window || (SDL_GetWindowFlags(window) & (SDL_WINDOW_SHOWN | SDL_WINDOW_FULLSCREEN)) != SDL_WINDOW_SHOWN)
+        return false;
+    int gx = 0, gy = 0, wx = 0, wy = 0, w = 0, h = 0;
+    SDL_GetGlobalMouseState(&gx, &gy);
+    SDL_GetWindowPosition(window, &wx, &wy);
+    SDL_GetWindowSize(window, &w, &h);
+    if (gx < wx || gy < wy || gx >= wx + w || gy >= wy + h) return false;
+    x = gx - wx;
+    y = gy - wy;
     return true;
 }

@@ -20,7 +20,9 @@ struct InputRecord {
     uint32_t data;     // axes: the signed motion; buttons and keys: 0x80 set while down
     uint32_t time;     // when it happened, in the `Misc::get_time` clock
     uint32_t sequence; // one count across mouse and keyboard
-    int32_t position;  // mouse axes: the pointer's window coordinate on that axis afterwards
+    // Mouse axes and buttons: the pointer's window position after the motion, or where it was
+    // when the button went down or up (a press may come with no motion before it).
+    int32_t x, y;
 };
 
 // Offsets of mouse records.
@@ -80,5 +82,7 @@ private:
 
 // The lock keys as the system keeps them.
 void input_lock_keys(bool& num_lock, bool& caps_lock, bool& scroll_lock);
-// The pointer's position in the window that has the mouse; false when no window has it.
-bool input_pointer_position(int& x, int& y);
+// The pointer's position relative to the window's client area, also before a window (not full
+// screen) has heard of the mouse (the pointer may rest over it without moving); false when it
+// is unknown.
+bool input_pointer_position(SDL_Window* window, int& x, int& y);

@@ -106,11 +106,9 @@ InputDevice::~InputDevice() {
 void InputDevice::init(void*, SDL_Window* win) {
     window = win;
     int x = 0, y = 0;
-    if (input_pointer_position(x, y)) {
-        int w = 0, h = 0;
-        if (window) SDL_GetWindowSize(window, &w, &h);
-        mouse_x = w > 0 ? x * cur_display_mode.width / w : x;
-        mouse_y = h > 0 ? y * cur_display_mode.height / h : y;
+    if (input_pointer_position(window, x, y)) {
+        mouse_x = to_mode(0, x);
+        mouse_y = to_mode(1, y);
     }
     mouse_z = (cur_display_mode.wheel_min + cur_display_mode.wheel_max) / 2;
 
@@ -233,6 +231,10 @@ int32_t InputDevice::poll() {
 }
 
 void InputDevice::process_mouse_record(const InputRecord& r, bool& moved, int32_t& result) {
+    // In a window a button says where the pointer is, also when no motion came before it (the
+    // pointer rested there since the window opened): the press counts there.
+    const bool button = r.offset == INPUT_MOUSE_LEFT || r.offset == INPUT_MOUSE_RIGHT || r.offset == INPUT_MOUSE_MIDDLE;
+    if (button && is_windowed() && (follow_pointer(0, r.x) | follow_pointer(1, r.y))) moved = true;
     switch (r.offset) {
     case INPUT_MOUSE_X:
     case INPUT_MOUSE_Y: {
@@ -274,24 +276,13 @@ void InputDevice::process_mouse_record(const InputRecord& r, bool& moved, int32_
 
 // One axis record: axis 0 is x, 1 is y.
 void InputDevice::move_axis(int32_t axis, const InputRecord& r) {
+    if (is_windowed()) {
+        follow_pointer(axis, axis == 0 ? r.x : r.y);
+        return;
+    }
     int32_t& pos = axis == 0 ? mouse_x : mouse_y;
     int32_t& delta = axis == 0 ? delta_x : delta_y;
     int32_t& total = axis == 0 ? total_x : total_y;
-
-    if (is_windowed()) {
-        // The pointer follows the system pointer, scaled from the client area to the mode.
-        int w = 0, h = 0;
-        if (window) SDL_GetWindowSize(window, &w, &h);
-        const int32_t client = axis == 0 ? w : h;
-        const int32_t size = axis == 0 ? cur_display_mode.width : cur_display_mode.height;
-        const int32_t now = client ? int32_t(int64_t(r.position) * size / client) : 0;
-        if (now != pos) {
-            delta = now - pos;
-            total += delta;
-            pos = now;
-        }
-        return;
-    }
 
     const int32_t raw = int32_t(r.data);
     int32_t d = raw * game_option.mouse_speed;
@@ -309,6 +300,27 @@ void InputDevice::move_axis(int32_t axis, const InputRecord& r) {
         const int32_t inset = std::abs(mouse_x - (bound_x1 + bound_x2) / 2);
         pos = clamp(pos, bound_y1 + inset, bound_y2 - inset);
     }
+}
+
+// A window coordinate on one axis (0 x, 1 y), scaled from the client area to the mode.
+int32_t InputDevice::to_mode(int32_t axis, int32_t client_coord) const {
+    int w = 0, h = 0;
+    if (window) SDL_GetWindowSize(window, &w, &h);
+    const int32_t client = axis == 0 ? w : h;
+    const int32_t size = axis == 0 ? cur_display_mode.width : cur_display_mode.height;
+    return client > 0 ? int32_t(int64_t(client_coord) * size / client) : 0;
+}
+
+// In a window the pointer follows the system pointer; true when it moved.
+bool InputDevice::follow_pointer(int32_t axis, int32_t client_coord) {
+    int32_t& pos = axis == 0 ? mouse_x : mouse_y;
+    const int32_t now = to_mode(axis, client_coord);
+    if (now == pos) return false;
+    int32_t& delta = axis == 0 ? delta_x : delta_y;
+    delta = now - pos;
+    (axis == 0 ? total_x : total_y) += delta;
+    pos = now;
+    return true;
 }
 
 void InputDevice::queue_event(int32_t kind, uint32_t time, int32_t key, int32_t slot, int32_t control) {

@@ -191,6 +191,8 @@ public:
 private:
     void process_mouse_record(const InputRecord& r, bool& moved, int32_t& result);
     void move_axis(int32_t axis, const InputRecord& r);
+    int32_t to_mode(int32_t axis, int32_t client_coord) const;
+    bool follow_pointer(int32_t axis, int32_t client_coord);
     void queue_event(int32_t kind, uint32_t time, int32_t key, int32_t slot, int32_t control);
     int32_t match_press(int32_t button, int32_t kind_left, int32_t kind_right) const;
     void draw_cursor();

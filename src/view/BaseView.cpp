@@ -13,6 +13,7 @@
 #include "scene/WorldObject.h"
 #include "shell/InputDevice.h"
 #include "unit/Unit.h"
+#include "unit/UnitArray.h"
 #include "view/ObjectType.h"
 
 Actor* BaseView::clicked_actor() {
@@ -41,7 +42,22 @@ int32_t BaseView::clicked_decor() {
 }
 
 Unit* BaseView::clicked_unit() {
-    return static_cast<Unit*>(clicked_owner(clicked_actor(), OBJ_UNIT_BODY));
+    Actor* a = clicked_actor();
+    return a ? unit_of(a->owner) : nullptr;
+}
+
+Unit* BaseView::unit_of(WorldObject* owner) {
+    switch (owner ? owner->type : OBJ_NONE) {
+    case OBJ_UNIT_BODY:
+        return static_cast<Unit*>(owner);
+    case OBJ_UNIT_ACCESSORY:
+        return unit_array.get_unit(static_cast<UnitAccessory*>(owner)->unit_id);
+    case OBJ_LEFT_HAND_ITEM:
+    case OBJ_RIGHT_HAND_ITEM:
+        return static_cast<Item*>(owner)->get_user_unit();
+    default:
+        return nullptr;
+    }
 }
 
 Scene* BaseView::get_scene() {

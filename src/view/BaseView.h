@@ -138,7 +138,11 @@ public:
     Actor* clicked_actor();
     int32_t clicked_item_identity();
     int32_t clicked_decor();
+    // The person under the press: its body, its accessory or an item in its hands (the arrow
+    // over a person's head is such an item).
     class Unit* clicked_unit();
+    // The person an actor's owner stands for (body, accessory, held item), null for others.
+    static class Unit* unit_of(class WorldObject* owner);
     // A new actor of the definition in the shared array, owned by `owner` (which may be null:
     // the editing tools make owner-less actors of code -1), whose type code becomes `code`,
     // linked to the view's scene, its mesh made its own with the view's blend modes. The

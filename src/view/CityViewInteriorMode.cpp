@@ -28,7 +28,6 @@
 #include "screens/staff/CustomIn.h"
 #include "shell/InputDevice.h"
 #include "unit/Unit.h"
-#include "unit/UnitArray.h"
 #include "view/ObjectType.h"
 
 namespace {
@@ -58,17 +57,8 @@ void resolve_pick(WorldObject* owner, Item*& item, Unit*& unit) {
     case OBJ_EFFECT_HOST:
         item = item_array.get(static_cast<ItemEffect*>(owner)->item_id);
         break;
-    case OBJ_UNIT_BODY:
-        unit = static_cast<Unit*>(owner);
-        break;
-    case OBJ_UNIT_ACCESSORY:
-        unit = unit_array.get_unit(static_cast<UnitAccessory*>(owner)->unit_id);
-        break;
-    case OBJ_LEFT_HAND_ITEM:
-    case OBJ_RIGHT_HAND_ITEM:
-        unit = static_cast<Item*>(owner)->get_user_unit();
-        break;
     default:
+        unit = BaseView::unit_of(owner);
         break;
     }
 }

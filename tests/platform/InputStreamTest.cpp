@@ -24,6 +24,7 @@ protected:
         mouse = InputStream::create(InputStream::MOUSE, 200);
         keyboard = InputStream::create(InputStream::KEYBOARD, 16);
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        pushed_pointer_x = pushed_pointer_y = 0;
         ASSERT_EQ(mouse->acquire(), INPUT_OK);
         ASSERT_EQ(keyboard->acquire(), INPUT_OK);
     }
@@ -64,10 +65,11 @@ TEST_F(InputStreamTest, RecordsKeepTheOrderOfEventsAcrossBothDevices) {
 
     EXPECT_EQ(moves[0].offset, INPUT_MOUSE_X);
     EXPECT_EQ(int32_t(moves[0].data), 3);
-    EXPECT_EQ(moves[0].position, 10);
+    EXPECT_EQ(moves[0].x, 10);
+    EXPECT_EQ(moves[0].y, 20);
     EXPECT_EQ(moves[1].offset, INPUT_MOUSE_Y);
     EXPECT_EQ(int32_t(moves[1].data), -2);
-    EXPECT_EQ(moves[1].position, 20);
+    EXPECT_EQ(moves[1].y, 20);
     EXPECT_EQ(moves[2].offset, INPUT_MOUSE_LEFT);
     EXPECT_EQ(moves[2].data, 0x80u);
     EXPECT_EQ(moves[3].offset, INPUT_MOUSE_WHEEL);
@@ -131,8 +133,8 @@ TEST_F(InputStreamTest, WheelAndButtons) {
     push_wheel(-2, false);
     push_wheel(1, true); // a flipped wheel turns the other way
     push_wheel(0.5f, false);
-    push_button(SDL_BUTTON_MIDDLE, true);
-    push_button(SDL_BUTTON_RIGHT, false);
+    push_button(SDL_BUTTON_MIDDLE, true, 31, 47); // no motion before: the button tells where
+    push_button(SDL_BUTTON_RIGHT, false, 32, 48);
     const std::vector<InputRecord> moves = read_all(mouse, 200);
     ASSERT_EQ(moves.size(), 5u);
     EXPECT_EQ(int32_t(moves[0].data), -240);
@@ -140,7 +142,11 @@ TEST_F(InputStreamTest, WheelAndButtons) {
     EXPECT_EQ(int32_t(moves[2].data), 60);
     EXPECT_EQ(moves[3].offset, INPUT_MOUSE_MIDDLE);
     EXPECT_EQ(moves[3].data, 0x80u);
+    EXPECT_EQ(moves[3].x, 31);
+    EXPECT_EQ(moves[3].y, 47);
     EXPECT_EQ(moves[4].offset, INPUT_MOUSE_RIGHT);
     EXPECT_EQ(moves[4].data, 0u);
+    EXPECT_EQ(moves[4].x, 32);
+    EXPECT_EQ(moves[4].y, 48);
     EXPECT_EQ(mouse->wheel_granularity(), INPUT_WHEEL_NOTCH);
 }

@@ -15,7 +15,12 @@ inline void push_key(SDL_Scancode sc, bool down, int repeat = 0) {
     push_sdl(e);
 }
 
+// Where the last pushed motion left the pointer: the system reports it with every button.
+inline int pushed_pointer_x = 0, pushed_pointer_y = 0;
+
 inline void push_motion(int x, int y, int xrel, int yrel) {
+    pushed_pointer_x = x;
+    pushed_pointer_y = y;
     SDL_Event e = {};
     e.type = SDL_MOUSEMOTION;
     e.motion.x = x;
@@ -25,11 +30,14 @@ inline void push_motion(int x, int y, int xrel, int yrel) {
     push_sdl(e);
 }
 
-inline void push_button(uint8_t button, bool down) {
+// A button at the pointer's window position, by default where the last motion left it.
+inline void push_button(uint8_t button, bool down, int x = -1, int y = -1) {
     SDL_Event e = {};
     e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
     e.button.button = button;
     e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.button.x = x < 0 ? pushed_pointer_x : x;
+    e.button.y = y < 0 ? pushed_pointer_y : y;
     push_sdl(e);
 }
 

@@ -3,13 +3,16 @@
 // adventure button lists it, a click selects it and the fly button sends the camera there. While
 // the hall holds the chapter's cooking contest its registration opens once the camera settles;
 // without a contest a double click on its row flies there on a controlled clock: one zoom at once, the hall entered
-// three seconds later with the bistro's chef standing at the hall's entry cell.
+// three seconds later with the bistro's chef standing at the hall's entry cell, where the host
+// waits seated with an arrow over her until a click greets her.
 #include "WholeGame.h"
 #include "city/City.h"
 #include "city/CityArray.h"
 #include "city/PlaceBuilding.h"
 #include "game/Tutorial.h"
 #include "interior/Place.h"
+#include "mesh/Actor.h"
+#include "scene/View3D.h"
 #include "contest/CCRegIn.h"
 #include "screens/hud/AdventIn.h"
 #include "script/DialogSystem.h"
@@ -193,6 +196,32 @@ TEST_F(AdventureRoad, FlyingToAPlaceWithoutAContestEntersItWithTheChefAtItsEntry
     for (int32_t i = 0; i < 3; ++i)
         tick();
     EXPECT_EQ(sys.view_mode, VIEW_MODE_PLACE);
+
+    // The hall's host sits down to greet, the arrow over her; a click on her figure greets her
+    // and the arrow goes. The frames run on the program's own clock again.
+    Misc::time_source = nullptr;
+    Unit* host = nullptr;
+    for (int16_t id : place->units)
+        if (Unit* u = unit_array.get_unit(id); u && std::strcmp(UnitPlayer::speaker_name(*u), "Norah Quill") == 0)
+            host = u;
+    ASSERT_NE(host, nullptr);
+    for (int32_t i = 0; i < 200 && !(host->is_seated_idle() && host->get_actor()); ++i)
+        tick();
+    ASSERT_TRUE(host->is_seated_idle()) << "the host sits at her desk";
+    int32_t arrow = 0;
+    char hand = 0;
+    for (int32_t i = 0; i < 50 && !host->find_held_item(Unit::ARROW_ITEM_TYPE, arrow, hand); ++i)
+        tick();
+    ASSERT_TRUE(host->find_held_item(Unit::ARROW_ITEM_TYPE, arrow, hand)) << "her arrow stays while she waits";
+    D3DVECTOR chest{};
+    float radius = 0;
+    host->get_actor()->get_bound_sphere(&chest, &radius, 1);
+    int32_t sx = 0, sy = 0;
+    float depth = 0;
+    ASSERT_TRUE(place_view.view3d->project(chest, &sx, &sy, &depth)) << "the host is in sight";
+    click_at(sx, sy);
+    tick();
+    EXPECT_FALSE(host->find_held_item(Unit::ARROW_ITEM_TYPE, arrow, hand)) << "greeted: the arrow taken";
     EXPECT_EQ(platform_message_box_last_text(), "") << "no error shown on the way";
     cur_game.deinit_game();
     cur_game.campaign_id = cur_game.scenario_id = 0;

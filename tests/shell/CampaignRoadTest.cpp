@@ -172,8 +172,8 @@ TEST_F(CampaignRoad, TheIntroPlaysAndEscapeLeadsIntoTheFirstChapter) {
     ASSERT_NE(hall, nullptr);
     EXPECT_EQ(hall->width, 170) << "its floor map";
     EXPECT_EQ(hall->units.size(), 3u);
-    EXPECT_EQ(hall->items.size(), 7u)
-        << "the trader's chair, the table set's table and four chairs, and the loose table";
+    EXPECT_EQ(hall->items.size(), 8u) << "the trader's and the host's chairs, the table set's table and four "
+                                         "chairs, and the loose table";
     EXPECT_EQ(platform_message_box_last_text(), "");
 }
 

@@ -279,6 +279,39 @@ TEST_F(InputDeviceTest, InAWindowThePointerIsScaledToTheDisplayMode) {
     EXPECT_EQ(dev.delta_x, 0);
 }
 
+TEST_F(InputDeviceTest, InAWindowAPressWithNoMotionBeforeItCountsAsAClickAtItsPosition) {
+    // The pointer rested over the window since it opened: the system sent no motion (or one
+    // that moved nothing), so only the buttons say where it is.
+    push_button(SDL_BUTTON_LEFT, true, 150, 100);
+    push_button(SDL_BUTTON_LEFT, false, 150, 100);
+    EXPECT_EQ(dev.poll(), 1);
+    EXPECT_EQ(dev.mouse_x, 300);
+    EXPECT_EQ(dev.mouse_y, 200);
+    ASSERT_EQ(dev.fetch_event(), 1);
+    EXPECT_EQ(dev.is_pressed_in_area(290, 190, 310, 210, BUTTON_LEFT), 1);
+    ASSERT_EQ(dev.fetch_event(), 1);
+    EXPECT_EQ(dev.is_clicked_in_area(290, 190, 310, 210, BUTTON_LEFT), 1);
+
+    // The right button the same.
+    push_button(SDL_BUTTON_RIGHT, true, 20, 280);
+    dev.poll();
+    ASSERT_EQ(dev.fetch_event(), 1);
+    EXPECT_EQ(dev.is_pressed_in_area(30, 550, 50, 570, BUTTON_RIGHT), 2);
+}
+
+TEST_F(InputDeviceTest, InFullScreenAButtonLeavesThePointerWhereTheGameHasIt) {
+    full_screen();
+    dev.mouse_x = 400;
+    dev.mouse_y = 300;
+    // Full screen moves the game's own pointer by motion; where the system's pointer lies is
+    // not the game's.
+    push_button(SDL_BUTTON_LEFT, true, 5, 5);
+    dev.poll();
+    ASSERT_EQ(dev.fetch_event(), 1);
+    EXPECT_EQ(dev.mouse_x, 400);
+    EXPECT_EQ(dev.is_pressed_in_area(390, 290, 410, 310, BUTTON_LEFT), 1);
+}
+
 TEST_F(InputDeviceTest, InFullScreenMotionIsScaledBySpeedAndKeptInBounds) {
     full_screen();
     dev.mouse_x = 400;

@@ -21,6 +21,7 @@ protected:
         ASSERT_NE(window, nullptr) << SDL_GetError();
         select_display_mode(1);
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        pushed_pointer_x = pushed_pointer_y = 0;
         dev.init(nullptr, window);
     }
     void TearDown() override {

@@ -14,6 +14,7 @@
 #include "view/BaseView.h"
 #include "view/PickWall.h"
 #include "unit/Unit.h"
+#include "unit/UnitArray.h"
 #include "view/ObjectType.h"
 #include "scene/ActorArray.h"
 
@@ -223,6 +224,42 @@ TEST_F(PickTest, ClickedQueriesAnswerThePickedOwner) {
     input_device.event_is_mouse = 0;
     input_device.event_kind = 0;
     input_device.left_button = {};
+}
+
+TEST_F(PickTest, APersonAnswersThroughItsAccessoryAndTheItemsInItsHands) {
+    // A standing figure is clicked as often on what she holds (the arrow over her head, a
+    // tray) or wears as on her body: each stands for her.
+    const int32_t recno = unit_array.add_unit(Unit::TYPE_STORY);
+    Unit* host = unit_array.get_unit(recno);
+    ASSERT_NE(host, nullptr);
+    Sector* s = sector(-100, 100);
+    Item arrow, tray;
+    arrow.type = OBJ_RIGHT_HAND_ITEM;
+    arrow.user_unit_id = recno;
+    tray.type = OBJ_LEFT_HAND_ITEM;
+    tray.user_unit_id = recno;
+    UnitAccessory hat;
+    hat.type = OBJ_UNIT_ACCESSORY;
+    hat.unit_id = recno;
+    input_device.event_is_mouse = 1;
+    input_device.event_kind = EVENT_LEFT_PRESS;
+    input_device.left_button.clicks = 1;
+    input_device.left_button.press_x = 320;
+    input_device.left_button.press_y = 240;
+    const std::pair<WorldObject*, float> parts[] = {{&hat, 60}, {&tray, 40}, {&arrow, 20}};
+    for (const auto& [part, depth] : parts) {
+        actor(s, depth, part->type)->owner = part; // each nearer than the one before
+        EXPECT_EQ(view.clicked_unit(), host) << "type " << part->type;
+        EXPECT_EQ(BaseView::unit_of(part), host);
+    }
+    EXPECT_EQ(view.clicked_item_identity(), 0) << "a held item is no placed item";
+    arrow.user_unit_id = 0;
+    EXPECT_EQ(view.clicked_unit(), nullptr) << "an item nobody holds";
+    EXPECT_EQ(BaseView::unit_of(nullptr), nullptr);
+    input_device.event_is_mouse = 0;
+    input_device.event_kind = 0;
+    input_device.left_button = {};
+    unit_array.del_unit(recno);
 }
 
 TEST(BaseViewActors, InitAndDeinit) {
