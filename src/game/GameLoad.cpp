@@ -850,6 +850,9 @@ void Game::init_game_data() {
 void Game::deinit_game() {
     if (!in_game) return;
     free_scene_actors();
+    // The place view's previews live in the actor array the city view empties next: they go
+    // first, or the place view, left after it, would delete them again.
+    place_view.release_previews();
     city_view.deactivate(1, 0);
     place_view.deactivate();
     dialog_system.del_all_dialog();

@@ -302,6 +302,18 @@ void PlaceView::clear_sector_actors() {
     }
 }
 
+void PlaceView::release_previews() {
+    delete_actor(item_preview);
+    item_preview = nullptr;
+    for (Actor*& a : set_previews) {
+        delete_actor(a);
+        a = nullptr;
+    }
+    delete_actor(decor_preview);
+    decor_preview = nullptr;
+    hovered_decor = nullptr;
+}
+
 void PlaceView::activate() {
     option_menu.forbid_save();
     option_menu.enter_interior();

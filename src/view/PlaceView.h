@@ -156,6 +156,9 @@ public:
     void drop_floor_overlay();
     // The first sector's actors: linked ones detached, then all deleted.
     void clear_sector_actors();
+    // The editing tools' previews deleted and their handles cleared; the decor a tool marked
+    // is only forgotten (its actor is the decor's own).
+    void release_previews();
 
     // The screens of the input chain and of the five draw passes ('A' to 'E'), in order.
     static const std::vector<PlaceViewInput>& input_chain();

@@ -371,7 +371,7 @@ TEST_F(PedestrianSave, TheAnimationSetFollowsTheModelClassAndItsUserSet) {
         ASSERT_EQ(load_walkers(bytes), 1);
         lone = walker_array.get(walker_array.size());
         EXPECT_EQ(int16_t(lone->anim_kind), want) << stored;
-        EXPECT_EQ(lone->anim_start, 4242u) << stored;
+        EXPECT_EQ(uint32_t(lone->anim_start), 4242u) << stored;
     }
 }
 

@@ -74,6 +74,7 @@
 #include "traffic/WalkerArray.h"
 #include "render/AuxRenderView.h"
 #include "view/CityView.h"
+#include "view/PlaceView.h"
 #include "traffic/CarArray.h"
 #include "scene/ViewCamera.h"
 
@@ -877,6 +878,27 @@ TEST_F(CityViewT, AtTheEndOfAGameNoActorOutlivesItsOwner) {
     for (int32_t i = 1; i <= base_view_actors->count; ++i)
         EXPECT_EQ(BaseView::get_actor(i), nullptr) << i;
     EXPECT_EQ(city_view.active, 0);
+}
+
+// The end of a game while a place-editing tool shows its previews: they are in the array the
+// city view empties, and the place view, left after it, names none of them any more.
+TEST_F(CityViewT, AtTheEndOfAGameThePlaceViewsPreviewsGoOnce) {
+    city_view.set_city(city_a);
+    city_view.activate();
+    place_view.mode = PV_MODE_PLACE_ITEM;
+    Actor** held[] = {&place_view.item_preview, &place_view.set_previews[0],
+                      &place_view.set_previews[PlaceView::SET_PREVIEWS - 1], &place_view.decor_preview,
+                      &place_view.hovered_decor};
+    for (Actor** h : held)
+        *h = BaseView::get_actor(base_view_actors->add(nullptr));
+    cur_game.in_game = 1;
+    cur_game.deinit_game();
+    for (size_t n = 0; n < std::size(held); ++n)
+        EXPECT_EQ(*held[n], nullptr) << "handle " << n;
+    for (int32_t i = 1; i <= base_view_actors->count; ++i)
+        EXPECT_EQ(BaseView::get_actor(i), nullptr) << i;
+    EXPECT_EQ(place_view.mode, PV_MODE_EDITOR);
+    place_view.mode = place_view.prev_mode = 0;
 }
 
 // Space steps through the player's restaurants as the top bar's list does (Shift backwards),
