@@ -224,13 +224,14 @@ TEST_F(GameStart, AScenarioStartsInItsFifteenSteps) {
     EXPECT_EQ(sandbox_sites, 0);
     EXPECT_EQ(corner_bistro, 1);
     EXPECT_EQ(city_array.get_city(1)->firm_ids.count, 4);
-    // 5: both sample places are emptied, given their scripts (Harbour Hall with its contest)
-    // and opened.
+    // 5: both sample places are emptied, given their scripts and opened; Harbour Hall's contest
+    // is the game script's to set once the first month is over.
     for (const char* name : {"Harbour Hall", "Intro"}) {
         const Place* place = city_array.get_city(1)->find_place(place_name_res.find(name));
         ASSERT_NE(place, nullptr) << name;
         EXPECT_STREQ(place->script_name, std::string(name) == "Intro" ? "INTRO.TXT" : "HALL.TXT");
         EXPECT_EQ(place->access, 1) << name;
+        EXPECT_FALSE(place->is_contest_active()) << name;
     }
     city_array.deinit();
     occupier_array.free_all();

@@ -1,11 +1,12 @@
 // The adventure panel on the whole program over the sample data: campaign one begun from the
 // title's campaign book; once the game script has opened Harbour Hall, the bottom bar's
-// adventure button lists it, a click selects it and the fly button sends the camera there. While
-// the hall holds the chapter's cooking contest its registration opens once the camera settles;
-// without a contest a double click on its row flies there on a controlled clock: one zoom at once, the hall entered
-// three seconds later with the bistro's chef standing at the hall's entry cell, where the host
-// waits seated with an arrow over her until a click greets her.
-#include "WholeGame.h"
+// adventure button lists it, a click selects it and the fly button sends the camera there. Once
+// the game script has announced the chapter's cooking contest (the first month over), its
+// registration opens once the camera settles; in the first month, without a contest, a double
+// click on its row flies there on a controlled clock: one zoom at once, the hall entered three
+// seconds later with the bistro's chef standing at the hall's entry cell, where the host waits
+// seated with an arrow over her until a click greets her.
+#include "HarbourContest.h"
 #include "city/City.h"
 #include "city/CityArray.h"
 #include "city/PlaceBuilding.h"
@@ -33,15 +34,14 @@
 namespace {
 uint32_t adventure_clock_ms = 0;
 
-class AdventureRoad : public WholeGame {
+class AdventureRoad : public HarbourContestRoad {
 protected:
     void TearDown() override {
-        Misc::time_source = nullptr;
-        WholeGame::TearDown();
+        HarbourContestRoad::TearDown();
     }
-    // Campaign one's intro left with Escape, the greeting read: Baytown's city view with the
-    // adventure panel opened by its button.
-    void open_panel_in_baytown() {
+    // Campaign one's intro left with Escape, the greeting read, the harbour's scene played out
+    // and the first lesson skipped: Baytown's city view.
+    void into_baytown() {
         start_program();
         enter_campaign_intro();
         ASSERT_EQ(sys.view_mode, VIEW_MODE_PLACE);
@@ -53,11 +53,9 @@ protected:
         for (int32_t i = 0; i < 5; ++i)
             frame();
         ASSERT_EQ(int(cur_game.scenario_id), 1);
-        tutorial_state.tutorial_number = 0; // the first tutorial's locks are not this road's
-        // The greeting waits for a click.
-        for (int32_t i = 0; i < 5 && dialog_system.get_dialog_count() > 0; ++i)
-            click_at(cur_display_mode.width / 2, cur_display_mode.height / 2);
-        tutorial_state.tutorial_number = 0;
+        past_the_first_lesson();
+    }
+    void open_panel() {
         frame();
         click(bot_menu_bar.bar_buttons[BotBar::ADVENTURE]);
         ASSERT_EQ(adventure_panel.visible, 1);
@@ -107,7 +105,11 @@ protected:
 } // namespace
 
 TEST_F(AdventureRoad, TheAdventureButtonListsTheOpenedHallAndGoesToItsContest) {
-    open_panel_in_baytown();
+    into_baytown();
+    if (HasFatalFailure()) return;
+    announce_harbour_contest();
+    if (HasFatalFailure()) return;
+    open_panel();
     const int32_t row = hall_row();
     ASSERT_GE(row, 0) << "the script opened the hall";
     ASSERT_FALSE(adventure_panel.chefs.empty()) << "the bistro's chef";
@@ -136,12 +138,13 @@ TEST_F(AdventureRoad, TheAdventureButtonListsTheOpenedHallAndGoesToItsContest) {
 }
 
 TEST_F(AdventureRoad, FlyingToAPlaceWithoutAContestEntersItWithTheChefAtItsEntry) {
-    open_panel_in_baytown();
+    into_baytown();
+    if (HasFatalFailure()) return;
+    open_panel();
     const int32_t row = hall_row();
     ASSERT_GE(row, 0) << "the script opened the hall";
     Place* place = hall();
-    // The chapter's contest over, the hall is a plain place to visit.
-    place->set_contest_name("");
+    // The first month: the hall is a plain place to visit.
     ASSERT_FALSE(place->is_contest_active());
     ASSERT_FALSE(adventure_panel.chefs.empty()) << "the bistro's chef";
     frame();

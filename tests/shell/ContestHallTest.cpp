@@ -1,5 +1,6 @@
 // The contest on the whole program over the sample data: campaign one's Harbour Hall, reached
-// from the title menu through the intro into Baytown, stages its contest once it starts: the
+// from the title menu through the intro into Baytown and holding its contest once the first
+// month is over and the game script has announced it, stages the contest once it starts: the
 // camera turns over the hall, the teams come in (clicks skip their walks), the cooking screen
 // opens, the player picks the recipe in the recipe book or with the screen's arrows and presses
 // Go, the chefs cook by their own tasks while the progress bar fills, the dishes appear at their
@@ -7,7 +8,7 @@
 // reacted to the result, ends the contest and leads back to the city.
 // A won final of the first campaign ends it: a new game, the ending scene in "Intro".
 #include "SdlClick.h"
-#include "WholeGame.h"
+#include "HarbourContest.h"
 #include "contest/CCScore.h"
 #include "contest/CCWinLos.h"
 #include "contest/CCcksIn.h"
@@ -42,7 +43,7 @@
 #include <vector>
 
 namespace {
-class ContestHall : public WholeGame {
+class ContestHall : public HarbourContestRoad {
 protected:
     // The camera manager's running move, finished at the next frame.
     static inline uint32_t last_click = 0;
@@ -162,7 +163,8 @@ protected:
 
 TEST_F(ContestHall, TheContestIsStagedInTheHall) {
     start_program();
-    into_the_first_chapter();
+    into_the_announced_contest();
+    if (HasFatalFailure()) return;
     ASSERT_EQ(sys.view_mode, VIEW_MODE_CITY);
     CookCont* c = enter_hall();
     ASSERT_NE(c, nullptr) << "Harbour Hall holds the chapter's contest and the player has a qualified chef";
@@ -263,7 +265,8 @@ TEST_F(ContestHall, TheContestIsStagedInTheHall) {
 // the title menu, and the ending scene plays in "Intro" in the interior view.
 TEST_F(ContestHall, AWonFinalEndsTheCampaign) {
     start_program();
-    into_the_first_chapter();
+    into_the_announced_contest();
+    if (HasFatalFailure()) return;
     CookCont* c = enter_hall();
     ASSERT_NE(c, nullptr);
     ASSERT_EQ(c->set_contest("FINAL.TXT"), 1);
@@ -288,7 +291,8 @@ TEST_F(ContestHall, AWonFinalEndsTheCampaign) {
 // ends and the player is back in the city.
 TEST_F(ContestHall, QuitAsksAndWithdraws) {
     start_program();
-    into_the_first_chapter();
+    into_the_announced_contest();
+    if (HasFatalFailure()) return;
     CookCont* c = enter_hall();
     ASSERT_NE(c, nullptr);
     c->start_contest();
@@ -315,7 +319,8 @@ TEST_F(ContestHall, QuitAsksAndWithdraws) {
 // player is back in the city.
 TEST_F(ContestHall, BothRoundsToTheResultWindow) {
     start_program();
-    into_the_first_chapter();
+    into_the_announced_contest();
+    if (HasFatalFailure()) return;
     CookCont* c = enter_hall();
     ASSERT_NE(c, nullptr);
     const CookContDesc* d = c->get_desc();

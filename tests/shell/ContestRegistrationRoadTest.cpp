@@ -1,10 +1,11 @@
 // The contest registration on the whole program over the sample data: from the title menu
-// through campaign one's intro into Baytown, a click on Harbour Hall's building flies the
+// through campaign one's intro into Baytown, the first month ended and the contest announced by
+// the game script, a click on Harbour Hall's building flies the
 // camera there and opens the registration over the city with the contest tutorial; Join,
 // accepted for the sample company and its chef, leads into the hall where the presentation
 // brings up the team choice, and Enter starts the contest.
 #include "SdlClick.h"
-#include "PlayerInput.h"
+#include "HarbourContest.h"
 #include "city/City.h"
 #include "city/CityArray.h"
 #include "city/PlaceBuilding.h"
@@ -22,7 +23,7 @@
 #include "view/PlaceView.h"
 
 namespace {
-class RegistrationRoad : public PlayerInput {
+class RegistrationRoad : public HarbourContestRoad {
 protected:
     static PlaceBuilding* harbour_hall() {
         const int32_t name_no = place_name_res.find("Harbour Hall");
@@ -63,7 +64,7 @@ TEST_F(RegistrationRoad, ADoubleClickOnTheHallOpensTheRegistrationOverTheCity) {
     PlaceBuilding* building = harbour_hall();
     ASSERT_NE(building, nullptr);
     Place* hall = building->get_place();
-    ASSERT_TRUE(hall->is_contest_active());
+    ASSERT_FALSE(hall->is_contest_active()) << "not in the first month";
     Actor* actor = BaseView::get_actor(building->actor_id);
     ASSERT_NE(actor, nullptr);
 
@@ -77,6 +78,8 @@ TEST_F(RegistrationRoad, ADoubleClickOnTheHallOpensTheRegistrationOverTheCity) {
     ASSERT_EQ(dialog_system.get_dialog_count(), 0);
     wait_out_harbour_scene([] { long_step(); });
     end_tutorial(1);
+    announce_harbour_contest();
+    ASSERT_TRUE(hall->is_contest_active());
 
     // The camera over the hall, then a double click on its building.
     D3DVECTOR centre{};

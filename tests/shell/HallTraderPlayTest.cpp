@@ -1,12 +1,13 @@
 // Harbour Hall's market trader on the whole program over the sample data, reached as a player
-// reaches him: the title menu's New game, campaign one's book, the intro left with Escape, the
-// greeting clicked through, the first lesson skipped from the options menu, the bottom bar's
-// adventure panel and a double click on the hall's row. While the chapter's contest is on, the
-// row opens its registration with the contest lesson, whose Forgo takes the player back over the
-// city; once the contest is over the row leads into the hall. There a click on the trader opens
-// the ingredient window on his stock; an ingredient ticked and bought goes into the inventory
-// of the player's figure and its price comes off the company's cash.
-#include "PlayerInput.h"
+// reaches him in campaign one's first month: the title menu's New game, campaign one's book, the
+// intro left with Escape, the greeting clicked through, the first lesson skipped from the options
+// menu, the bottom bar's adventure panel and a double click on the hall's row, which leads into
+// the hall (its contest is not announced before the second month). There a click on the trader
+// opens the ingredient window on his stock; an ingredient ticked and bought goes into the
+// inventory of the player's figure and its price comes off the company's cash. Once the first
+// month is over the game script announces the contest, and the row opens its registration with
+// the contest lesson, whose Forgo takes the player back over the city.
+#include "HarbourContest.h"
 #include "city/City.h"
 #include "city/CityArray.h"
 #include "city/PlaceBuilding.h"
@@ -35,10 +36,10 @@
 #include <string>
 
 namespace {
-class HallTraderPlay : public PlayerInput {
+class HallTraderPlay : public HarbourContestRoad {
 protected:
     void TearDown() override {
-        PlayerInput::TearDown();
+        HarbourContestRoad::TearDown();
         cur_game.campaign_id = cur_game.scenario_id = 0;
     }
     // Frames until the condition holds, for at most `seconds` of the program's clock.
@@ -63,75 +64,53 @@ protected:
         return nullptr;
     }
     static float cash() { return group_array.get(BIngreIn::PLAYER_GROUP)->get_cash(); }
+    // New game, campaign one's book, the intro left with Escape: Baytown, the first lesson over.
+    void into_baytown() {
+        start_program();
+        main_menu.load_textures();
+        main_menu.open();
+        input_frame();
+        if (main_menu.logo_stage) click_at(cur_display_mode.width / 2, 10);
+        click(main_menu.buttons[MainMenu::ROW_NEW]);
+        ASSERT_TRUE(select_campaign_panel.is_visible());
+        for (int32_t i = 0; i < 30 && (i < 5 || input_hold_frames > 0); ++i)
+            input_frame();
+        // The campaign starts once its intro is left: the book's click leads into the intro.
+        click(select_campaign_panel.campaign_1_button);
+        ASSERT_EQ(sys.view_mode, VIEW_MODE_PLACE) << "the campaign's intro scene";
+        // The intro scene left with Escape, which starts the campaign.
+        for (int32_t i = 0; i < 40 && sys.view_mode == VIEW_MODE_PLACE; ++i)
+            key(0x01);
+        ASSERT_EQ(sys.view_mode, VIEW_MODE_CITY);
+        ASSERT_EQ(int(cur_game.scenario_id), 1);
+        past_the_first_lesson();
+    }
+    // The adventure panel opened by its button, and Harbour Hall's place.
+    Place* open_panel_on_hall() {
+        click(bot_menu_bar.bar_buttons[BotBar::ADVENTURE]);
+        EXPECT_EQ(adventure_panel.visible, 1);
+        const int32_t row = hall_row();
+        EXPECT_GE(row, 0) << "the game script opened the hall";
+        if (row < 0) return nullptr;
+        const AdventIn::PlaceEntry& e = adventure_panel.places[size_t(row)];
+        return city_array.get_city(e.city)->get_place_building(e.place_building)->get_place();
+    }
+    void double_click_hall_row() {
+        const Button& b = adventure_panel.places[size_t(hall_row())].row;
+        double_click_at((b.x1 + b.x2) / 2, (b.y1 + b.y2) / 2);
+    }
 };
 } // namespace
 
 TEST_F(HallTraderPlay, AnIngredientBoughtFromTheTraderGoesToThePlayersFigure) {
-    start_program();
-    main_menu.load_textures();
-    main_menu.open();
-    input_frame();
-    if (main_menu.logo_stage) click_at(cur_display_mode.width / 2, 10);
-    click(main_menu.buttons[MainMenu::ROW_NEW]);
-    ASSERT_TRUE(select_campaign_panel.is_visible());
-    for (int32_t i = 0; i < 30 && (i < 5 || input_hold_frames > 0); ++i)
-        input_frame();
-    click(select_campaign_panel.campaign_1_button);
-    ASSERT_EQ(sys.view_mode, VIEW_MODE_PLACE) << "the campaign's intro scene";
-    // The intro scene left with Escape, which starts the campaign.
-    for (int32_t i = 0; i < 40 && sys.view_mode == VIEW_MODE_PLACE; ++i)
-        key(0x01);
-    ASSERT_EQ(sys.view_mode, VIEW_MODE_CITY);
-    ASSERT_EQ(int(cur_game.scenario_id), 1);
-    // The greeting's lines, a click each; then the harbour scene plays out.
-    for (int32_t i = 0; i < 12 && (dialog_system.get_dialog_count() > 0 || input_hold_frames > 0); ++i)
-        if (dialog_system.get_dialog_count() > 0)
-            click_at(cur_display_mode.width / 2, cur_display_mode.height / 2);
-        else
-            input_frame();
-    wait_out_harbour_scene([] { frame(); });
-    if (tutorial_state.tutorial_number != 0) skip_lesson_from_options();
-    ASSERT_EQ(tutorial_state.tutorial_number, 0);
+    into_baytown();
+    if (HasFatalFailure()) return;
 
-    // The hall's row while its contest is on: the camera flies there and the registration
-    // opens over the city, with the contest lesson.
-    click(bot_menu_bar.bar_buttons[BotBar::ADVENTURE]);
-    ASSERT_EQ(adventure_panel.visible, 1);
-    int32_t row = hall_row();
-    ASSERT_GE(row, 0) << "the game script opened the hall";
-    Place* hall = city_array.get_city(adventure_panel.places[size_t(row)].city)
-                      ->get_place_building(adventure_panel.places[size_t(row)].place_building)
-                      ->get_place();
-    ASSERT_TRUE(hall->is_contest_active());
-    const auto double_click_row = [&](int32_t r) {
-        const Button& b = adventure_panel.places[size_t(r)].row;
-        double_click_at((b.x1 + b.x2) / 2, (b.y1 + b.y2) / 2);
-    };
-    double_click_row(row);
-    frames_until([] { return cook_cont_reg_panel.visible != 0; }, 10);
-    ASSERT_EQ(cook_cont_reg_panel.visible, 1);
-    EXPECT_EQ(cook_cont_reg_panel.contest, hall->cook_contest);
-    EXPECT_EQ(tutorial_state.tutorial_number, 5) << "the contest lesson";
-    // Forgo, on the lesson's first box: the window goes, the lesson with it (its steps would
-    // wait for the window), and the player is back over the city.
-    input_frame();
-    const ::ScreenRect* forgo = cook_cont_reg_panel.buttons.find("CCS1Forg");
-    ASSERT_NE(forgo, nullptr);
-    click_at((forgo->x1 + forgo->x2) / 2, (forgo->y1 + forgo->y2) / 2);
-    EXPECT_EQ(cook_cont_reg_panel.visible, 0) << "Forgo took its click";
-    EXPECT_EQ(tutorial_state.tutorial_number, 0);
-    EXPECT_LT(cur_game.tutorial_id, 5) << "the next registration teaches the contest again";
-    EXPECT_EQ(sys.view_mode, VIEW_MODE_CITY);
-    EXPECT_TRUE(hall->is_contest_active()) << "forgone, the contest is still to come";
-
-    // The chapter's contest over (played or given up; its own test plays it), the hall is a
-    // plain place to visit.
-    hall->set_contest_name("");
-    click(bot_menu_bar.bar_buttons[BotBar::ADVENTURE]);
-    ASSERT_EQ(adventure_panel.visible, 1);
-    row = hall_row();
-    ASSERT_GE(row, 0);
-    double_click_row(row);
+    // The first month: the hall holds no contest yet, and its row leads into it.
+    Place* hall = open_panel_on_hall();
+    ASSERT_NE(hall, nullptr);
+    ASSERT_FALSE(hall->is_contest_active()) << "the contest is announced in the second month";
+    double_click_hall_row();
     frames_until([] { return sys.view_mode == VIEW_MODE_PLACE; }, 10);
     ASSERT_EQ(sys.view_mode, VIEW_MODE_PLACE);
     ASSERT_EQ(place_view.get_place(), hall);
@@ -195,5 +174,35 @@ TEST_F(HallTraderPlay, AnIngredientBoughtFromTheTraderGoesToThePlayersFigure) {
         input_frame();
     EXPECT_EQ(trader->inventory_count(), 0);
     EXPECT_EQ(avatar->inventory_count(), held_before + 1) << "the bought tomatoes stay with the figure";
+    EXPECT_EQ(platform_message_box_last_text(), "") << "no error shown on the way";
+}
+
+TEST_F(HallTraderPlay, OnceTheContestIsAnnouncedTheHallsRowOpensItsRegistration) {
+    into_baytown();
+    if (HasFatalFailure()) return;
+    announce_harbour_contest();
+    if (HasFatalFailure()) return;
+
+    // The camera flies to the hall and the registration opens over the city, with the contest
+    // lesson.
+    Place* hall = open_panel_on_hall();
+    ASSERT_NE(hall, nullptr);
+    ASSERT_TRUE(hall->is_contest_active());
+    double_click_hall_row();
+    frames_until([] { return cook_cont_reg_panel.visible != 0; }, 10);
+    ASSERT_EQ(cook_cont_reg_panel.visible, 1);
+    EXPECT_EQ(cook_cont_reg_panel.contest, hall->cook_contest);
+    EXPECT_EQ(tutorial_state.tutorial_number, 5) << "the contest lesson";
+    // Forgo, on the lesson's first box: the window goes, the lesson with it (its steps would
+    // wait for the window), and the player is back over the city.
+    input_frame();
+    const ::ScreenRect* forgo = cook_cont_reg_panel.buttons.find("CCS1Forg");
+    ASSERT_NE(forgo, nullptr);
+    click_at((forgo->x1 + forgo->x2) / 2, (forgo->y1 + forgo->y2) / 2);
+    EXPECT_EQ(cook_cont_reg_panel.visible, 0) << "Forgo took its click";
+    EXPECT_EQ(tutorial_state.tutorial_number, 0);
+    EXPECT_LT(cur_game.tutorial_id, 5) << "the next registration teaches the contest again";
+    EXPECT_EQ(sys.view_mode, VIEW_MODE_CITY);
+    EXPECT_TRUE(hall->is_contest_active()) << "forgone, the contest is still to come";
     EXPECT_EQ(platform_message_box_last_text(), "") << "no error shown on the way";
 }

@@ -1,10 +1,11 @@
 // A contest mini-game on the whole program over the sample data: from the title menu through
-// campaign one's intro into Baytown, into Harbour Hall, whose contest starts (the registration
+// campaign one's intro into Baytown, the contest announced when the first month ends, into
+// Harbour Hall, whose contest starts (the registration
 // that leads there is tested on its own road); the organization game opens as the cooking
 // screen's mini-game button opens it, on its help panel, and is played with the mouse: OK, then
 // the six tiles in order. The win shows its result panel and raises the cooking screen's bonus;
 // OK closes the game and counts the attempt.
-#include "WholeGame.h"
+#include "HarbourContest.h"
 #include "contest/CCMGame3.h"
 #include "contest/CCcksIn.h"
 #include "contest/CookCont.h"
@@ -17,7 +18,7 @@
 #include <cstdlib>
 
 namespace {
-class MiniGameRoad : public WholeGame {
+class MiniGameRoad : public HarbourContestRoad {
 protected:
     // The hall shown, with a chef of the player's in its team.
     static CookCont* enter_hall() {
@@ -45,7 +46,8 @@ protected:
 
 TEST_F(MiniGameRoad, TheOrganizationGameIsPlayedWithTheMouseInTheHall) {
     start_program();
-    into_the_first_chapter();
+    into_the_announced_contest();
+    if (HasFatalFailure()) return;
     ASSERT_EQ(sys.view_mode, VIEW_MODE_CITY);
     CookCont* c = enter_hall();
     ASSERT_NE(c, nullptr) << "Harbour Hall holds the chapter's contest and the player has a chef";

@@ -55,7 +55,7 @@ TEST_F(Scenarios, SampleCampaignParsesEndToEnd) {
     EXPECT_EQ(s.cities, (std::vector<std::string>{"BAYTOWN.MAP"}));
     ASSERT_EQ(s.places.size(), 2u);
     EXPECT_EQ(s.places[0].key, "Harbour Hall");
-    EXPECT_EQ(s.places[0].value, "HALL.TXT, HARBOUR.TXT");
+    EXPECT_EQ(s.places[0].value, "HALL.TXT") << "its contest comes with the second month";
     EXPECT_EQ(s.restaurants[0].key, "CORNERB");
     EXPECT_EQ(s.recipes[0].value, "TOMATO, 2, RICE, 20");
     EXPECT_EQ(s.views[0].key, "City");
