@@ -28,6 +28,9 @@ constexpr int64_t MAX_BUFFER = std::numeric_limits<int32_t>::max();
 // The most one growth step of an array read from a file may add; the steps the game's
 // arrays are made with stay far below it.
 constexpr int64_t MAX_GROW_BYTES = 1 << 20;
+// What a read may take for an array's buffer whatever its count: an array that grew in play and
+// was emptied again keeps its room, and comes back with it.
+constexpr int64_t FREE_READ_BYTES = 64 << 10;
 } // namespace
 
 DynArray::DynArray(int32_t elem_size_, int32_t grow_step_, int32_t initial_capacity)
@@ -320,17 +323,19 @@ int DynArray::read_file(File* file) {
 
     // The file's capacity and grow step only size the buffer: a damaged header must not make
     // the array take, or later grow by, gigabytes for a few elements. The capacity is held to
-    // twice what the count needs or the count plus one step (an array grown in play never holds
-    // more), the step to MAX_GROW_BYTES of elements. Within that the array comes back as it
-    // was, so that saving it again writes the same header.
+    // twice what the count needs, the count plus one step or FREE_READ_BYTES, whichever is
+    // most (an array grown in play and emptied again keeps its room), the step to
+    // MAX_GROW_BYTES of elements. Within that the array comes back as it was, so that saving it
+    // again writes the same header.
     grow_step =
         int32_t(std::min<int64_t>(f_grow, std::max<int64_t>(1, MAX_GROW_BYTES / std::max(elem_size, 1))));
     key_offset = f_key_offset;
     key_type = f_key_type;
     count = 0;
     current = 0;
-    resize_capacity(int32_t(
-        std::min<int64_t>(f_capacity, std::max<int64_t>(int64_t(f_count) + grow_step, 2 * int64_t(f_count)))));
+    const int64_t free_room = FREE_READ_BYTES / std::max(elem_size, 1);
+    resize_capacity(int32_t(std::min<int64_t>(
+        f_capacity, std::max({int64_t(f_count) + grow_step, 2 * int64_t(f_count), free_room}))));
     if (f_count > 0 && !file->file_read(data, uint32_t(bytes))) return 0;
     count = f_count;
     // The cursor as it was, where it names an element (or none of an empty array).

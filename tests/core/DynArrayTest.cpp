@@ -318,6 +318,30 @@ TEST_F(DynArrayFile, DamagedHeadersFailCleanly) {
     }
 }
 
+// An array that grew in play and was emptied keeps its room: read back, it writes the same header.
+TEST_F(DynArrayFile, AnEmptiedArrayComesBackWithItsRoom) {
+    DynArray a(8, 32, 0);
+    int32_t v[2] = {5, 6};
+    for (int i = 0; i < 40; ++i)
+        a.add(v);
+    while (a.count > 0)
+        a.remove_at(a.count);
+    ASSERT_EQ(a.capacity, 64);
+    File f;
+    f.file_create(tmp.path("arr.dat").c_str(), 1, 0);
+    a.write_file(&f);
+    f.file_close();
+    const std::vector<uint8_t> first = tmp.read("arr.dat");
+    DynArray b(8, 32, 0);
+    ASSERT_EQ(read_back(b, 0), 1);
+    EXPECT_EQ(b.capacity, 64);
+    File g;
+    g.file_create(tmp.path("again.dat").c_str(), 1, 0);
+    b.write_file(&g);
+    g.file_close();
+    EXPECT_EQ(tmp.read("again.dat"), first);
+}
+
 // A capacity or grow step of about 2 GB for a file of 0 or 1 elements: the read takes no
 // more than the count needs, and the array grows in sane steps afterwards.
 TEST_F(DynArrayFile, HeaderSizesNeverTakeMoreThanTheElementsNeed) {
@@ -329,7 +353,7 @@ TEST_F(DynArrayFile, HeaderSizesNeverTakeMoreThanTheElementsNeed) {
         DynArray a(24, 10, 0);
         ASSERT_EQ(read_back(a, 0), 1) << name;
         EXPECT_LE(a.count, 1) << name;
-        EXPECT_LE(a.capacity, std::max(a.count + a.grow_step, 2 * a.count)) << name;
+        EXPECT_LE(a.capacity, std::max({a.count + a.grow_step, 2 * a.count, (64 << 10) / 24})) << name;
         EXPECT_LE(int64_t(a.grow_step) * 24, 1 << 20) << name;
         if (a.data) {
             EXPECT_LE(mem.get_mem_size(a.data), uint32_t(a.capacity) * 24u) << name;
@@ -343,13 +367,14 @@ TEST_F(DynArrayFile, HeaderSizesNeverTakeMoreThanTheElementsNeed) {
     }
 }
 
-// The file's capacity comes back up to twice the count or the count and one step (an array
-// grown in play holds no more); a cursor past the elements comes back as the first.
+// The file's capacity comes back as it was within 64 KB of room (an array grown in play and
+// emptied keeps its room), beyond that up to twice the count or the count and one step; a
+// cursor past the elements comes back as the first.
 TEST_F(DynArrayFile, AFileCapacityIsHeldToWhatPlayCanGrowAndTheCursorToTheElements) {
     struct Case {
         int32_t capacity, grow, cursor, want_capacity, want_cursor;
-    } cases[] = {{1000, 4, 2, 7, 2}, {6, 2, 3, 6, 3}, {1000, 2, 2, 6, 2}, {4, 4, 9, 4, 1}, {4, 4, -3, 4, 1},
-                 {4, 4, 0, 4, 1}};
+    } cases[] = {{1000, 4, 2, 1000, 2}, {100000, 4, 2, 8192, 2}, {6, 2, 3, 6, 3}, {4, 4, 9, 4, 1},
+                 {4, 4, -3, 4, 1},      {4, 4, 0, 4, 1}};
     for (const Case& c : cases) {
         auto bytes = write_three(0);
         std::memcpy(bytes.data(), &c.capacity, 4);
