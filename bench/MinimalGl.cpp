@@ -4,9 +4,10 @@
 // core context, draws each frame into its own framebuffer (colour and depth-stencil), blits it
 // to the window upside down and swaps. Prints the seconds from the start of video to the first
 // presented frame, the seconds of N further frames, then the drawing thread's processor
-// seconds over them. With "sky", each frame also covers the screen with the two layers the
-// title menu's sky draws: a 32 x 32 texture, trilinear, opaque, then a 64 x 64 one, trilinear,
-// blended half over it with fog mixed in, as the least drawing that picture can take.
+// seconds over them. With "sky", each frame also covers the screen with the layer the title
+// menu's sky shows by day: a 32 x 32 texture, trilinear, opaque, as the least drawing that
+// picture can take (the sky's night layer is blended over it at no strength by day, which
+// changes no pixel).
 //
 // bench_minimal_gl replay FILE FRAMES: the same context on a 640 x 480 framebuffer; a frame
 // replays the draws FILE describes (written by the batching benchmark): one mesh's positions,
@@ -168,29 +169,20 @@ void set_uniform(GLint location, const Replay::Uniform& u) {
     }
 }
 
-// The two sky layers: one full-screen quad drawn twice with its own texture and blending.
+// The sky's layer: one full-screen quad with its texture.
 struct Sky {
-    GLuint program = 0, vao = 0, buffer = 0, textures[2] = {};
-    GLint layer = -1;
+    GLuint program = 0, vao = 0, buffer = 0, texture = 0;
 
     bool init() {
         const char* vertex = "#version 330 core\n"
                              "in vec2 at;\n"
                              "out vec2 uv;\n"
-                             "out float fog;\n"
-                             "void main() { uv = at * 0.5 + 0.5; fog = uv.y; gl_Position = vec4(at, 0.5, 1.0); }\n";
+                             "void main() { uv = at * 0.5 + 0.5; gl_Position = vec4(at, 0.5, 1.0); }\n";
         const char* pixel = "#version 330 core\n"
                             "in vec2 uv;\n"
-                            "in float fog;\n"
                             "uniform sampler2D image;\n"
-                            "uniform int layer;\n"
                             "out vec4 frag_out;\n"
-                            "void main() {\n"
-                            "    vec4 c = texture(image, uv);\n"
-                            "    if (layer == 1) { c = c * vec4(1.0, 1.0, 1.0, 0.5);"
-                            " c.rgb = mix(vec3(0.6, 0.8, 1.0), c.rgb, clamp(fog, 0.0, 1.0)); }\n"
-                            "    frag_out = c;\n"
-                            "}\n";
+                            "void main() { frag_out = texture(image, uv); }\n";
         const GLuint v = compile(GL_VERTEX_SHADER, vertex), f = compile(GL_FRAGMENT_SHADER, pixel);
         if (!v || !f) return false;
         program = glCreateProgram();
@@ -204,7 +196,6 @@ struct Sky {
         if (!linked) return false;
         glUseProgram(program);
         glUniform1i(glGetUniformLocation(program, "image"), 0);
-        layer = glGetUniformLocation(program, "layer");
         const float quad[] = {-1, -1, 1, -1, -1, 1, 1, 1};
         glGenVertexArrays(1, &vao);
         glBindVertexArray(vao);
@@ -213,37 +204,27 @@ struct Sky {
         glBufferData(GL_ARRAY_BUFFER, sizeof quad, quad, GL_STATIC_DRAW);
         glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 8, nullptr);
         glEnableVertexAttribArray(0);
-        glGenTextures(2, textures);
-        for (int t = 0; t < 2; ++t) {
-            const int edge = t == 0 ? 32 : 64;
-            std::vector<uint32_t> texels(size_t(edge) * edge);
-            for (size_t i = 0; i < texels.size(); ++i)
-                texels[i] = 0xFF000000u | uint32_t(i * 2654435761u >> 8);
-            glBindTexture(GL_TEXTURE_2D, textures[t]);
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, edge, edge, 0, GL_BGRA, GL_UNSIGNED_BYTE, texels.data());
-            glGenerateMipmap(GL_TEXTURE_2D);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        }
+        const int edge = 32;
+        std::vector<uint32_t> texels(size_t(edge) * edge);
+        for (size_t i = 0; i < texels.size(); ++i)
+            texels[i] = 0xFF000000u | uint32_t(i * 2654435761u >> 8);
+        glGenTextures(1, &texture);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, edge, edge, 0, GL_BGRA, GL_UNSIGNED_BYTE, texels.data());
+        glGenerateMipmap(GL_TEXTURE_2D);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         return true;
     }
     void draw() const {
         glUseProgram(program);
         glBindVertexArray(vao);
         glActiveTexture(GL_TEXTURE0);
-        for (int t = 0; t < 2; ++t) {
-            if (t == 1) {
-                glEnable(GL_BLEND);
-                glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-            }
-            glUniform1i(layer, t);
-            glBindTexture(GL_TEXTURE_2D, textures[t]);
-            glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-        }
-        glDisable(GL_BLEND);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
     }
     void release() {
-        glDeleteTextures(2, textures);
+        glDeleteTextures(1, &texture);
         glDeleteBuffers(1, &buffer);
         glDeleteVertexArrays(1, &vao);
         glDeleteProgram(program);

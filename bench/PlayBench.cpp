@@ -15,10 +15,10 @@
 //
 // The title menu's rate is set beside the least SDL + GL program (bench_minimal_gl) at the same
 // window size, run between our repetitions: once drawing nothing but a clear (the idle peer)
-// and once drawing the two full-screen textured layers of the title's sky. On a software
-// driver those two layers cost several times the empty frame, a floor no engine drawing that
-// picture can go under: the first row shows it, the second is the target that means
-// something there.
+// and once drawing the full-screen textured layer the title's sky shows by day. On a software
+// driver that layer costs several times the empty frame, a floor no engine drawing that
+// picture can go under: the first row is judged against that floor where the idle peer's
+// target lies under it, the second is the target that means something there.
 #include "BenchFiles.h"
 #include "BenchGame.h"
 #include "BenchOpenRestaurant.h"
@@ -124,7 +124,7 @@ bool run_minimal(bool sky, FrameTimes& t) {
     std::fclose(f);
     t.wall = wall / frames;
     t.processor = processor / frames;
-    t.faces = sky ? 4 : 0;
+    t.faces = sky ? 2 : 0;
     return ok;
 }
 
@@ -424,8 +424,8 @@ const int registered = [] {
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond);
     auto manual = [](const std::string& name) { return name + "/iterations:1/manual_time"; };
-    bench_ratio_row("title menu frame rate vs minimal GL program (idle)", manual("TitleFrame/ours"),
-                    manual("TitleFrame/minimal"), 0.9, RatioKind::RATE);
+    bench_floor_row("title menu frame rate vs minimal GL program (idle)", manual("TitleFrame/ours"),
+                    manual("TitleFrame/minimal"), 0.9, manual("TitleFrame/minimal_sky"), 0.9, RatioKind::RATE);
     bench_ratio_row("title menu frame rate vs minimal GL drawing its sky", manual("TitleFrame/ours"),
                     manual("TitleFrame/minimal_sky"), 0.9, RatioKind::RATE);
     bench_budget_row("title menu frame: our code's processor time", manual("TitleFrame/own_processor"),
