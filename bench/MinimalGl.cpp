@@ -9,6 +9,16 @@
 // picture can take (the sky's night layer is blended over it at no strength by day, which
 // changes no pixel).
 //
+// bench_minimal_gl passes FRAMES W H [PASS...]: the least frame of a post effect, the floor of
+// the post-effect benchmarks. A frame clears a W x H target (colour and depth) and draws one
+// textured square into it (the plain frame), then runs each PASS, a full-target quad into its
+// own target sampling the output of the pass before (the square's target for the first):
+// `WxH:T` reads T texels a pixel into a W x H target (0x0: W x H), `h` after it makes that target
+// half-float, `<` before it reads the square's target instead, `+` after it adds onto the
+// square's target in place of a target of its own; `=WxH` copies (a linear blit) into a W x H
+// target; `scene` draws the square again into a W x H target of its own with the frame's depth.
+// One pixel of the last target is read back. Prints the median wall seconds per frame.
+//
 // bench_minimal_gl replay FILE FRAMES: the same context on a 640 x 480 framebuffer; a frame
 // replays the draws FILE describes (written by the batching benchmark): one mesh's positions,
 // the indices of one draw, each draw's world-view matrix set before it, with the GL program
@@ -231,6 +241,200 @@ struct Sky {
     }
 };
 
+// One target of a post-effect frame: a texture with its framebuffer.
+struct PassTarget {
+    GLuint fbo = 0, texture = 0;
+    int width = 0, height = 0;
+
+    bool make(int w, int h, bool half, GLuint depth) {
+        width = w, height = h;
+        glGenTextures(1, &texture);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glTexImage2D(GL_TEXTURE_2D, 0, half ? GL_RGBA16F : GL_RGBA8, w, h, 0, GL_RGBA,
+                     half ? GL_HALF_FLOAT : GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glGenFramebuffers(1, &fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+        if (depth) glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
+        return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    }
+    void release() {
+        glDeleteFramebuffers(1, &fbo);
+        glDeleteTextures(1, &texture);
+    }
+};
+
+// A pass of a post-effect frame, as its command-line word gives it.
+struct PostPass {
+    enum Kind { SAMPLE, COPY, SCENE } kind = SAMPLE;
+    int width = 0, height = 0, taps = 1;
+    bool half = false, from_scene = false, onto_scene = false;
+    PassTarget target;
+    GLuint program = 0;
+};
+
+bool parse_pass(const char* word, PostPass& p) {
+    if (std::strcmp(word, "scene") == 0) {
+        p.kind = PostPass::SCENE;
+        return true;
+    }
+    if (*word == '=') {
+        p.kind = PostPass::COPY;
+        return std::sscanf(word + 1, "%dx%d", &p.width, &p.height) == 2;
+    }
+    if (*word == '<') p.from_scene = true, ++word;
+    int used = 0;
+    if (std::sscanf(word, "%dx%d:%d%n", &p.width, &p.height, &p.taps, &used) != 3 || p.taps < 1 || p.taps > 64)
+        return false;
+    for (const char* c = word + used; *c; ++c) {
+        if (*c == 'h')
+            p.half = true;
+        else if (*c == '+')
+            p.onto_scene = true;
+        else
+            return false;
+    }
+    return true;
+}
+
+// A program reading `taps` texels of its input around each pixel and averaging them.
+GLuint tap_program(int taps) {
+    const std::string vertex = "#version 330 core\n"
+                               "in vec2 at;\n"
+                               "out vec2 uv;\n"
+                               "void main() { uv = at * 0.5 + 0.5; gl_Position = vec4(at, 0.5, 1.0); }\n";
+    const std::string pixel = "#version 330 core\n"
+                              "in vec2 uv;\n"
+                              "uniform sampler2D image;\n"
+                              "uniform vec2 step;\n"
+                              "out vec4 frag_out;\n"
+                              "void main() {\n"
+                              "    vec4 sum = vec4(0.0);\n"
+                              "    for (int i = 0; i < " +
+                              std::to_string(taps) +
+                              "; ++i) sum += texture(image, uv + step * float(i - " + std::to_string(taps / 2) +
+                              "));\n"
+                              "    frag_out = sum / " +
+                              std::to_string(taps) + ".0;\n}\n";
+    const GLuint v = compile(GL_VERTEX_SHADER, vertex.c_str()), f = compile(GL_FRAGMENT_SHADER, pixel.c_str());
+    if (!v || !f) return 0;
+    const GLuint program = glCreateProgram();
+    glAttachShader(program, v);
+    glAttachShader(program, f);
+    glBindAttribLocation(program, 0, "at");
+    glBindFragDataLocation(program, 0, "frag_out");
+    glLinkProgram(program);
+    GLint linked = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &linked);
+    if (!linked) return 0;
+    glUseProgram(program);
+    glUniform1i(glGetUniformLocation(program, "image"), 0);
+    return program;
+}
+
+int run_passes(int frames, int width, int height, int count, char** words) {
+    if (frames <= 0 || width <= 0 || height <= 0) return 2;
+    std::vector<PostPass> passes(size_t(count > 0 ? count : 0));
+    for (int i = 0; i < count; ++i)
+        if (!parse_pass(words[i], passes[size_t(i)])) return 2;
+    SDL_Window* window =
+        SDL_CreateWindow("minimal", 0, 0, width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    if (!window) return 1;
+    SDL_GLContext context = SDL_GL_CreateContext(window);
+    if (!context) return 1;
+    GLuint depth = 0;
+    glGenRenderbuffers(1, &depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+    // The plain frame's target: the square's colour, with the frame's depth.
+    PassTarget scene;
+    if (!scene.make(width, height, false, depth)) return 1;
+    Sky square;
+    if (!square.init()) return 1;
+    for (PostPass& p : passes) {
+        if (p.kind == PostPass::SCENE) p.width = width, p.height = height;
+        if (p.width == 0 || p.height == 0) p.width = width, p.height = height;
+        if (p.onto_scene) continue;
+        if (!p.target.make(p.width, p.height, p.half, p.kind == PostPass::SCENE ? depth : 0)) return 1;
+        if (p.kind == PostPass::SAMPLE && !(p.program = tap_program(p.taps))) return 1;
+    }
+    for (PostPass& p : passes)
+        if (p.onto_scene && !(p.program = tap_program(p.taps))) return 1;
+
+    // The square covers the middle eighth of the frame's width, as the benchmark's scene shows it.
+    auto draw_square = [&] {
+        glViewport(width * 7 / 16, height / 2 - width / 16, width / 8, width / 8);
+        square.draw();
+        glViewport(0, 0, width, height);
+    };
+    auto frame = [&] {
+        glBindFramebuffer(GL_FRAMEBUFFER, scene.fbo);
+        glViewport(0, 0, width, height);
+        glEnable(GL_DEPTH_TEST);
+        glClearColor(0.16f, 0.2f, 0.24f, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        draw_square();
+        glDisable(GL_DEPTH_TEST);
+        const PassTarget* last = &scene;
+        for (PostPass& p : passes) {
+            const PassTarget* in = p.from_scene ? &scene : last;
+            PassTarget* out = p.onto_scene ? &scene : &p.target;
+            if (p.kind == PostPass::COPY) {
+                glBindFramebuffer(GL_READ_FRAMEBUFFER, in->fbo);
+                glBindFramebuffer(GL_DRAW_FRAMEBUFFER, out->fbo);
+                glBlitFramebuffer(0, 0, in->width, in->height, 0, 0, out->width, out->height, GL_COLOR_BUFFER_BIT,
+                                  GL_LINEAR);
+            } else if (p.kind == PostPass::SCENE) {
+                glBindFramebuffer(GL_FRAMEBUFFER, out->fbo);
+                glViewport(0, 0, out->width, out->height);
+                glClear(GL_COLOR_BUFFER_BIT);
+                glEnable(GL_DEPTH_TEST);
+                draw_square();
+                glDisable(GL_DEPTH_TEST);
+            } else {
+                glBindFramebuffer(GL_FRAMEBUFFER, out->fbo);
+                glViewport(0, 0, out->width, out->height);
+                if (p.onto_scene) {
+                    glEnable(GL_BLEND);
+                    glBlendFunc(GL_ONE, GL_ONE);
+                }
+                glUseProgram(p.program);
+                glUniform2f(glGetUniformLocation(p.program, "step"), 1.0f / float(in->width), 0.0f);
+                glActiveTexture(GL_TEXTURE0);
+                glBindTexture(GL_TEXTURE_2D, in->texture);
+                glBindVertexArray(square.vao);
+                glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+                glDisable(GL_BLEND);
+            }
+            last = out;
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, last->fbo);
+        uint8_t pixel[4];
+        glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+    };
+    std::vector<double> times;
+    for (int i = 0; i <= frames; ++i) { // the first frame fills the caches
+        const auto start = std::chrono::steady_clock::now();
+        frame();
+        if (i > 0) times.push_back(seconds_since(start));
+    }
+    std::sort(times.begin(), times.end());
+    std::printf("%.9f\n", times[times.size() / 2]);
+
+    for (PostPass& p : passes) {
+        if (!p.onto_scene) p.target.release();
+        glDeleteProgram(p.program);
+    }
+    square.release();
+    scene.release();
+    glDeleteRenderbuffers(1, &depth);
+    SDL_GL_DeleteContext(context);
+    SDL_DestroyWindow(window);
+    return 0;
+}
+
 int run_replay(const char* path, int frames) {
     const int width = 640, height = 480;
     Replay replay;
@@ -320,13 +524,17 @@ int run_replay(const char* path, int frames) {
 int main(int argc, char** argv) {
     const bool replay = argc > 1 && std::strcmp(argv[1], "replay") == 0;
     if (replay && argc != 4) return 2;
-    if (replay) {
+    const bool post = argc > 1 && std::strcmp(argv[1], "passes") == 0;
+    if (post && argc < 5) return 2;
+    if (replay || post) {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return 1;
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
         SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-        const int status = run_replay(argv[2], std::atoi(argv[3]));
+        const int status = post ? run_passes(std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]),
+                                             argc - 5, argv + 5)
+                                : run_replay(argv[2], std::atoi(argv[3]));
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return status;
     }
