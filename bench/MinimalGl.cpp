@@ -179,6 +179,25 @@ void set_uniform(GLint location, const Replay::Uniform& u) {
     }
 }
 
+// A linked program of a full-screen quad (its corners at "at") reading the texture "image" from
+// unit 0, in use; 0 when it does not compile or link.
+GLuint image_program(const char* vertex, const char* pixel) {
+    const GLuint v = compile(GL_VERTEX_SHADER, vertex), f = compile(GL_FRAGMENT_SHADER, pixel);
+    if (!v || !f) return 0;
+    const GLuint program = glCreateProgram();
+    glAttachShader(program, v);
+    glAttachShader(program, f);
+    glBindAttribLocation(program, 0, "at");
+    glBindFragDataLocation(program, 0, "frag_out");
+    glLinkProgram(program);
+    GLint linked = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &linked);
+    if (!linked) return 0;
+    glUseProgram(program);
+    glUniform1i(glGetUniformLocation(program, "image"), 0);
+    return program;
+}
+
 // The sky's layer: one full-screen quad with its texture.
 struct Sky {
     GLuint program = 0, vao = 0, buffer = 0, texture = 0;
@@ -193,19 +212,7 @@ struct Sky {
                             "uniform sampler2D image;\n"
                             "out vec4 frag_out;\n"
                             "void main() { frag_out = texture(image, uv); }\n";
-        const GLuint v = compile(GL_VERTEX_SHADER, vertex), f = compile(GL_FRAGMENT_SHADER, pixel);
-        if (!v || !f) return false;
-        program = glCreateProgram();
-        glAttachShader(program, v);
-        glAttachShader(program, f);
-        glBindAttribLocation(program, 0, "at");
-        glBindFragDataLocation(program, 0, "frag_out");
-        glLinkProgram(program);
-        GLint linked = 0;
-        glGetProgramiv(program, GL_LINK_STATUS, &linked);
-        if (!linked) return false;
-        glUseProgram(program);
-        glUniform1i(glGetUniformLocation(program, "image"), 0);
+        if (!(program = image_program(vertex, pixel))) return false;
         const float quad[] = {-1, -1, 1, -1, -1, 1, 1, 1};
         glGenVertexArrays(1, &vao);
         glBindVertexArray(vao);
@@ -318,20 +325,7 @@ GLuint tap_program(int taps) {
                               "));\n"
                               "    frag_out = sum / " +
                               std::to_string(taps) + ".0;\n}\n";
-    const GLuint v = compile(GL_VERTEX_SHADER, vertex.c_str()), f = compile(GL_FRAGMENT_SHADER, pixel.c_str());
-    if (!v || !f) return 0;
-    const GLuint program = glCreateProgram();
-    glAttachShader(program, v);
-    glAttachShader(program, f);
-    glBindAttribLocation(program, 0, "at");
-    glBindFragDataLocation(program, 0, "frag_out");
-    glLinkProgram(program);
-    GLint linked = 0;
-    glGetProgramiv(program, GL_LINK_STATUS, &linked);
-    if (!linked) return 0;
-    glUseProgram(program);
-    glUniform1i(glGetUniformLocation(program, "image"), 0);
-    return program;
+    return image_program(vertex.c_str(), pixel.c_str());
 }
 
 int run_passes(int frames, int width, int height, int count, char** words) {
