@@ -4,10 +4,11 @@
 // core context, draws each frame into its own framebuffer (colour and depth-stencil), blits it
 // to the window upside down and swaps. Prints the seconds from the start of video to the first
 // presented frame, the seconds of N further frames, then the drawing thread's processor
-// seconds over them. With "sky", each frame also covers the screen with the layer the title
-// menu's sky shows by day: a 32 x 32 texture, trilinear, opaque, as the least drawing that
-// picture can take (the sky's night layer is blended over it at no strength by day, which
-// changes no pixel).
+// seconds over them. With "sky", each frame also draws the layers of the title menu's
+// background: the screen covered with the layer its sky shows by day (the sky's night layer is
+// blended over it at no strength by day, which changes no pixel), then the ground that covers
+// the lower two fifths of the screen under the title's camera, each a 32 x 32 texture,
+// trilinear, opaque, as the least drawing that picture can take.
 //
 // bench_minimal_gl passes FRAMES W H [PASS...]: the least frame of a post effect, the floor of
 // the post-effect benchmarks. A frame clears a W x H target (colour and depth) and draws one
@@ -574,7 +575,12 @@ int main(int argc, char** argv) {
         glClearDepth(1.0);
         glClearStencil(0);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-        if (sky) layers.draw();
+        if (sky) {
+            layers.draw();
+            glViewport(0, 0, width, height * 2 / 5); // the ground, in the window's lower rows
+            layers.draw();
+            glViewport(0, 0, width, height);
+        }
         glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
         glBlitFramebuffer(0, 0, width, height, 0, height, width, 0, GL_COLOR_BUFFER_BIT, GL_NEAREST);
