@@ -5,7 +5,6 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
-#include <cstring>
 
 GfxBuffer::GfxBuffer(GfxDevice* device, uint32_t type, uint32_t size, uint32_t usage, uint32_t fvf,
                      uint32_t format, uint32_t pool)
@@ -49,7 +48,6 @@ GfxResult GfxBuffer::lock(uint32_t offset, uint32_t size, void** out, uint32_t f
     if (offset > desc.size || size > desc.size - offset) return GFX_ERR_INVALID_CALL;
     if ((flags & GFX_LOCK_DISCARD) && (desc.usage & GFX_USAGE_DYNAMIC)) discard = true;
     if (!(flags & GFX_LOCK_READONLY)) {
-        if (!(flags & GFX_LOCK_NOOVERWRITE) || !(desc.usage & GFX_USAGE_DYNAMIC)) no_overwrite = false;
         if (dirty_end <= dirty_begin) {
             dirty_begin = offset;
             dirty_end = offset + size;
@@ -75,22 +73,9 @@ GfxResult GfxBuffer::unlock() {
         discard = false;
     }
     if (dirty_end > dirty_begin) {
-        const GLsizeiptr n = dirty_end - dirty_begin;
-        // Appended past what queued draws read (a no-overwrite lock): written without waiting
-        // for them. A plain update would make the driver finish every draw queued so far that
-        // reads this buffer, which a software driver does by rasterising them there and then.
-        void* to = no_overwrite ? glMapBufferRange(GL_COPY_WRITE_BUFFER, dirty_begin, n,
-                                                   GL_MAP_WRITE_BIT | GL_MAP_UNSYNCHRONIZED_BIT |
-                                                       GL_MAP_INVALIDATE_RANGE_BIT)
-                                : nullptr;
-        if (to) {
-            std::memcpy(to, data.data() + dirty_begin, size_t(n));
-            glUnmapBuffer(GL_COPY_WRITE_BUFFER);
-        } else {
-            glBufferSubData(GL_COPY_WRITE_BUFFER, dirty_begin, n, data.data() + dirty_begin);
-        }
+        glBufferSubData(GL_COPY_WRITE_BUFFER, dirty_begin, dirty_end - dirty_begin,
+                        data.data() + dirty_begin);
     }
     dirty_begin = dirty_end = 0;
-    no_overwrite = true;
     return GFX_OK;
 }

@@ -34,8 +34,6 @@ private:
     std::vector<uint8_t> data;
     int lock_count = 0;
     bool discard = false;
-    // Every write lock since the last upload promised to leave what queued draws read alone.
-    bool no_overwrite = true;
     uint32_t dirty_begin = 0;
     uint32_t dirty_end = 0;
 };
