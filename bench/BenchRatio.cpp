@@ -15,7 +15,7 @@ struct Row {
     std::string label, ours, peer; // no peer for a budget
     double target;
     Kind kind;
-    std::string floor = {}; // a cost row's floor, none when empty
+    std::string floor = {}; // a ratio row's floor, none when empty
     double floor_target = 0;
 };
 
@@ -118,8 +118,9 @@ void bench_ratio_row(const std::string& label, const std::string& ours, const st
 }
 
 void bench_floor_row(const std::string& label, const std::string& ours, const std::string& peer,
-                     double target, const std::string& floor, double floor_target) {
-    rows().push_back({label, ours, peer, target, Kind::COST, floor, floor_target});
+                     double target, const std::string& floor, double floor_target, RatioKind kind) {
+    rows().push_back(
+        {label, ours, peer, target, kind == RatioKind::COST ? Kind::COST : Kind::RATE, floor, floor_target});
 }
 
 void bench_budget_row(const std::string& label, const std::string& ours, double seconds) {
@@ -216,12 +217,16 @@ int bench_ratio_main(int argc, char** argv) {
         std::string verdict = met ? "met" : "MISSED (over its target)";
         if (!met && !row.floor.empty()) {
             const double f = median(reporter.seconds.at(row.floor));
-            if (f / p > row.target) { // the target lies under the floor: judged over the floor
-                met = o / f <= row.floor_target;
+            // The floor's own ratio to the peer, and ours to the floor, as the row compares.
+            const double floor_ratio = cost ? f / p : p / f, over_floor = cost ? o / f : f / o;
+            if (cost ? floor_ratio > row.target : floor_ratio < row.target) {
+                // the target lies beyond the floor: judged against the floor
+                met = cost ? over_floor <= row.floor_target : over_floor >= row.floor_target;
                 char text[200];
-                std::snprintf(text, sizeof text, "%s: %s %s = %.2f x the peer; ours %.2f x it, <= %.2f x)",
-                              met ? "met (the target under its floor" : "MISSED (over its floor's target",
-                              row.floor.c_str(), with_unit(f).c_str(), f / p, o / f, row.floor_target);
+                std::snprintf(text, sizeof text, "%s: %s %s = %.2f x the peer; ours %.2f x it, %s %.2f x)",
+                              met ? "met (the target beyond its floor" : "MISSED (over its floor's target",
+                              row.floor.c_str(), with_unit(f).c_str(), floor_ratio, over_floor,
+                              cost ? "<=" : ">=", row.floor_target);
                 verdict = text;
             }
         }

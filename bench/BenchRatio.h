@@ -24,9 +24,12 @@ void bench_ratio_row(const std::string& label, const std::string& ours, const st
 // same run. The row is judged by its target; where the floor's own ratio to the peer misses
 // that target, the target is unreachable on this machine and the row is judged instead by
 // ours / floor against `floor_target`, printed with the floor's figure beside it. A floor
-// that meets the target (another machine, another driver) puts the row's target back.
+// that meets the target (another machine, another driver) puts the row's target back. A rate
+// row (RatioKind::RATE) compares the rates the same way: the floor's rate to the peer's, then
+// ours to the floor's, each at least its target.
 void bench_floor_row(const std::string& label, const std::string& ours, const std::string& peer,
-                     double target, const std::string& floor, double floor_target);
+                     double target, const std::string& floor, double floor_target,
+                     RatioKind kind = RatioKind::COST);
 
 // Registers a row with a fixed budget where no peer fits: the median time per iteration of
 // `ours` is at most `seconds`, counted in processor time of the benchmark's thread (its

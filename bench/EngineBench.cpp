@@ -1,12 +1,17 @@
 // The engine on the sample data against the minimal program of its shape (bench_minimal_gl):
 // start-up to the first presented frame, then 1,000 idle frames with nothing to show, back
 // to back (the frame timer's wait left out on both sides). Runs offscreen unless
-// SDL_VIDEODRIVER says otherwise.
+// SDL_VIDEODRIVER says otherwise. Both draw in a window of 800 x 600; the start-up may take at
+// most 1.1 times the minimal program's.
 #include "BenchFiles.h"
 #include "BenchRatio.h"
 #include "core/FrameRate.h"
 #include "platform/HostSystem.h"
 #include "platform/PlatformWindow.h"
+#include "platform/gfx/GfxSurface.h"
+#include "render/Sys3D.h"
+#include "render/VideoConfig.h"
+#include "shell/GameOption.h"
 #include "shell/InputDevice.h"
 #include "shell/ProgramEntry.h"
 #include "shell/Sys.h"
@@ -17,7 +22,7 @@
 #include <cstdlib>
 
 namespace {
-constexpr int FRAMES = 1000;
+constexpr int FRAMES = 1000, WIDTH = 800, HEIGHT = 600;
 using Clock = std::chrono::steady_clock;
 
 double seconds_since(Clock::time_point t) {
@@ -29,6 +34,18 @@ double seconds_since(Clock::time_point t) {
 // resource, which the game loads first of all before it enters the loop; the game's other
 // tables are no part of the engine.
 bool start_engine() {
+    // The settings of a player's earlier start, in a window of 800 x 600: it fits the offscreen
+    // driver's 1024 x 768 desktop at its own size, as the peer's does. A first start's 1024 x 768
+    // window would be shrunk to nine tenths of that desktop and every present would scale the
+    // frame, which the peer does not.
+    create_save_folder(nullptr); // the settings' folder, under the scratch XDG_DATA_HOME
+    video_config.set_defaults();
+    video_config.width = WIDTH;
+    video_config.height = HEIGHT;
+    video_config.windowed = 1;
+    game_option.init();
+    game_option.set_defaults();
+    if (!video_config.save("VCONFIG.DAT") || !game_option.save_default()) return false;
     char name[] = "morvanta";
     char* argv[] = {name, nullptr};
     if (!start_up(1, argv)) return false;
@@ -64,6 +81,12 @@ EngineRun run_engine(bool frames) {
     while (sys.frame_count == 0)
         engine_frame(); // the first drawn frame is presented
     run.startup = seconds_since(start);
+    const GfxSurfaceDesc d = sys3d.back_buffer->description();
+    if (d.width != WIDTH || d.height != HEIGHT) {
+        std::fprintf(stderr, "the engine drew at %u x %u, not %d x %d\n", d.width, d.height, WIDTH, HEIGHT);
+        sys.deinit();
+        return run;
+    }
     if (frames) {
         const auto loop = Clock::now();
         for (int i = 0; i < FRAMES; ++i)
@@ -81,7 +104,9 @@ EngineRun run_engine(bool frames) {
 EngineRun run_minimal() {
     EngineRun run;
     const std::string out = bench_folder() + "/minimal.txt";
-    if (!bench_run({MV_MINIMAL_GL, std::to_string(FRAMES)}, "", out)) return run;
+    if (!bench_run({MV_MINIMAL_GL, std::to_string(FRAMES), std::to_string(WIDTH), std::to_string(HEIGHT)}, "",
+                   out))
+        return run;
     FILE* f = std::fopen(out.c_str(), "r");
     if (!f) return run;
     run.ok = std::fscanf(f, "%lf %lf", &run.startup, &run.frames) == 2;
@@ -157,7 +182,7 @@ BENCHMARK(MinimalFrames)
 static const int rows = [] {
     bench_ratio_row("start-up to first frame vs minimal program",
                     "EngineStartup/ours/iterations:1/manual_time",
-                    "EngineStartup/minimal/iterations:1/manual_time", 1.5);
+                    "EngineStartup/minimal/iterations:1/manual_time", 1.1);
     bench_ratio_row("idle frame rate vs minimal program", "EngineFrame/ours/iterations:1/manual_time",
                     "EngineFrame/minimal/iterations:1/manual_time", 0.9, RatioKind::RATE);
     return 0;

@@ -4,9 +4,21 @@
 // core context, draws each frame into its own framebuffer (colour and depth-stencil), blits it
 // to the window upside down and swaps. Prints the seconds from the start of video to the first
 // presented frame, the seconds of N further frames, then the drawing thread's processor
-// seconds over them. With "sky", each frame also covers the screen with the two layers the
-// title menu's sky draws: a 32 x 32 texture, trilinear, opaque, then a 64 x 64 one, trilinear,
-// blended half over it with fog mixed in, as the least drawing that picture can take.
+// seconds over them. With "sky", each frame also draws the layers of the title menu's
+// background: the screen covered with the layer its sky shows by day (the sky's night layer is
+// blended over it at no strength by day, which changes no pixel), then the ground that covers
+// the lower two fifths of the screen under the title's camera, each a 32 x 32 texture,
+// trilinear, opaque, as the least drawing that picture can take.
+//
+// bench_minimal_gl passes FRAMES W H [PASS...]: the least frame of a post effect, the floor of
+// the post-effect benchmarks. A frame clears a W x H target (colour and depth) and draws one
+// textured square into it (the plain frame), then runs each PASS, a full-target quad into its
+// own target sampling the output of the pass before (the square's target for the first):
+// `WxH:T` reads T texels a pixel into a W x H target (0x0: W x H), `h` after it makes that target
+// half-float, `<` before it reads the square's target instead, `+` after it adds onto the
+// square's target in place of a target of its own; `=WxH` copies (a linear blit) into a W x H
+// target; `scene` draws the square again into a W x H target of its own with the frame's depth.
+// One pixel of the last target is read back. Prints the median wall seconds per frame.
 //
 // bench_minimal_gl replay FILE FRAMES: the same context on a 640 x 480 framebuffer; a frame
 // replays the draws FILE describes (written by the batching benchmark): one mesh's positions
@@ -201,33 +213,29 @@ void set_uniform(GLint location, const Replay::Uniform& u) {
     }
 }
 
-// The two sky layers: one full-screen quad drawn twice with its own texture and blending.
+// A linked program of a full-screen quad (its corners at "at") reading the texture "image" from
+// unit 0, in use; 0 when it does not compile or link.
+GLuint image_program(const char* vertex, const char* pixel) {
+    const GLuint program = link_program(vertex, pixel, {{"at", 0}});
+    if (program) glUniform1i(glGetUniformLocation(program, "image"), 0);
+    return program;
+}
+
+// The sky's layer: one full-screen quad with its texture.
 struct Sky {
-    GLuint program = 0, vao = 0, buffer = 0, textures[2] = {};
-    GLint layer = -1;
+    GLuint program = 0, vao = 0, buffer = 0, texture = 0;
 
     bool init() {
         const char* vertex = "#version 330 core\n"
                              "in vec2 at;\n"
                              "out vec2 uv;\n"
-                             "out float fog;\n"
-                             "void main() { uv = at * 0.5 + 0.5; fog = uv.y; gl_Position = vec4(at, 0.5, 1.0); }\n";
+                             "void main() { uv = at * 0.5 + 0.5; gl_Position = vec4(at, 0.5, 1.0); }\n";
         const char* pixel = "#version 330 core\n"
                             "in vec2 uv;\n"
-                            "in float fog;\n"
                             "uniform sampler2D image;\n"
-                            "uniform int layer;\n"
                             "out vec4 frag_out;\n"
-                            "void main() {\n"
-                            "    vec4 c = texture(image, uv);\n"
-                            "    if (layer == 1) { c = c * vec4(1.0, 1.0, 1.0, 0.5);"
-                            " c.rgb = mix(vec3(0.6, 0.8, 1.0), c.rgb, clamp(fog, 0.0, 1.0)); }\n"
-                            "    frag_out = c;\n"
-                            "}\n";
-        program = link_program(vertex, pixel, {{"at", 0}});
-        if (!program) return false;
-        glUniform1i(glGetUniformLocation(program, "image"), 0);
-        layer = glGetUniformLocation(program, "layer");
+                            "void main() { frag_out = texture(image, uv); }\n";
+        if (!(program = image_program(vertex, pixel))) return false;
         const float quad[] = {-1, -1, 1, -1, -1, 1, 1, 1};
         glGenVertexArrays(1, &vao);
         glBindVertexArray(vao);
@@ -236,37 +244,27 @@ struct Sky {
         glBufferData(GL_ARRAY_BUFFER, sizeof quad, quad, GL_STATIC_DRAW);
         glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 8, nullptr);
         glEnableVertexAttribArray(0);
-        glGenTextures(2, textures);
-        for (int t = 0; t < 2; ++t) {
-            const int edge = t == 0 ? 32 : 64;
-            std::vector<uint32_t> texels(size_t(edge) * edge);
-            for (size_t i = 0; i < texels.size(); ++i)
-                texels[i] = 0xFF000000u | uint32_t(i * 2654435761u >> 8);
-            glBindTexture(GL_TEXTURE_2D, textures[t]);
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, edge, edge, 0, GL_BGRA, GL_UNSIGNED_BYTE, texels.data());
-            glGenerateMipmap(GL_TEXTURE_2D);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        }
+        const int edge = 32;
+        std::vector<uint32_t> texels(size_t(edge) * edge);
+        for (size_t i = 0; i < texels.size(); ++i)
+            texels[i] = 0xFF000000u | uint32_t(i * 2654435761u >> 8);
+        glGenTextures(1, &texture);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, edge, edge, 0, GL_BGRA, GL_UNSIGNED_BYTE, texels.data());
+        glGenerateMipmap(GL_TEXTURE_2D);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         return true;
     }
     void draw() const {
         glUseProgram(program);
         glBindVertexArray(vao);
         glActiveTexture(GL_TEXTURE0);
-        for (int t = 0; t < 2; ++t) {
-            if (t == 1) {
-                glEnable(GL_BLEND);
-                glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-            }
-            glUniform1i(layer, t);
-            glBindTexture(GL_TEXTURE_2D, textures[t]);
-            glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-        }
-        glDisable(GL_BLEND);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
     }
     void release() {
-        glDeleteTextures(2, textures);
+        glDeleteTextures(1, &texture);
         glDeleteBuffers(1, &buffer);
         glDeleteVertexArrays(1, &vao);
         glDeleteProgram(program);
@@ -324,6 +322,187 @@ void time_frames(int frames, GLuint fbo, Draw draw) {
     }
     std::sort(times.begin(), times.end());
     std::printf("%.9f\n", times[times.size() / 2]);
+}
+
+// One target of a post-effect frame: a texture with its framebuffer.
+struct PassTarget {
+    GLuint fbo = 0, texture = 0;
+    int width = 0, height = 0;
+
+    bool make(int w, int h, bool half, GLuint depth) {
+        width = w, height = h;
+        glGenTextures(1, &texture);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glTexImage2D(GL_TEXTURE_2D, 0, half ? GL_RGBA16F : GL_RGBA8, w, h, 0, GL_RGBA,
+                     half ? GL_HALF_FLOAT : GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glGenFramebuffers(1, &fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+        if (depth) glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
+        return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    }
+    void release() {
+        glDeleteFramebuffers(1, &fbo);
+        glDeleteTextures(1, &texture);
+    }
+};
+
+// A pass of a post-effect frame, as its command-line word gives it.
+struct PostPass {
+    enum Kind { SAMPLE, COPY, SCENE } kind = SAMPLE;
+    int width = 0, height = 0, taps = 1;
+    bool half = false, from_scene = false, onto_scene = false;
+    PassTarget target;
+    GLuint program = 0;
+};
+
+bool parse_pass(const char* word, PostPass& p) {
+    if (std::strcmp(word, "scene") == 0) {
+        p.kind = PostPass::SCENE;
+        return true;
+    }
+    if (*word == '=') {
+        p.kind = PostPass::COPY;
+        return std::sscanf(word + 1, "%dx%d", &p.width, &p.height) == 2;
+    }
+    if (*word == '<') p.from_scene = true, ++word;
+    int used = 0;
+    if (std::sscanf(word, "%dx%d:%d%n", &p.width, &p.height, &p.taps, &used) != 3 || p.taps < 1 || p.taps > 64)
+        return false;
+    for (const char* c = word + used; *c; ++c) {
+        if (*c == 'h')
+            p.half = true;
+        else if (*c == '+')
+            p.onto_scene = true;
+        else
+            return false;
+    }
+    return true;
+}
+
+// A program reading `taps` texels of its input around each pixel and averaging them.
+GLuint tap_program(int taps) {
+    const std::string vertex = "#version 330 core\n"
+                               "in vec2 at;\n"
+                               "out vec2 uv;\n"
+                               "void main() { uv = at * 0.5 + 0.5; gl_Position = vec4(at, 0.5, 1.0); }\n";
+    const std::string pixel = "#version 330 core\n"
+                              "in vec2 uv;\n"
+                              "uniform sampler2D image;\n"
+                              "uniform vec2 step;\n"
+                              "out vec4 frag_out;\n"
+                              "void main() {\n"
+                              "    vec4 sum = vec4(0.0);\n"
+                              "    for (int i = 0; i < " +
+                              std::to_string(taps) +
+                              "; ++i) sum += texture(image, uv + step * float(i - " + std::to_string(taps / 2) +
+                              "));\n"
+                              "    frag_out = sum / " +
+                              std::to_string(taps) + ".0;\n}\n";
+    return image_program(vertex.c_str(), pixel.c_str());
+}
+
+int run_passes(int frames, int width, int height, int count, char** words) {
+    if (frames <= 0 || width <= 0 || height <= 0) return 2;
+    std::vector<PostPass> passes(size_t(count > 0 ? count : 0));
+    for (int i = 0; i < count; ++i)
+        if (!parse_pass(words[i], passes[size_t(i)])) return 2;
+    SDL_Window* window =
+        SDL_CreateWindow("minimal", 0, 0, width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    if (!window) return 1;
+    SDL_GLContext context = SDL_GL_CreateContext(window);
+    if (!context) return 1;
+    GLuint depth = 0;
+    glGenRenderbuffers(1, &depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+    // The plain frame's target: the square's colour, with the frame's depth.
+    PassTarget scene;
+    if (!scene.make(width, height, false, depth)) return 1;
+    Sky square;
+    if (!square.init()) return 1;
+    for (PostPass& p : passes) {
+        if (p.kind == PostPass::SCENE) p.width = width, p.height = height;
+        if (p.width == 0 || p.height == 0) p.width = width, p.height = height;
+        if (p.onto_scene) continue;
+        if (!p.target.make(p.width, p.height, p.half, p.kind == PostPass::SCENE ? depth : 0)) return 1;
+        if (p.kind == PostPass::SAMPLE && !(p.program = tap_program(p.taps))) return 1;
+    }
+    for (PostPass& p : passes)
+        if (p.onto_scene && !(p.program = tap_program(p.taps))) return 1;
+
+    // The square covers the middle eighth of the frame's width, as the benchmark's scene shows it.
+    auto draw_square = [&] {
+        glViewport(width * 7 / 16, height / 2 - width / 16, width / 8, width / 8);
+        square.draw();
+        glViewport(0, 0, width, height);
+    };
+    auto frame = [&] {
+        glBindFramebuffer(GL_FRAMEBUFFER, scene.fbo);
+        glViewport(0, 0, width, height);
+        glEnable(GL_DEPTH_TEST);
+        glClearColor(0.16f, 0.2f, 0.24f, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        draw_square();
+        glDisable(GL_DEPTH_TEST);
+        const PassTarget* last = &scene;
+        for (PostPass& p : passes) {
+            const PassTarget* in = p.from_scene ? &scene : last;
+            PassTarget* out = p.onto_scene ? &scene : &p.target;
+            if (p.kind == PostPass::COPY) {
+                glBindFramebuffer(GL_READ_FRAMEBUFFER, in->fbo);
+                glBindFramebuffer(GL_DRAW_FRAMEBUFFER, out->fbo);
+                glBlitFramebuffer(0, 0, in->width, in->height, 0, 0, out->width, out->height, GL_COLOR_BUFFER_BIT,
+                                  GL_LINEAR);
+            } else if (p.kind == PostPass::SCENE) {
+                glBindFramebuffer(GL_FRAMEBUFFER, out->fbo);
+                glViewport(0, 0, out->width, out->height);
+                glClear(GL_COLOR_BUFFER_BIT);
+                glEnable(GL_DEPTH_TEST);
+                draw_square();
+                glDisable(GL_DEPTH_TEST);
+            } else {
+                glBindFramebuffer(GL_FRAMEBUFFER, out->fbo);
+                glViewport(0, 0, out->width, out->height);
+                if (p.onto_scene) {
+                    glEnable(GL_BLEND);
+                    glBlendFunc(GL_ONE, GL_ONE);
+                }
+                glUseProgram(p.program);
+                glUniform2f(glGetUniformLocation(p.program, "step"), 1.0f / float(in->width), 0.0f);
+                glActiveTexture(GL_TEXTURE0);
+                glBindTexture(GL_TEXTURE_2D, in->texture);
+                glBindVertexArray(square.vao);
+                glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+                glDisable(GL_BLEND);
+            }
+            last = out;
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, last->fbo);
+        uint8_t pixel[4];
+        glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+    };
+    std::vector<double> times;
+    for (int i = 0; i <= frames; ++i) { // the first frame fills the caches
+        const auto start = std::chrono::steady_clock::now();
+        frame();
+        if (i > 0) times.push_back(seconds_since(start));
+    }
+    std::sort(times.begin(), times.end());
+    std::printf("%.9f\n", times[times.size() / 2]);
+
+    for (PostPass& p : passes) {
+        if (!p.onto_scene) p.target.release();
+        glDeleteProgram(p.program);
+    }
+    square.release();
+    scene.release();
+    glDeleteRenderbuffers(1, &depth);
+    SDL_GL_DeleteContext(context);
+    SDL_DestroyWindow(window);
+    return 0;
 }
 
 int run_replay(const char* path, int frames) {
@@ -523,13 +702,18 @@ int main(int argc, char** argv) {
     const bool replay = argc > 1 && std::strcmp(argv[1], "replay") == 0;
     const bool quads = argc > 1 && std::strcmp(argv[1], "quads") == 0;
     if ((replay || quads) && argc != 4) return 2;
-    if (replay || quads) {
+    const bool post = argc > 1 && std::strcmp(argv[1], "passes") == 0;
+    if (post && argc < 5) return 2;
+    if (replay || quads || post) {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return 1;
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
         SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-        const int status = quads ? run_quads(argv[2], std::atoi(argv[3])) : run_replay(argv[2], std::atoi(argv[3]));
+        const int status = post    ? run_passes(std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]),
+                                                argc - 5, argv + 5)
+                           : quads ? run_quads(argv[2], std::atoi(argv[3]))
+                                   : run_replay(argv[2], std::atoi(argv[3]));
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return status;
     }
@@ -561,7 +745,12 @@ int main(int argc, char** argv) {
         glClearDepth(1.0);
         glClearStencil(0);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-        if (sky) layers.draw();
+        if (sky) {
+            layers.draw();
+            glViewport(0, 0, width, height * 2 / 5); // the ground, in the window's lower rows
+            layers.draw();
+            glViewport(0, 0, width, height);
+        }
         glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
         glBlitFramebuffer(0, 0, width, height, 0, height, width, 0, GL_COLOR_BUFFER_BIT, GL_NEAREST);

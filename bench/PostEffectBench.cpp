@@ -3,6 +3,12 @@
 // update frame, the screen filter, the city glow). Each frame ends by reading one pixel
 // back, so the device's work is in the time. The HDR frame may cost at most three plain
 // frames, each of the others at most two.
+//
+// Beside each effect runs its floor: the least GL program (bench_minimal_gl passes) drawing the
+// same plain frame and then the same full-screen and reduced passes into targets of the same
+// sizes, each pass reading as many texels a pixel as ours. On a software driver, where every
+// pass is rasterised on the processor, those passes alone cost many plain frames: there the
+// row's target lies under its floor, and the effect is held within twice its floor instead.
 #include "BenchRatio.h"
 
 #include "mesh/Material.h"
@@ -26,9 +32,14 @@
 #include "shell/Sys.h"
 #include "ui/View2D.h"
 
+#include "BenchFiles.h"
+
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -197,10 +208,71 @@ static void CityGlowFrame(benchmark::State& state) {
 }
 BENCHMARK(CityGlowFrame)->Unit(benchmark::kMicrosecond);
 
+namespace {
+// The passes of each effect's floor, as bench_minimal_gl takes them (0x0: the frame's size).
+// HDR: the bright pass from the frame at half size, its reduction to an eighth, the two blurs,
+// the luminance chain from 243 x 243 down to 1 x 1, the adaptation and the tone mapping.
+const std::vector<std::string> HDR_PASSES = {"<512x384:4h", "128x96:16h", "128x96:9h", "128x96:9h",
+                                             "<243x243:9h", "81x81:9h",   "27x27:9h",  "9x9:9h",
+                                             "3x3:9h",      "1x1:9h",     "1x1:2h",    "<0x0:3"};
+// The view glow's update: the glowing parts drawn again into the mask, the frame and the mask
+// copied to 256 x 192, the cut-out, the two blurs, and the glow added over the frame.
+const std::vector<std::string> VIEW_GLOW_PASSES = {"scene",     "=256x192",  "=256x192", "256x192:2",
+                                                   "256x192:9", "256x192:9", "0x0:1+"};
+// The screen filter: the frame drawn into a texture, then laid over the screen through the filter.
+const std::vector<std::string> SCREEN_FILTER_PASSES = {"0x0:1"};
+// The city glow: the frame copied to 512 x 384 and 256 x 192, the bright parts, the two blurs,
+// and the glow laid over the screen.
+const std::vector<std::string> CITY_GLOW_PASSES = {"=512x384",  "=256x192",  "256x192:1",
+                                                   "256x192:9", "256x192:9", "0x0:1+"};
+
+void floor_frame(benchmark::State& state, const std::vector<std::string>& passes) {
+    if (!start(state)) return;
+    const GfxSurfaceDesc d = sys3d.back_buffer->description();
+    std::vector<std::string> argv = {MV_MINIMAL_GL, "passes", "30", std::to_string(d.width),
+                                     std::to_string(d.height)};
+    argv.insert(argv.end(), passes.begin(), passes.end());
+    const std::string out = bench_folder() + "/floor.txt";
+    for (auto _ : state) {
+        double seconds = 0;
+        FILE* f = bench_run(argv, "", out) ? std::fopen(out.c_str(), "r") : nullptr;
+        const bool read = f && std::fscanf(f, "%lf", &seconds) == 1 && seconds > 0;
+        if (f) std::fclose(f);
+        if (!read) {
+            state.SkipWithError("bench_minimal_gl passes failed");
+            break;
+        }
+        state.SetIterationTime(seconds);
+    }
+}
+} // namespace
+
+static void HdrFloor(benchmark::State& state) {
+    floor_frame(state, HDR_PASSES);
+}
+static void ViewGlowFloor(benchmark::State& state) {
+    floor_frame(state, VIEW_GLOW_PASSES);
+}
+static void ScreenFilterFloor(benchmark::State& state) {
+    floor_frame(state, SCREEN_FILTER_PASSES);
+}
+static void CityGlowFloor(benchmark::State& state) {
+    floor_frame(state, CITY_GLOW_PASSES);
+}
+BENCHMARK(HdrFloor)->Iterations(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(ViewGlowFloor)->Iterations(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(ScreenFilterFloor)->Iterations(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(CityGlowFloor)->Iterations(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
 int main(int argc, char** argv) {
-    bench_ratio_row("HDR frame (bloom, adaptation) / plain frame", "HdrFrame", "PlainFrame", 3.0);
-    bench_ratio_row("view-glow update frame / plain frame", "ViewGlowUpdateFrame", "PlainFrame", 2.0);
-    bench_ratio_row("screen-filter frame / plain frame", "ScreenFilterFrame", "PlainFrame", 2.0);
-    bench_ratio_row("city-glow frame / plain frame", "CityGlowFrame", "PlainFrame", 2.0);
+    auto floor = [](const char* name) { return std::string(name) + "/iterations:1/manual_time"; };
+    bench_floor_row("HDR frame (bloom, adaptation) / plain frame", "HdrFrame", "PlainFrame", 3.0, floor("HdrFloor"),
+                    2.0);
+    bench_floor_row("view-glow update frame / plain frame", "ViewGlowUpdateFrame", "PlainFrame", 2.0,
+                    floor("ViewGlowFloor"), 2.0);
+    bench_floor_row("screen-filter frame / plain frame", "ScreenFilterFrame", "PlainFrame", 2.0,
+                    floor("ScreenFilterFloor"), 2.0);
+    bench_floor_row("city-glow frame / plain frame", "CityGlowFrame", "PlainFrame", 2.0, floor("CityGlowFloor"),
+                    2.0);
     return bench_ratio_main(argc, argv);
 }

@@ -3,6 +3,7 @@
 // with their textures and glyph scans, the hover help and the data set "STD", read from the
 // sample game folder. Under 300 ms.
 #include "BenchRatio.h"
+#include "render/TextureManager.h"
 #include "render/VideoConfig.h"
 #include "shell/ProgramEntry.h"
 #include "shell/Sys.h"
@@ -48,6 +49,8 @@ static void LoadTextsAndFonts(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         sys.free_texts_and_fonts();
+        // The fonts' textures are read from their files, as at the start: none waits parked.
+        texture_manager.purge_delayed(0);
         state.ResumeTiming();
         sys.load_texts_and_fonts();
     }

@@ -396,6 +396,12 @@ void Scene::render_sky_plane(View3D* view, Plane* plane) {
     plane->draw(view, 1);
 }
 
+bool Scene::sky_overlay_shows() const {
+    // The night layer is blended over the sky by its tint's alpha, which the time of day sets:
+    // at 0 (by day) it changes no pixel, and is not worth a full-screen layer.
+    return sky_overlay && (!(sky_overlay->flags_a & Plane::A_TINT) || (sky_overlay->color >> 24) != 0);
+}
+
 void Scene::render_sky_billboards(View3D* view) {
     if (!draw_extra_lists || view->shadow_pass || sys3d.render_stage == 2) return;
     for (int32_t i = 0; i < billboard_count; ++i) {
@@ -422,7 +428,7 @@ void Scene::render(View3D* view) {
     };
     if (draw_extra_lists && !view->shadow_pass) {
         render_sky_plane(view, sky);
-        render_sky_plane(view, sky_overlay);
+        if (sky_overlay_shows()) render_sky_plane(view, sky_overlay);
     }
     render_sky_billboards(view);
     view->mark_user_clip_planes();

@@ -100,6 +100,8 @@ public:
     // ---- planes
     void set_sky(Plane* plane);
     void set_sky_overlay(Plane* plane);
+    // Whether the sky's overlay adds anything to the picture (a tinted layer at alpha 0 does not).
+    bool sky_overlay_shows() const;
     void set_overlay_plane(Plane* plane);
     void set_shadow_plane(Plane* plane);
     void delete_overlay_plane() { set_overlay_plane(nullptr); }

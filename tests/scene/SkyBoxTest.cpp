@@ -5,6 +5,7 @@
 #include "platform/gfx/GfxTexture.h"
 #include "render/CubeTexture.h"
 #include "render/DeviceFixture.h"
+#include "render/Texture2D.h"
 #include "render/TextureManager.h"
 #include "render/VertexFormat.h"
 #include "render/VgaBuf.h"
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <numbers>
 #include <unistd.h>
 
@@ -226,4 +228,62 @@ TEST_F(SkyDevice, SkySetUpFollowsTheDevicePath) {
     EXPECT_EQ(scene.sky, nullptr);
     SkyBox::load_sky(&scene, "");
     EXPECT_EQ(scene.sky, nullptr);
+}
+
+namespace {
+// A 1 x 1 texture of one colour (0xAARRGGBB).
+Texture* solid_texture(uint32_t argb) {
+    auto* t = static_cast<Texture2D*>(texture_manager.new_texture_2d());
+    if (t->create(1, 1, 1, 11, GFX_POOL_MANAGED) != 1) return t;
+    GfxLockedRect lr{};
+    if (t->base_texture->lock_rect(0, &lr, nullptr, 0) == GFX_OK) {
+        std::memcpy(lr.bits, &argb, 4);
+        t->base_texture->unlock_rect(0);
+    }
+    return t;
+}
+
+// A six-face box around the eye in one material of the given modes and colour.
+SkyBox* solid_box(uint32_t argb, int32_t stage_mode, int32_t blend_mode) {
+    SkyBox* box = SkyBox::new_sky_box();
+    box->init(0);
+    const int32_t m = box->add_materials(1);
+    box->materials[m].stage_mode = stage_mode;
+    box->materials[m].blend_mode = blend_mode;
+    Texture* t = solid_texture(argb);
+    box->materials[m].set_texture(0, t);
+    texture_manager.release(t);
+    for (int face = 0; face < 6; ++face)
+        box->build(1000, 0, 1 << face); // every face in the one material
+    box->set_changed(Plane::CHANGED_ALL);
+    box->group_faces_by_material(1);
+    return box;
+}
+} // namespace
+
+// The night layer is blended over the sky by its tint's alpha: at half it shows, at 0 it is not
+// drawn at all and the picture is the sky's alone.
+TEST_F(SkyDevice, NightLayerAtNoStrengthIsNotDrawnAndChangesNoPixel) {
+    scene.set_sky(solid_box(0xFFC04020, 0x10002, 2));
+    look(0, 0);
+    view.render(1);
+    const uint32_t sky_alone = pixel(100, 100) & 0xFFFFFF;
+    ASSERT_EQ(sky_alone, 0xC04020u);
+
+    SkyBox* night = solid_box(0xFF2040C0, 0x20022, 9);
+    night->flags_a |= Plane::A_TINT;
+    night->color = 0x80FFFFFF;
+    scene.set_sky_overlay(night);
+    device()->reset_counters();
+    view.render(1);
+    const uint32_t half_draws = device()->counters().draw_calls;
+    EXPECT_TRUE(scene.sky_overlay_shows());
+    EXPECT_NE(pixel(100, 100) & 0xFFFFFF, sky_alone);
+
+    night->color = 0x00FFFFFF;
+    device()->reset_counters();
+    view.render(1);
+    EXPECT_FALSE(scene.sky_overlay_shows());
+    EXPECT_EQ(pixel(100, 100) & 0xFFFFFF, sky_alone);
+    EXPECT_LT(device()->counters().draw_calls, half_draws);
 }
