@@ -165,16 +165,18 @@ struct World {
 };
 } // namespace
 
-// 6 servers, each with a list of `capacity` entries, collecting among 100 ready orders; the
-// first must take `expected` of them (at least one when 0).
-static void collect_among_100(benchmark::State& state, int32_t capacity, size_t expected) {
+// 6 servers, each with a list of `capacity()` entries, collecting among 100 ready orders; the
+// first must take `expected` of them (at least one when 0). The capacity is asked once the
+// world has loaded the staff constants it comes from.
+static void collect_among_100(benchmark::State& state, int32_t (*capacity)(), size_t expected) {
     World w;
+    const int32_t carry_capacity = capacity();
     misc.set_random_seed(11);
     for (int i = 0; i < 100; ++i)
         w.guest_with_ready_dish(i);
     for (int s = 0; s < SERVERS; ++s) {
         UnitServer* server = w.add<UnitServer>(UnitStaff::TYPE_SERVER, 20 + s, 20);
-        server->set_carry_capacity(capacity);
+        server->set_carry_capacity(carry_capacity);
         w.servers.push_back(server);
     }
     std::vector<FoodOrder*> list;
@@ -189,14 +191,14 @@ static void collect_among_100(benchmark::State& state, int32_t capacity, size_t 
 }
 
 static void CollectOrders(benchmark::State& state) {
-    collect_among_100(state, UnitServer::capacity_for_skill(50), 0);
+    collect_among_100(state, [] { return UnitServer::capacity_for_skill(50); }, 0);
 }
 BENCHMARK(CollectOrders)->Unit(benchmark::kMicrosecond);
 
 // The most a collection can cost: a list as long as the orders, so that each server checks
 // every one of the 100 ready orders and takes them all.
 static void CollectEveryOrder(benchmark::State& state) {
-    collect_among_100(state, 100, 100);
+    collect_among_100(state, [] { return int32_t(100); }, 100);
 }
 BENCHMARK(CollectEveryOrder)->Unit(benchmark::kMicrosecond);
 

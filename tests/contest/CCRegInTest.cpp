@@ -442,13 +442,13 @@ TEST_F(Registration, LeavingDuringTheContestTutorialEndsIt) {
         sys.view_mode = way.view_mode;
         w.open(place->recno);
         ASSERT_EQ(tutorial_state.tutorial_number, 5) << "the contest tutorial started";
-        EXPECT_EQ(cur_game.tutorial_id, 5);
+        EXPECT_EQ(int(cur_game.tutorial_id), 5);
         click_button(way.button);
         EXPECT_EQ(w.visible, 0);
         EXPECT_EQ(c->team.count, 0);
         EXPECT_EQ(tutorial_state.tutorial_number, 0) << "the tutorial ended with the window";
         EXPECT_EQ(tutorial_state.get_cur_box(), nullptr);
-        EXPECT_EQ(cur_game.tutorial_id, 1);
+        EXPECT_EQ(int(cur_game.tutorial_id), 1);
     }
     // Joined and gone on to the contest, the tutorial stays.
     sys.view_mode = VIEW_MODE_PLACE;
@@ -457,7 +457,7 @@ TEST_F(Registration, LeavingDuringTheContestTutorialEndsIt) {
     c->step = 4;
     w.enter_contest();
     EXPECT_EQ(tutorial_state.tutorial_number, 5);
-    EXPECT_EQ(cur_game.tutorial_id, 5);
+    EXPECT_EQ(int(cur_game.tutorial_id), 5);
     // Once recorded, a later registration starts no tutorial, and leaving it ends nothing.
     tutorial_state.tutorial_number = 2;
     c->team.clear(0);

@@ -201,7 +201,7 @@ TEST_F(HallTraderPlay, OnceTheContestIsAnnouncedTheHallsRowOpensItsRegistration)
     click_at((forgo->x1 + forgo->x2) / 2, (forgo->y1 + forgo->y2) / 2);
     EXPECT_EQ(cook_cont_reg_panel.visible, 0) << "Forgo took its click";
     EXPECT_EQ(tutorial_state.tutorial_number, 0);
-    EXPECT_LT(cur_game.tutorial_id, 5) << "the next registration teaches the contest again";
+    EXPECT_LT(int(cur_game.tutorial_id), 5) << "the next registration teaches the contest again";
     EXPECT_EQ(sys.view_mode, VIEW_MODE_CITY);
     EXPECT_TRUE(hall->is_contest_active()) << "forgone, the contest is still to come";
     EXPECT_EQ(platform_message_box_last_text(), "") << "no error shown on the way";
