@@ -407,11 +407,11 @@ void MinimalGlDraws(benchmark::State& state) {
         return;
     }
     for (auto _ : state) {
-        double seconds = 0;
-        FILE* f = nullptr;
-        if (bench_run({MV_MINIMAL_GL, "replay", replay, "200"}, "", out)) f = std::fopen(out.c_str(), "r");
-        if (!f || std::fscanf(f, "%lf", &seconds) != 1) state.SkipWithError("bench_minimal_gl failed");
-        if (f) std::fclose(f);
+        const double seconds = bench_run_seconds({MV_MINIMAL_GL, "replay", replay, "200"}, out);
+        if (seconds <= 0) {
+            state.SkipWithError("bench_minimal_gl failed");
+            break;
+        }
         state.SetIterationTime(seconds);
     }
 }

@@ -96,3 +96,11 @@ bool bench_run(const std::vector<std::string>& argv, const std::string& in, cons
     if (waitpid(pid, &status, 0) != pid) return false;
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
+
+double bench_run_seconds(const std::vector<std::string>& argv, const std::string& out) {
+    double seconds = 0;
+    FILE* f = bench_run(argv, "", out) ? std::fopen(out.c_str(), "r") : nullptr;
+    const bool read = f && std::fscanf(f, "%lf", &seconds) == 1 && seconds > 0;
+    if (f) std::fclose(f);
+    return read ? seconds : 0;
+}

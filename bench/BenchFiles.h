@@ -13,3 +13,6 @@ std::vector<uint8_t> bench_random_bytes(size_t size);
 // Runs a program (searched in PATH) with its standard input and output redirected to files
 // (empty: left alone); true when it ran and ended with status 0.
 bool bench_run(const std::vector<std::string>& argv, const std::string& in, const std::string& out);
+// Runs a peer program that prints the seconds it measured as its first word, its output in
+// `out`; those seconds, or 0 when it failed or printed none.
+double bench_run_seconds(const std::vector<std::string>& argv, const std::string& out);

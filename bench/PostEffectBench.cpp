@@ -234,11 +234,8 @@ void floor_frame(benchmark::State& state, const std::vector<std::string>& passes
     argv.insert(argv.end(), passes.begin(), passes.end());
     const std::string out = bench_folder() + "/floor.txt";
     for (auto _ : state) {
-        double seconds = 0;
-        FILE* f = bench_run(argv, "", out) ? std::fopen(out.c_str(), "r") : nullptr;
-        const bool read = f && std::fscanf(f, "%lf", &seconds) == 1 && seconds > 0;
-        if (f) std::fclose(f);
-        if (!read) {
+        const double seconds = bench_run_seconds(argv, out);
+        if (seconds <= 0) {
             state.SkipWithError("bench_minimal_gl passes failed");
             break;
         }
