@@ -259,6 +259,12 @@ TEST(Mem, SealsMatchBitwiseCrc) {
                 ASSERT_TRUE(bitwise_ok(blocks[blocks.size() - 2]));
             }
         }
+    // Taken and released in turn after the same block, then after one released out of turn.
+    for (int round = 0; round < 3; ++round) {
+        void* moment = mem.alloc(24, "t.cpp", 6);
+        ASSERT_TRUE(bitwise_ok(moment)) << round;
+        mem.del(moment, "t.cpp", 6);
+    }
     blocks.push_back(mem.alloc_zero(40, "t.cpp", 7));
     blocks[3] = mem.resize(blocks[3], 1000, "r.cpp", 8);
     for (void* p : blocks)
