@@ -51,7 +51,10 @@ TEST_F(CinematicRoad, TheGreetingIsFollowedByTheHarbourSceneAndPlayGoesOn) {
     // text in the middle and the spoken line in the bottom bar.
     steps_until([] { return cinematics_panel.background_fade.start &&
                             cinematics_panel.is_background_fade_done(Misc::get_time()); }, 400);
-    steps_until([] { return !cinematics_panel.paragraph.empty() && cinematics_panel.text_fade.start; }, 100);
+    // The caption is read once its fade-in is over: a frame drawn just after the fade began
+    // shows it barely (how many frames a step draws follows the machine's load).
+    steps_until([] { return !cinematics_panel.paragraph.empty() && cinematics_panel.text_fade.start &&
+                            cinematics_panel.text_fade.is_done(Misc::get_time()); }, 100);
     input_frame();
     ASSERT_TRUE(cinematics_panel.visible);
     EXPECT_GT(count_near(0, 0, w - 1, bar - 1, 0x000000, 4), w * bar / 2 * 9 / 10) << "the top bar";
