@@ -61,6 +61,9 @@ bool ItemTintedItem::lay_colour(Actor* actor) {
         mat.set_diffuse(argb);
         mat.set_ambient(argb);
     }
+    // Where the mesh carries its colour in its vertices, they take the colour too: a view that
+    // lights no actor (a place's hall) draws that colour, not the material's.
+    if (actor->plane) actor->plane->set_vertex_color(argb);
     coloured_actor = actor;
     return true;
 }

@@ -8,6 +8,7 @@
 #include "interior/FloorArray.h"
 #include "interior/Place.h"
 #include "item/Item.h"
+#include "item/ItemTintedItem.h"
 #include "item/ItemArray.h"
 #include "item/ItemRes.h"
 #include "item/ModelRes.h"
@@ -206,8 +207,11 @@ void BaseView::update_unit_actors(Unit* unit) {
     for (int32_t slot = 0; slot < Unit::HAND_SLOTS; ++slot) {
         if (!hands[slot]) continue;
         hands[slot]->step();
-        if (Item* held = item_array.get(unit->hand_items[slot]))
-            if (Actor* e = emitter_actor(held)) e->state = 0;
+        Item* held = item_array.get(unit->hand_items[slot]);
+        if (!held) continue;
+        if (Actor* e = emitter_actor(held)) e->state = 0;
+        // A tinted marker shows its colour in the hand as it does on the floor.
+        if (ItemTintedItem* tinted = held->as_tinted_item()) tinted->lay_colour(hands[slot]);
     }
 
     const float none[3] = {};

@@ -5,7 +5,8 @@
 // porter -> food lift -> server; without a porter the server carries it up the stairs. The
 // porter also washes the dirty dishes at the kitchen's washing places. The same bistro on one
 // storey, as campaign one's map places it: its ground-floor tables served from the kitchen's
-// counter at the top speed while the chef idles in the kitchen.
+// counter at the top speed while the chef idles in the kitchen; so are the ground-floor tables
+// of campaign two's Bay Loft.
 #include "SampleTuningKept.h"
 #include "StaffFrames.h"
 #include "item/SampleItemSet.h"
@@ -61,6 +62,7 @@ protected:
     Floor* ground = nullptr;
     Floor* upper = nullptr;
     int16_t storeys = 2; // the storeys founded, 1 to this
+    const char* layout = "CORNERB.LAY";
     int16_t kitchen = 0;
     FoodMenu* menu = nullptr;
 
@@ -84,7 +86,7 @@ protected:
         ASSERT_EQ(firm.get_floor_count(), storeys);
         firm_file_array.init();
         // The fittings in the order of a founding: the layout, the entrance door, the stairs.
-        firm.apply_layout(firm_file_array.find("CORNERB.LAY"));
+        firm.apply_layout(firm_file_array.find(layout));
         firm.place_entrance_door();
         firm.place_stairs();
         ground = firm.get_floor(1);
@@ -191,11 +193,63 @@ protected:
         guest.food_order_id = placed.id;
         return placed;
     }
+    // At the top speed a server whose way to the counter ends short of it, at a chef standing
+    // idle where he strolled to, waits a frame or two and tries again until the chef strolls on,
+    // minutes later. Wherever the chef idles in the kitchen, out of the way in at its door, the
+    // server reaches the counter's pickup spot and takes the dish to the guest.
+    void serve_wherever_the_chef_idles() {
+        // The blocks the chef strolls to: open 2 x 2 blocks inside the kitchen.
+        const int32_t room = kitchen_index();
+        std::vector<std::pair<int32_t, int32_t>> idles;
+        for (int32_t y = 0; y + 1 < ground->height; ++y)
+            for (int32_t x = 0; x + 1 < ground->width; ++x)
+                if (ground->get_room_at(x, y) == room && ground->get_room_at(x + 1, y + 1) == room &&
+                    ground->is_rect_open(x, y, x + 1, y + 1, false))
+                    idles.emplace_back(x, y);
+        // The block just inside the kitchen's door, which everyone going in crosses.
+        const Item* door = nullptr;
+        for (const ItemRef& ref : ground->items)
+            if (const Item* it = item_array.get(ref.recno); it && it->item_class == 6) door = it;
+        ASSERT_NE(door, nullptr);
+        ASSERT_EQ(door->y1, door->y2) << "a door in the kitchen's south wall";
+        const int32_t inside_x = door->x1, inside_y = door->y1 - 2;
+
+        UnitChef& chef = hire<UnitChef>(ground, room, Unit::TYPE_CHEF);
+        UnitServer& server = hire<UnitServer>(ground, 0, UnitStaff::TYPE_SERVER);
+        ItemDiningChair* seat = ground_chair();
+        ASSERT_NE(seat, nullptr);
+        seat_guest(seat);
+        sys.game_speed = 12, sys.game_step_ms = 12 * sys.elapsed_ms;
+        int32_t tried = 0;
+        for (const auto& [x, y] : idles) {
+            if (std::abs(x - inside_x) <= 1 && std::abs(y - inside_y) <= 1) continue;
+            SCOPED_TRACE("the chef idles at (" + std::to_string(x) + ", " + std::to_string(y) + ")");
+            chef.set_location(ground->recno, x, y);
+            seat->remove_tableware(UnitServer::SET_DISH, 0);
+            FoodOrder& dish = ready_for(seat);
+            bool carried = false;
+            const int frames = staff_frames::run({&chef, &server}, [&] {
+                carried |= server.order.order_id == UnitOrder::SERVE_FOOD;
+                return dish.state == FoodOrder::STATE_AT_TABLE;
+            }, 3000);
+            EXPECT_LT(frames, 3000);
+            EXPECT_TRUE(carried) << "the plate carried to the table";
+            ++tried;
+        }
+        EXPECT_GT(tried, 10);
+    }
 };
 
 class GroundStoreyService : public TwoStoreyService {
 protected:
     GroundStoreyService() { storeys = 1; }
+};
+
+// Campaign two's Bay Loft on its two storeys: the tables its guests take first stand on the
+// ground storey beside the kitchen.
+class LoftGroundStorey : public TwoStoreyService {
+protected:
+    LoftGroundStorey() { layout = "BAYLOFT.LAY"; }
 };
 } // namespace
 
@@ -265,48 +319,12 @@ TEST_F(TwoStoreyService, ThePorterWashesTheDirtyDishesAtTheSampleKitchensPlaces)
     }
 }
 
-// At the top speed a server whose way to the counter ends short of it, at a chef standing idle
-// where he strolled to, waits a frame or two and tries again until the chef strolls on, minutes
-// later. Wherever the chef idles in the kitchen, out of the way in at its door, the server
-// reaches the counter's pickup spot and takes the dish to the guest.
 TEST_F(GroundStoreyService, AtTheTopSpeedTheServerTakesTheDishWhereverTheChefIdles) {
-    // The blocks the chef strolls to: open 2 x 2 blocks inside the kitchen.
-    const int32_t room = kitchen_index();
-    std::vector<std::pair<int32_t, int32_t>> idles;
-    for (int32_t y = 0; y + 1 < ground->height; ++y)
-        for (int32_t x = 0; x + 1 < ground->width; ++x)
-            if (ground->get_room_at(x, y) == room && ground->get_room_at(x + 1, y + 1) == room &&
-                ground->is_rect_open(x, y, x + 1, y + 1, false))
-                idles.emplace_back(x, y);
-    // The block just inside the kitchen's door, which everyone going in crosses.
-    const Item* door = nullptr;
-    for (const ItemRef& ref : ground->items)
-        if (const Item* it = item_array.get(ref.recno); it && it->item_class == 6) door = it;
-    ASSERT_NE(door, nullptr);
-    ASSERT_EQ(door->y1, door->y2) << "a door in the kitchen's south wall";
-    const int32_t inside_x = door->x1, inside_y = door->y1 - 2;
+    serve_wherever_the_chef_idles();
+}
 
-    UnitChef& chef = hire<UnitChef>(ground, room, Unit::TYPE_CHEF);
-    UnitServer& server = hire<UnitServer>(ground, 0, UnitStaff::TYPE_SERVER);
-    ItemDiningChair* seat = ground_chair();
-    ASSERT_NE(seat, nullptr);
-    seat_guest(seat);
-    sys.game_speed = 12, sys.game_step_ms = 12 * sys.elapsed_ms;
-    int32_t tried = 0;
-    for (const auto& [x, y] : idles) {
-        if (std::abs(x - inside_x) <= 1 && std::abs(y - inside_y) <= 1) continue;
-        SCOPED_TRACE("the chef idles at (" + std::to_string(x) + ", " + std::to_string(y) + ")");
-        chef.set_location(ground->recno, x, y);
-        seat->remove_tableware(UnitServer::SET_DISH, 0);
-        FoodOrder& dish = ready_for(seat);
-        bool carried = false;
-        const int frames = staff_frames::run({&chef, &server}, [&] {
-            carried |= server.order.order_id == UnitOrder::SERVE_FOOD;
-            return dish.state == FoodOrder::STATE_AT_TABLE;
-        }, 3000);
-        EXPECT_LT(frames, 3000);
-        EXPECT_TRUE(carried) << "the plate carried to the table";
-        ++tried;
-    }
-    EXPECT_GT(tried, 10);
+TEST_F(LoftGroundStorey, AtTheTopSpeedTheServerTakesTheDishWhereverTheChefIdles) {
+    EXPECT_GE(ground->item_sets.count, 5) << "the ground storey's tables";
+    EXPECT_GE(upper->item_sets.count, 7) << "and the dining room upstairs";
+    serve_wherever_the_chef_idles();
 }

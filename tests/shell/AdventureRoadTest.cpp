@@ -7,6 +7,9 @@
 // seconds later with the bistro's chef standing at the hall's entry cell, where the host waits
 // seated with an arrow over her until a click greets her.
 #include "HarbourContest.h"
+#include "ScreenPixel.h"
+#include "item/ItemArray.h"
+#include "view/BaseView.h"
 #include "city/City.h"
 #include "city/CityArray.h"
 #include "city/PlaceBuilding.h"
@@ -29,6 +32,7 @@
 #include "view/CityView.h"
 #include "view/PlaceView.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -216,6 +220,27 @@ TEST_F(AdventureRoad, FlyingToAPlaceWithoutAContestEntersItWithTheChefAtItsEntry
     for (int32_t i = 0; i < 50 && !host->find_held_item(Unit::ARROW_ITEM_TYPE, arrow, hand); ++i)
         tick();
     ASSERT_TRUE(host->find_held_item(Unit::ARROW_ITEM_TYPE, arrow, hand)) << "her arrow stays while she waits";
+    // The arrow shows in its colour (green while she may be spoken to, blue while she is busy),
+    // dimmed by the hall's light, not in its model's white.
+    tick();
+    Actor* marker = BaseView::get_actor(item_array.get(arrow)->actor_id);
+    ASSERT_NE(marker, nullptr) << "the arrow is drawn";
+    D3DVECTOR mark{};
+    float mark_radius = 0;
+    marker->get_bound_sphere(&mark, &mark_radius, 1);
+    int32_t mx = 0, my = 0;
+    float mark_depth = 0;
+    ASSERT_TRUE(place_view.view3d->project(mark, &mx, &my, &mark_depth)) << "the arrow is in sight";
+    int32_t coloured = 0, white = 0;
+    for (int32_t y = std::max(0, my - 40); y <= std::min(cur_display_mode.height - 1, my + 40); ++y)
+        for (int32_t x = std::max(0, mx - 40); x <= std::min(cur_display_mode.width - 1, mx + 40); ++x) {
+            const uint32_t c = read_screen_pixel(x, y);
+            const int32_t r = (c >> 16) & 0xFF, g = (c >> 8) & 0xFF, b = c & 0xFF;
+            coloured += r <= 20 && ((g >= 60 && b <= 20) || (b >= 60 && g <= 20));
+            white += r > 120 && g > 120 && b > 120;
+        }
+    EXPECT_GT(coloured, 100) << "about the arrow at (" << mx << ", " << my << ")";
+    EXPECT_EQ(white, 0);
     D3DVECTOR chest{};
     float radius = 0;
     host->get_actor()->get_bound_sphere(&chest, &radius, 1);

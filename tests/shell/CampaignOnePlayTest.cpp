@@ -446,4 +446,12 @@ TEST_F(CampaignOnePlay, NorthbaysFirstChapterEarnsAsItsTutorialLeads) {
     if (HasFatalFailure()) return;
     finish_and_earn([this] { play_pantry_tiles(); });
     EXPECT_EQ(last_box(), "");
+    // The loft seats its guests at the ground storey's tables first, served straight from the
+    // kitchen's counter: over the two days most guests who sit down are served and pay (two in
+    // three to three in four in play; an eighth when every table stood upstairs and each dish
+    // waited for the porter between his long turns at the washing).
+    guests.print("two days");
+    EXPECT_GE(guests.seated * 2, guests.came_in) << "most guests who come in find a table";
+    EXPECT_GE(guests.served * 2, guests.seated) << "most guests who sit down are served";
+    EXPECT_GE(guests.paid * 2, guests.seated) << "and pay";
 }

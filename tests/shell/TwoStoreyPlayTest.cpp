@@ -1,9 +1,10 @@
 // The second campaign's two-storey restaurant in real play: the campaign book's second
-// campaign gives the player the Bay Loft, its kitchen on the ground storey and its dining room
-// upstairs, joined by the stairs and a food lift, with a chef, a kitchen porter and a server
-// among its first staff. The player puts the known dishes on the menu, opens it and looks at
-// the dining room upstairs; a guest seated there gets a dish that went from the kitchen through
-// the porter's hands into the lift, and from the lift through the server's to the table.
+// campaign gives the player the Bay Loft, its kitchen and a few tables on the ground storey and
+// its dining room upstairs, joined by the stairs and a food lift, with a chef, a kitchen porter
+// and a server among its first staff. The player sells the ground storey's tables (guests take
+// the lowest storey's first), puts the known dishes on the menu, opens it and looks at the
+// dining room upstairs; a guest seated there gets a dish that went from the kitchen through the
+// porter's hands into the lift, and from the lift through the server's to the table.
 #include "WholeGame.h"
 #include "firm/Firm.h"
 #include "firm/FirmArray.h"
@@ -226,6 +227,12 @@ TEST_F(TwoStoreyPlay, AGuestUpstairsIsServedThroughTheFoodLift) {
     for (int32_t kind : {2, 7, 9}) // chef, server, kitchen porter
         EXPECT_TRUE(kinds.count(kind)) << "staff kind " << kind;
 
+    // The dining kept upstairs: the ground storey's tables sold back.
+    EXPECT_GT(ground->count_items(0, 123), 0) << "tables on the ground storey";
+    for (int32_t k = ground->item_sets.count; k >= 1; --k)
+        ground->remove_item_set(k, true, true);
+    EXPECT_EQ(ground->count_items(0, 123), 0);
+    EXPECT_GT(upper->count_items(0, 123), 0);
     // The known dishes on the menu; the player opens the restaurant and views its dining room.
     FoodMenu* menu = f->get_food_menu();
     ASSERT_NE(menu, nullptr);

@@ -8,14 +8,18 @@
 #include "people/SampleTuningKept.h"
 #include "unit/OneRoomScene.h"
 
+#include "interior/Floor.h"
 #include "interior/FloorArray.h"
 #include "item/ItemArray.h"
 #include "item/ModelRes.h"
+#include "mesh/Actor.h"
 #include "scene/ActorArray.h"
 #include "shell/Sys.h"
 #include "tables/AnimationRes.h"
+#include "unit/Unit.h"
 
 #include <filesystem>
+#include <vector>
 
 class SampleRoomDraw : public SampleModelDrawFixture {
 protected:
@@ -36,6 +40,34 @@ protected:
         set_up_one_room(scene, eye, view);
         sys.game_speed = 1, sys.game_step_ms = 20;
         sys.game_time_ms = sys.frame_time_ms = 1000;
+    }
+    // A storey without rooms, w x h cells, in the floor list.
+    Floor* add_storey(int32_t w, int32_t h, const char* name) {
+        auto* storey = new Floor;
+        if (!storey->init_place_floor(w, h, nullptr, 0, nullptr, name)) {
+            delete storey;
+            return nullptr;
+        }
+        floor_array.add(storey);
+        return storey;
+    }
+    // The sample PERSON figure for a unit on the storey; false when the sample lacks it.
+    static bool dress_as_person(Unit& u, const Floor& storey) {
+        u.floor_recno = int16_t(storey.recno);
+        u.appearance.unique_model = int16_t(model_res.find("PERSON", 0));
+        const UniqueModel* person = model_res.get_unique(u.appearance.unique_model);
+        if (!person) return false;
+        u.anim_set = animation_res(model_res.get_class(person->model_class)->anim_set);
+        return u.anim_set != nullptr;
+    }
+    // The eye's picture drawn with `hidden` left out of it.
+    void render_hiding(const std::vector<Actor*>& hidden) {
+        for (Actor* a : hidden)
+            a->visible = 0;
+        sys3d.device->clear(0, nullptr, GFX_CLEAR_TARGET | GFX_CLEAR_ZBUFFER, BACK, 1.0f, 0);
+        eye.render(1);
+        for (Actor* a : hidden)
+            a->visible = 1;
     }
     void TearDown() override {
         if (base_view_actors) base_view_actors->clear();

@@ -62,9 +62,8 @@ protected:
         firm.occupier_type = OCCUPIER_FIRM;
         firm.cuisine_class = 1;
         occupier_array.append(&firm);
-        floor = new Floor;
-        ASSERT_TRUE(floor->init_place_floor(14, 14, nullptr, 0, nullptr, "served"));
-        floor_array.add(floor);
+        floor = add_storey(14, 14, "served");
+        ASSERT_NE(floor, nullptr);
         floor->occupier_recno = int16_t(occupier_array.size());
         const int32_t placed = floor->add_item(item_res.find_item("CHAIR"), 0, CHAIR_X, CHAIR_Y, 0, 1);
         ASSERT_NE(placed, 0) << "the sample chair";
@@ -78,13 +77,8 @@ protected:
         ASSERT_GE(order.recipe, 1);
 
         server.recno = 1;
-        server.floor_recno = int16_t(floor->recno);
         server.unit_type = UnitStaff::TYPE_SERVER;
-        server.appearance.unique_model = int16_t(model_res.find("PERSON", 0));
-        const UniqueModel* person = model_res.get_unique(server.appearance.unique_model);
-        ASSERT_NE(person, nullptr);
-        server.anim_set = animation_res(model_res.get_class(person->model_class)->anim_set);
-        ASSERT_NE(server.anim_set, nullptr);
+        ASSERT_TRUE(dress_as_person(server, *floor));
         // Beside the chair, facing the camera.
         server.x = float((CHAIR_X + 4) * 16 + 8), server.y = float(CHAIR_Y * 16 - 8);
         server.dir = ByteAngle(0);
@@ -122,12 +116,7 @@ protected:
         for (int32_t n : items)
             if (Item* it = item_array.get(n)) view.update_item_actor(it);
         if (with_server) view.update_unit_actors(&server);
-        for (Actor* a : hidden)
-            a->visible = 0;
-        sys3d.device->clear(0, nullptr, GFX_CLEAR_TARGET | GFX_CLEAR_ZBUFFER, BACK, 1.0f, 0);
-        eye.render(1);
-        for (Actor* a : hidden)
-            a->visible = 1;
+        render_hiding(hidden);
     }
     // The same, read back whole (0xAARRGGBB, row by row).
     std::vector<uint32_t> frame(bool with_server, const std::vector<int32_t>& items,

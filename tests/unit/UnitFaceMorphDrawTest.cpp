@@ -30,9 +30,8 @@ protected:
 
     void SetUp() override {
         SampleRoomDraw::SetUp();
-        floor = new Floor;
-        ASSERT_TRUE(floor->init_place_floor(10, 10, nullptr, 0, nullptr, "face"));
-        floor_array.add(floor);
+        floor = add_storey(10, 10, "face");
+        ASSERT_NE(floor, nullptr);
 
         guest.recno = 1;
         guest.floor_recno = int16_t(floor->recno);
