@@ -309,6 +309,9 @@ void VisitorArray::leave_walker_emitters(int32_t minute_of_day) {
         // sent home instead (each walker's records are read once a tick, not twice), unless
         // someone went home in it.
         const bool may_exceed = city->walker_ids.count > target;
+        auto may_go_home = [](const Walker* w, const Visitor* v) {
+            return walker_array.can_retire(w->id) && (!v || !v->is_member);
+        };
         std::vector<int32_t> candidates;
         bool retired = false;
         int32_t count = 0;
@@ -322,7 +325,7 @@ void VisitorArray::leave_walker_emitters(int32_t minute_of_day) {
                 continue;
             }
             ++count;
-            if (may_exceed && walker_array.can_retire(w->id) && (!v || !v->is_member)) candidates.push_back(w->id);
+            if (may_exceed && may_go_home(w, v)) candidates.push_back(w->id);
         }
         if (count < target) {
             const float interval = tuning_real("GVISITOR", "GVISINTR");
@@ -360,10 +363,8 @@ void VisitorArray::leave_walker_emitters(int32_t minute_of_day) {
             if (retired) {
                 candidates.clear();
                 for (int32_t i = 1; i <= city->walker_ids.count; ++i)
-                    if (const Walker* w = city->get_walker(i)) {
-                        const Visitor* v = get(w->visitor_id);
-                        if (walker_array.can_retire(w->id) && (!v || !v->is_member)) candidates.push_back(w->id);
-                    }
+                    if (const Walker* w = city->get_walker(i); w && may_go_home(w, get(w->visitor_id)))
+                        candidates.push_back(w->id);
             }
             while (!candidates.empty() && excess > 0) {
                 const size_t pick = size_t(misc.random(int32_t(candidates.size())));
