@@ -51,6 +51,11 @@ struct FadeScene {
         city_view.view3d = &view3d;
         city_view.view = &view3d;
         city_view.shown_city = &city;
+        // The city view shows the city's own scene (a flat one here): without it the fading
+        // finds no scene and the step measures nothing.
+        city.terrain_probed = 1;
+        city.new_terrain = 0;
+        city.flat_scene = &scene;
         sys.view_mode = VIEW_MODE_CITY;
         for (int s = 0; s < 20; ++s) {
             Sector* sector = scene.add_sector();
@@ -85,6 +90,7 @@ struct FadeScene {
         city_view.view3d = nullptr;
         city_view.view = nullptr;
         city_view.shown_city = nullptr;
+        city.flat_scene = nullptr;
         sys.view_mode = 0;
     }
 };
@@ -105,6 +111,7 @@ void BM_CameraStepWithFading(benchmark::State& state) {
         benchmark::DoNotOptimize(man.process());
     }
     state.SetLabel("target < 0.3 ms");
+    state.counters["work"] = double(man.fade_count);
 }
 BENCHMARK(BM_CameraStepWithFading)->Unit(benchmark::kMicrosecond);
 

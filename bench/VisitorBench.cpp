@@ -1,12 +1,15 @@
 // The pedestrian population's step on the sample city: VisitorArray::process with Baytown at
 // 120,000 people and 2,000 visitors at its emitters, on a pass that sends residents out and
 // generates parties (budget 0.5 ms, a quarter of the tick), and on a tick between passes
-// (budget 20 us). The counters say how many visitors, walkers and player restaurants took part.
+// (budget 20 us, beside its floor: the street's walkers and their visitors read once), the
+// streets filled to the hour's target first whatever ran before. The counters say how many
+// visitors, walkers and player restaurants took part.
 // A visitor leaving an emitter of 2,000 and coming back, beside the erase and insert of a hash
 // set of as many ids: leaving takes no search, whatever the emitter holds.
 #include "BenchRatio.h"
 
 #include "city/City.h"
+#include "city/CityRes.h"
 #include "core/Misc.h"
 #include "firm/Firm.h"
 #include "game/Game.h"
@@ -24,6 +27,8 @@
 
 #include "../tests/city/SampleWorld.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <unordered_set>
 #include <vector>
 
@@ -54,11 +59,19 @@ struct Streets {
         sys.game_step_ms = 20;
         sys.game_time_ms = 1000;
         game_time.minutes = 12 * 60;
-        // Fill the streets: passes until the walkers stop growing.
-        for (int32_t k = 0, before = -1; k < 100 && walkers() != before; ++k) {
-            before = walkers();
+        // Fill the streets to the crowd the hour asks for, as a played noon has them: a pass
+        // sends at most one party from each emitter and the restaurants' stream adds a few, and
+        // some passes add none, so it takes thousands of passes.
+        // (The first pass reads the tuning the target is reckoned from.)
+        int32_t passes = 0;
+        do {
             force_pass();
             visitor_array.process();
+        } while (++passes < 100000 && walkers() < street_target());
+        if (walkers() < street_target()) {
+            std::fprintf(stderr, "bench_visitor: the streets hold %d walkers, short of the hour's %d\n",
+                         walkers(), street_target());
+            std::exit(1);
         }
     }
     ~Streets() {
@@ -72,6 +85,11 @@ struct Streets {
         const int32_t now = int32_t(game_time.minutes);
         visitor_array.last_send_out_minute = (now + 1440 - 120) % 1440;
         visitor_array.last_generate_minute = (now + 1440 - 120) % 1440;
+    }
+    int32_t street_target() const {
+        const CityInfo* info = city_res.get(city->city_res_id);
+        return ::street_target(city->population, info ? info->percentages[0] : 0, visitor_array.pop_ratio,
+                               visitor_array.generate[hour_of_minute(int32_t(game_time.minutes))]);
     }
     int32_t walkers() const {
         int32_t n = 0;
@@ -89,6 +107,7 @@ struct Streets {
         state.counters["visitors"] = double(visitor_array.size());
         state.counters["walkers"] = double(walkers());
         state.counters["player restaurants"] = double(player_restaurants());
+        state.counters["street target"] = double(street_target());
     }
 };
 Streets& streets() {
@@ -117,6 +136,25 @@ void BM_VisitorBetweenPasses(benchmark::State& state) {
     s.count(state);
 }
 BENCHMARK(BM_VisitorBetweenPasses)->Unit(benchmark::kMicrosecond);
+
+// The least a tick between passes must do, done plainly over the same streets: the street's
+// crowd is counted against the hour's target every tick, and a scripted or special person who
+// may go is sent home at once, so every walker and its visitor are looked at. The records lie
+// where the game made them, apart in memory, and a loaded machine's caches decide what that
+// costs, whatever our code does.
+void BM_StreetCountFloor(benchmark::State& state) {
+    Streets& s = streets();
+    int32_t flagged = 0;
+    for (auto _ : state) {
+        for (int32_t i = s.city->walker_ids.count; i >= 1; --i)
+            if (const Walker* w = s.city->get_walker(i))
+                if (const Visitor* v = visitor_array.get(w->visitor_id))
+                    flagged += (v->scripted || v->special_customer_id) && w->interval > WalkerArray::RETIRE_INTERVAL;
+        benchmark::DoNotOptimize(flagged);
+    }
+    state.counters["work"] = double(s.city->walker_ids.count);
+}
+BENCHMARK(BM_StreetCountFloor)->Unit(benchmark::kMicrosecond);
 // An emitter of its own with 2,000 visitors, every one of them leaving in turn from the
 // middle of the list as its place comes round, and entering again at its end.
 constexpr int32_t EMITTER_VISITORS = 2000;
@@ -170,6 +208,7 @@ int main(int argc, char** argv) {
     bench_ratio_row("a visitor leaving an emitter of 2,000 and back, against a hash set's erase and insert",
                     "BM_EmitterVisitorLeavesAndComesBack", "BM_HashSetEraseAndInsert", 1.5);
     bench_budget_row("a visitor pass that sends out and generates", "BM_VisitorPass", 0.5e-3);
-    bench_budget_row("a visitor tick between passes", "BM_VisitorBetweenPasses", 20e-6);
+    bench_budget_floor_row("a visitor tick between passes", "BM_VisitorBetweenPasses", 20e-6, "BM_StreetCountFloor",
+                           2.0);
     return bench_ratio_main(argc, argv);
 }

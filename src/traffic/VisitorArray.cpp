@@ -301,7 +301,19 @@ void VisitorArray::leave_walker_emitters(int32_t minute_of_day) {
             pop_ratio = tuning_real("WALKER", "POPRATIO");
             pop_ratio_read = true;
         }
-        // Counting, and sending home at once the scripted and special people who may go.
+        const CityInfo* info = city_res.get(city->city_res_id);
+        const int32_t target =
+            street_target(city->population, info ? info->percentages[0] : 0, pop_ratio, generate[hour]);
+        // Counting, and sending home at once the scripted and special people who may go. A
+        // street that may be over its target gathers in the same pass the walkers who could be
+        // sent home instead (each walker's records are read once a tick, not twice), unless
+        // someone went home in it.
+        const bool may_exceed = city->walker_ids.count > target;
+        auto may_go_home = [](const Walker* w, const Visitor* v) {
+            return walker_array.can_retire(w->id) && (!v || !v->is_member);
+        };
+        std::vector<int32_t> candidates;
+        bool retired = false;
         int32_t count = 0;
         for (int32_t i = city->walker_ids.count; i >= 1; --i) {
             const Walker* w = city->get_walker(i);
@@ -309,13 +321,12 @@ void VisitorArray::leave_walker_emitters(int32_t minute_of_day) {
             const Visitor* v = get(w->visitor_id);
             if (v && (v->scripted || v->special_customer_id) && walker_array.can_retire(w->id)) {
                 walker_array.retire(w->id);
+                retired = true;
                 continue;
             }
             ++count;
+            if (may_exceed && may_go_home(w, v)) candidates.push_back(w->id);
         }
-        const CityInfo* info = city_res.get(city->city_res_id);
-        const int32_t target =
-            street_target(city->population, info ? info->percentages[0] : 0, pop_ratio, generate[hour]);
         if (count < target) {
             const float interval = tuning_real("GVISITOR", "GVISINTR");
             if (last_send_out_minute < 0) last_send_out_minute = minute_of_day;
@@ -347,12 +358,14 @@ void VisitorArray::leave_walker_emitters(int32_t minute_of_day) {
             }
         } else if (count > target) {
             int32_t excess = count - target;
-            std::vector<int32_t> candidates;
-            for (int32_t i = 1; i <= city->walker_ids.count; ++i)
-                if (const Walker* w = city->get_walker(i)) {
-                    const Visitor* v = get(w->visitor_id);
-                    if ((!v || !v->is_member) && walker_array.can_retire(w->id)) candidates.push_back(w->id);
-                }
+            // The draw below takes them in the walkers' order.
+            std::reverse(candidates.begin(), candidates.end());
+            if (retired) {
+                candidates.clear();
+                for (int32_t i = 1; i <= city->walker_ids.count; ++i)
+                    if (const Walker* w = city->get_walker(i); w && may_go_home(w, get(w->visitor_id)))
+                        candidates.push_back(w->id);
+            }
             while (!candidates.empty() && excess > 0) {
                 const size_t pick = size_t(misc.random(int32_t(candidates.size())));
                 const int32_t id = candidates[pick];

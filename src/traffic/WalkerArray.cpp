@@ -119,7 +119,9 @@ int32_t WalkerArray::spawn_at_emitter(int32_t emitter_id, int32_t visitor_id) {
 
 bool WalkerArray::can_retire(int32_t walker_id) const {
     const Walker* w = get(walker_id);
-    if (!w) return false;
+    // The cheapest test first: the street's count asks it of every walker each tick it is over
+    // its target, and a walker bound for a restaurant, or just seen, fails it here.
+    if (!w || w->interval <= RETIRE_INTERVAL) return false;
     for (int32_t slot : {w->actor_id, w->second_actor_id})
         if (const Actor* a = slot ? BaseView::get_actor(slot) : nullptr; a && a->visible_now > 0)
             return false;
@@ -128,7 +130,7 @@ bool WalkerArray::can_retire(int32_t walker_id) const {
     if (w->role == Walker::LEADER && v && v->group && v->group->count != w->members.count + 1) return false;
     // Bound for a restaurant: it is not sent home on the way.
     if (v && v->target_occupier_id && firm_of(occupier_array.get(v->target_occupier_id))) return false;
-    return w->interval > RETIRE_INTERVAL;
+    return true;
 }
 
 void WalkerArray::retire(int32_t walker_id) {

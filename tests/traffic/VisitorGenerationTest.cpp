@@ -79,3 +79,40 @@ TEST_F(Generation, ResidentsGoOutToTheTargetAndTheSurplusGoesHome) {
     EXPECT_EQ(town.walker_ids.count, 0);
     EXPECT_EQ(walker_emitter_array.get(west_emitter)->visitors.count, 30);
 }
+
+// Over the target, the surplus that may go home goes in the tick that counts it, and a walker
+// just seen stays; a scripted person who may go leaves at once, and the rest are weighed again
+// after it, with the same outcome.
+TEST_F(Generation, TheSurplusGoesHomeInTheTickThatCountsItButNotWhoWasJustSeen) {
+    visitor_array.load_hourly_tables();
+    city_res.get(1)->percentages[0] = 10;
+    for (int i = 0; i < 30; ++i)
+        resident(west_emitter);
+    for (bool one_scripted : {false, true}) {
+        SCOPED_TRACE(one_scripted ? "one scripted" : "none scripted");
+        for (int32_t m = 720; m < 1000; m += 6)
+            visitor_array.leave_walker_emitters(m);
+        // Two who walk alone: one just seen, one perhaps scripted.
+        std::vector<Walker*> alone;
+        for (int32_t i = 1; i <= town.walker_ids.count; ++i) {
+            Walker* w = town.get_walker(i);
+            w->interval = 500;
+            if (!visitor_array.get(w->visitor_id)->in_group) alone.push_back(w);
+        }
+        ASSERT_GE(alone.size(), 2u);
+        ASSERT_GT(town.walker_ids.count, 2);
+        Walker* seen = alone[0];
+        seen->interval = 100;
+        Visitor* scripted = visitor_array.get(alone[1]->visitor_id);
+        scripted->scripted = one_scripted;
+        visitor_array.leave_walker_emitters(180); // weight 0: nobody should walk
+        ASSERT_EQ(town.walker_ids.count, 1);
+        EXPECT_EQ(town.get_walker(1), seen);
+        EXPECT_EQ(scripted->walker_id, 0);
+        scripted->scripted = 0;
+        seen->interval = 500;
+        visitor_array.leave_walker_emitters(180);
+        EXPECT_EQ(town.walker_ids.count, 0);
+        EXPECT_EQ(walker_emitter_array.get(west_emitter)->visitors.count, 30);
+    }
+}
