@@ -235,6 +235,8 @@ void run(benchmark::State& state, Way way, bool back_in_pass_1 = false) {
                before.stage_state_calls + after.sampler_state_calls - before.sampler_state_calls +
                after.texture_calls - before.texture_calls);
     state.counters["transforms"] = double(after.transform_calls - before.transform_calls);
+    state.counters["lighting"] = double(after.lighting_uploads - before.lighting_uploads);
+    state.counters["links"] = double(after.program_links - before.program_links);
     state.counters["work"] = double(after.primitives - before.primitives);
 }
 
