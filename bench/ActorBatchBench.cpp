@@ -3,8 +3,9 @@
 // processor time of the drawing thread per frame; batched may cost at most a third of one by
 // one. A frame ends by reading one pixel back, so the device has done the frame's work. A third
 // row times the batched frame's draws alone: the same faces of the same materials, chair by
-// chair, with only the world matrix set between them through the device layer, the part of a
-// frame that batching keeps. The sample chair draws one material a pass; a second pair draws
+// chair, with only the world matrix set between them through the device layer but for the
+// change of material each batch of the definition's size makes, the part of a frame that
+// batching keeps. The sample chair draws one material a pass; a second pair draws
 // its back in pass 1 too, where one by one switches materials per chair. A last row times those
 // bare draws from the least GL program (bench_minimal_gl replay): where they cost about what
 // they cost there, the driver sets the floor under batching.
@@ -86,10 +87,12 @@ struct ChairRoom {
     }
     ~ChairRoom() { actors.reset(); }
 
-    // One bare draw: a material's faces of one chair, with its world matrix.
+    // One bare draw: a material's faces of one chair, with its world matrix. The first chair of
+    // a batch sets the material's states through its own mesh, as the batched frame does.
     struct BareDraw {
         int32_t chair;
         uint32_t first_index, faces, low, vertices;
+        int32_t pass = 1, material = -1; // material: the one whose states this draw sets, or -1
     };
     std::vector<BareDraw> bare;
 
@@ -116,8 +119,11 @@ struct ChairRoom {
     }
 
     // The bare draws of the batched frame: pass by pass, the materials that pass drew (found by
-    // the draws and faces it made per chair), chair by chair. False when the frame cannot be
-    // matched to the chair's materials.
+    // the draws and faces it made per chair), batch by batch of the definition's batch size and
+    // within a batch material by material, chair by chair, as the batched frame orders them. The
+    // first chair of each batch and material sets that material's states: a batch holds no more
+    // chairs than its size, so the frame must change between its materials once a batch, which
+    // no batching removes. False when the frame cannot be matched to the chair's materials.
     bool find_bare_draws() {
         const Plane* mesh = chair.get_mesh();
         const int32_t materials = mesh ? mesh->material_count : 0;
@@ -150,24 +156,32 @@ struct ChairRoom {
                 if (runs && n == faces / CHAIRS && count == draws / CHAIRS) found = set;
             }
             if (found < 0) return false;
-            for (int32_t m = 0; m < materials; ++m) {
-                BareDraw d{};
-                if (!(found & (1 << m)) || !material_run(m, &d)) continue;
-                for (int i = 0; i < CHAIRS; ++i) {
-                    d.chair = i;
-                    bare.push_back(d);
+            for (int first = 0; first < CHAIRS; first += ActorDef::BATCH_SIZE)
+                for (int32_t m = 0; m < materials; ++m) {
+                    BareDraw d{};
+                    if (!(found & (1 << m)) || !material_run(m, &d)) continue;
+                    d.pass = pass;
+                    for (int i = first; i < std::min(CHAIRS, first + ActorDef::BATCH_SIZE); ++i) {
+                        d.chair = i;
+                        d.material = i == first ? m : -1;
+                        bare.push_back(d);
+                    }
                 }
-            }
         }
         return true;
     }
 
-    // The floor of a frame: the batched frame's draws from the buffers and states of the first
-    // chair's draw, with only the world matrix set before each.
+    // The floor of a frame: the batched frame's draws, each batch's first chair of a material
+    // drawn through its mesh with the material's states, the rest with only the world matrix
+    // set before each.
     void draws_only() {
         sys3d.device->begin_scene();
-        actors[0].draw(&view, 1); // binds the buffers and sets the states
+        actors[0].draw(&view, 1); // binds the buffers
         for (const BareDraw& d : bare) {
+            if (d.material >= 0) {
+                actors[d.chair].plane->draw_material(&view, d.pass, d.material, nullptr, 1);
+                continue;
+            }
             D3DMATRIX m;
             actors[d.chair].get_world_matrix(&m);
             const GfxMatrix world = gfx(m);
@@ -235,6 +249,8 @@ void run(benchmark::State& state, Way way, bool back_in_pass_1 = false) {
                before.stage_state_calls + after.sampler_state_calls - before.sampler_state_calls +
                after.texture_calls - before.texture_calls);
     state.counters["transforms"] = double(after.transform_calls - before.transform_calls);
+    state.counters["lighting"] = double(after.lighting_uploads - before.lighting_uploads);
+    state.counters["links"] = double(after.program_links - before.program_links);
     state.counters["work"] = double(after.primitives - before.primitives);
 }
 

@@ -19,9 +19,10 @@
 // own target sampling the output of the pass before (the square's target for the first):
 // `WxH:T` reads T texels a pixel into a W x H target (0x0: W x H), `h` after it makes that target
 // half-float, `<` before it reads the square's target instead, `+` after it adds onto the
-// square's target in place of a target of its own; `=WxH` copies (a linear blit) into a W x H
-// target; `scene` draws the square again into a W x H target of its own with the frame's depth.
-// One pixel of the last target is read back. Prints the median wall seconds per frame.
+// square's target in place of a target of its own (the pass after it reads what it read);
+// `=WxH` copies (a linear blit) into a W x H target; `scene` draws the square again into a
+// W x H target of its own with the frame's depth. One pixel of the last target written is read
+// back. Prints the median wall seconds per frame.
 //
 // bench_minimal_gl replay FILE FRAMES: the same context on a 640 x 480 framebuffer; a frame
 // replays the draws FILE describes (written by the batching benchmark): one mesh's positions
@@ -507,7 +508,9 @@ int run_passes(int frames, int width, int height, int count, char** words) {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
         draw_square();
         glDisable(GL_DEPTH_TEST);
-        const PassTarget* last = &scene;
+        // A pass reads what the pass before it wrote, but a pass adding onto the square's target
+        // leaves the next pass reading what it read; one pixel of the last target written is read.
+        const PassTarget *last = &scene, *written = &scene;
         for (PostPass& p : passes) {
             const PassTarget* in = p.from_scene ? &scene : last;
             PassTarget* out = p.onto_scene ? &scene : &p.target;
@@ -538,9 +541,10 @@ int run_passes(int frames, int width, int height, int count, char** words) {
                 glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
                 glDisable(GL_BLEND);
             }
-            last = out;
+            if (!p.onto_scene) last = out;
+            written = out;
         }
-        glBindFramebuffer(GL_FRAMEBUFFER, last->fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, written->fbo);
         uint8_t pixel[4];
         glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
     };

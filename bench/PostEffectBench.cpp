@@ -216,9 +216,11 @@ const std::vector<std::string> HDR_PASSES = {"<512x384:4h", "128x96:16h", "128x9
                                              "<243x243:9h", "81x81:9h",   "27x27:9h",  "9x9:9h",
                                              "3x3:9h",      "1x1:9h",     "1x1:2h",    "<0x0:3"};
 // The view glow's update: the glowing parts drawn again into the mask, the frame and the mask
-// copied to 256 x 192, the cut-out, the two blurs, and the glow added over the frame.
+// copied to 256 x 192, the cut-out, the two blurs, and the glow added over the frame twice: the
+// glow's screen quad covers the screen twice, adding its glow each time, and that doubled
+// addition is the glow's look (one cover would add half).
 const std::vector<std::string> VIEW_GLOW_PASSES = {"scene",     "=256x192",  "=256x192", "256x192:2",
-                                                   "256x192:9", "256x192:9", "0x0:1+"};
+                                                   "256x192:9", "256x192:9", "0x0:1+",   "0x0:1+"};
 // The screen filter: the frame drawn into a texture, then laid over the screen through the filter.
 const std::vector<std::string> SCREEN_FILTER_PASSES = {"0x0:1"};
 // The city glow: the frame copied to 512 x 384 and 256 x 192, the bright parts, the two blurs,

@@ -39,6 +39,10 @@ void ScreenFilter::create(int32_t w, int32_t h) {
     // The copy fills the top h rows of the square texture; V = h / w samples exactly those.
     quad->create(w, h, (float)h / (float)w, 1);
     quad->materials[0] = QuadMaterial{1, 3, 0x10022, 1, 2, {texture, texture, texture, texture}};
+    // Each pixel is drawn from its own texel of the frame's copy, opaque (or, where its alpha is
+    // less, blended over the very pixel it was copied from): a second cover of the screen would
+    // write the same pixels again.
+    quad->cover_once = 1;
     created = 1;
 }
 

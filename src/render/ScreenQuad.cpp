@@ -46,7 +46,7 @@ void ScreenQuad::draw(uint32_t extra_flags) const {
             sys3d.bind_texture(s, m.textures[s] ? m.textures[s]->base_texture : nullptr);
         // One material draws all four triangles; each of two draws its own pair.
         if (material_count == 1)
-            sys3d.draw_indexed_primitive(4, 0, 4);
+            sys3d.draw_indexed_primitive(4, 0, cover_once ? 2 : 4);
         else
             sys3d.draw_indexed_primitive(4, 6 * i, 2);
     }

@@ -29,6 +29,9 @@ public:
     uint16_t triangles[4][3] = {};
     QuadMaterial materials[MAX_MATERIALS] = {};
     int32_t material_count = 0;
+    // With one material, its rectangle drawn once: for a pass that overwrites its target, where
+    // the second cover would write the same pixels again.
+    uint8_t cover_once = 0;
     // The quad's colour factor, handed to the stages as the texture factor when on.
     uint8_t colour_factor_on = 0;
     uint32_t colour_factor = 0; // 0xAARRGGBB

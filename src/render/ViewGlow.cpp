@@ -240,11 +240,16 @@ void ViewGlow::render(View3D* view3d, int32_t argument) {
             d->stretch_rect(sw.surface_of(mask), nullptr, sw.surface_of(tex1), &small, GFX_TEXF_LINEAR);
             small_quad->colour_factor_on = 1;
             small_quad->colour_factor = 0;
+            small_quad->cover_once = 0;
             set_quad(small_quad, 57, 44, tex1, tex5);
             d->set_render_target(0, sw.surface_of(tex2));
             view->add_quad(small_quad);
             if (view->can_render()) view->render();
-            // The two blur passes.
+            // The two blur passes. Each overwrites the 256 x 192 its quad covers without
+            // blending, so the target needs no clear and the quad no second cover; the rows
+            // below keep the black they were made with, as nothing draws there.
+            small_quad->cover_once = 1;
+            view->set_clear(0, view->clear_colour);
             set_glow_pass(4);
             set_quad(small_quad, 58, 45, tex2);
             d->set_render_target(0, sw.surface_of(tex3));

@@ -70,6 +70,22 @@ protected:
         dev->set_texture_stage_state(0, GFX_TSS_ALPHAOP, GFX_TOP_SELECTARG1);
         dev->set_texture_stage_state(0, GFX_TSS_ALPHAARG1, GFX_TA_DIFFUSE);
     }
+    // A cleared target, a perspective camera and one directional light of the colour shining
+    // away from the eye; faces take their colour from the material.
+    void one_directional_light(GfxColorValue colour) {
+        dev->clear(0, nullptr, GFX_CLEAR_TARGET | GFX_CLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+        dev->set_render_state(GFX_RS_CULLMODE, GFX_CULL_NONE);
+        dev->set_render_state(GFX_RS_DIFFUSEMATERIALSOURCE, GFX_MCS_MATERIAL);
+        plain_colour_stage();
+        GfxMatrix proj = perspective(1.5707964f, 1.0f, 1.0f, 100.0f);
+        dev->set_transform(GFX_TS_PROJECTION, &proj);
+        GfxLight l = {};
+        l.type = GFX_LIGHT_DIRECTIONAL;
+        l.diffuse = colour;
+        l.direction = {0, 0, 1};
+        dev->set_light(0, &l);
+        dev->light_enable(0, 1);
+    }
 };
 
 TEST_F(GfxDeviceTest, ClearWritesColourWordsIntoTheBackBuffer) {
@@ -230,21 +246,10 @@ TEST_F(GfxDeviceTest, TransformedGeometryUsesRowVectorsAndDepthFromZeroToOne) {
 }
 
 TEST_F(GfxDeviceTest, DirectionalLightShadesByTheNormal) {
-    dev->clear(0, nullptr, GFX_CLEAR_TARGET | GFX_CLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
-    dev->set_render_state(GFX_RS_CULLMODE, GFX_CULL_NONE);
-    dev->set_render_state(GFX_RS_DIFFUSEMATERIALSOURCE, GFX_MCS_MATERIAL);
-    plain_colour_stage();
-    GfxMatrix proj = perspective(1.5707964f, 1.0f, 1.0f, 100.0f);
-    dev->set_transform(GFX_TS_PROJECTION, &proj);
+    one_directional_light({1, 0.5f, 0, 1}); // onto faces whose normal points back
     GfxMaterial mat = {};
     mat.diffuse = {1, 1, 1, 1};
     dev->set_material(&mat);
-    GfxLight l = {};
-    l.type = GFX_LIGHT_DIRECTIONAL;
-    l.diffuse = {1, 0.5f, 0, 1};
-    l.direction = {0, 0, 1}; // shining away from the eye, onto faces whose normal points back
-    dev->set_light(0, &l);
-    dev->light_enable(0, 1);
     MeshVertex lit[4] = {
         {-1, 1, 2, 0, 0, -1, 0}, {1, 1, 2, 0, 0, -1, 0}, {-1, -1, 2, 0, 0, -1, 0}, {1, -1, 2, 0, 0, -1, 0}};
     dev->set_fvf(MESH_FVF);
@@ -258,6 +263,32 @@ TEST_F(GfxDeviceTest, DirectionalLightShadesByTheNormal) {
         v.nz = 1;
     dev->draw_primitive_up(GFX_PT_TRIANGLESTRIP, 2, lit, sizeof(MeshVertex));
     EXPECT_EQ(w.pixel(16, 16) & 0xFFFFFF, 0u);
+}
+
+// A batch sets its material again before every member's draw: the same material sends the
+// lights to the program no more, while a changed one reaches the very next draw.
+TEST_F(GfxDeviceTest, AnUnchangedMaterialSendsNoLightsAgainAndAChangedOneIsDrawn) {
+    one_directional_light({1, 1, 1, 1});
+    MeshVertex lit[4] = {
+        {-1, 1, 2, 0, 0, -1, 0}, {1, 1, 2, 0, 0, -1, 0}, {-1, -1, 2, 0, 0, -1, 0}, {1, -1, 2, 0, 0, -1, 0}};
+    dev->set_fvf(MESH_FVF);
+    GfxMaterial red = {};
+    red.diffuse = {1, 0, 0, 1};
+    auto draw = [&](const GfxMaterial& m) {
+        dev->set_material(&m);
+        dev->draw_primitive_up(GFX_PT_TRIANGLESTRIP, 2, lit, sizeof(MeshVertex));
+    };
+    draw(red);
+    dev->reset_counters();
+    for (int i = 0; i < 3; i++)
+        draw(red);
+    EXPECT_EQ(dev->counters().lighting_uploads, 0u);
+    EXPECT_EQ(w.pixel(16, 16) & 0xFFFFFF, 0xFF0000u);
+    GfxMaterial blue = red;
+    blue.diffuse = {0, 0, 1, 1};
+    draw(blue);
+    EXPECT_EQ(dev->counters().lighting_uploads, 1u);
+    EXPECT_EQ(w.pixel(16, 16) & 0xFFFFFF, 0x0000FFu);
 }
 
 TEST_F(GfxDeviceTest, DynamicBuffersAppendAndDiscard) {

@@ -99,13 +99,18 @@ TEST_F(ScreenQuadTest, AThreeQuarterQuadCopiesTheTopRowsTexelForTexel) {
     EXPECT_EQ(wrong, 0);
 }
 
-TEST_F(ScreenQuadTest, OneMaterialAddsTwiceTwoMaterialsOnceEach) {
+TEST_F(ScreenQuadTest, OneMaterialAddsTwiceUnlessItCoversOnceTwoMaterialsOnceEach) {
     Texture* red = texture(0xFF280000);
     Texture* blue = texture(0xFF00001E);
     ScreenQuad one;
     one.create(64, 64, 0.75f, 1);
     material(one, 0, 6, red); // additive
+    const uint32_t faces = sys3d.device->counters().primitives;
     EXPECT_EQ(draw(one, 64, 64) & 0xFFFFFF, 0x500000u);
+    EXPECT_EQ(sys3d.device->counters().primitives - faces, 4u);
+    one.cover_once = 1;
+    EXPECT_EQ(draw(one, 64, 64) & 0xFFFFFF, 0x280000u);
+    EXPECT_EQ(sys3d.device->counters().primitives - faces, 6u) << "two faces more";
 
     ScreenQuad two;
     two.create(64, 64, 0.75f, 2);

@@ -925,6 +925,9 @@ GfxResult GfxDevice::get_scissor_rect(GfxRect* out) const {
 
 GfxResult GfxDevice::set_material(const GfxMaterial* m) {
     if (!m) return GFX_ERR_INVALID_CALL;
+    // The material goes to the programs with the lights: an unchanged one (a batch sets its
+    // material again before every member's draw) must not send all eight lights again.
+    if (std::memcmp(&material, m, sizeof material) == 0) return GFX_OK;
     material = *m;
     touch(GFX_UG_LIGHTING);
     return GFX_OK;
@@ -2027,6 +2030,7 @@ void GfxDevice::upload_uniforms(GfxProgram* p) {
             glUniformMatrix4fv(p->tex_matrix, 8, GL_FALSE, &transforms[GFX_TS_TEXTURE0].m[0][0]);
     }
     if (due(GFX_UG_LIGHTING) && p->fixed_vertex) {
+        count.lighting_uploads++;
         const GfxMatrix& view = transforms[GFX_TS_VIEW];
         float dif[8][4], spe[8][4], amb[8][4], pos[8][3], dir[8][3], att[8][4], spot[8][4];
         for (int i = 0; i < 8; i++) {

@@ -44,6 +44,7 @@ struct GfxCounters {
     uint32_t presents;
     uint32_t resets;
     uint32_t program_links;
+    uint32_t lighting_uploads; // the lights and material sent to a program before a draw
     // Processor time of the drawing thread inside the GL driver's heavy calls (draws, clears,
     // uploads, copies, presents), counted only while `time_driver` is set: what a frame costs
     // apart from the driver, which on a software driver also rasterises, is the thread's time
