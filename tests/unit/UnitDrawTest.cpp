@@ -70,6 +70,8 @@ TEST_F(UnitDraw, AUnitWalkingAcrossTheFloorIsDrawnWhereItStands) {
     floor_array.floors = {&floor};
     unit_constants.walk_speed_inside = 800;
     sys.elapsed_ms = 20, sys.game_step_ms = 20, sys.game_speed = 1;
+    // The path search breaks some ties by the one generator: a fixed seed, a fixed way.
+    misc.set_random_seed(1);
     UnitCustomer u;
     u.recno = 1;
     u.set_location(1, 2, 9);
