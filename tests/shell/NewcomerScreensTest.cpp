@@ -1,0 +1,125 @@
+// The screens a new player opens in a free game's first minutes, read as drawn: the staff
+// screen's name strips and an applicant's line, the tips window's category, the recipe book's
+// buttons and course tabs, and the report centre's page titles beside its tabs. Each is reached
+// by clicks on the rectangles the screens draw.
+#include "ServeInput.h"
+#include "city/City.h"
+#include "firm/Firm.h"
+#include "screens/hud/BotBar.h"
+#include "screens/hud/TipsIn.h"
+#include "screens/menu/RecipeIn.h"
+#include "screens/report/ReportIn.h"
+#include "screens/staff/ChefIn.h"
+#include "shell/DisplayMode.h"
+#include "tables/StaffRes.h"
+#include "tables/T_CHEFIN.h"
+#include "ui/Font2D.h"
+#include "unit/UnitRes.h"
+#include "view/CityView.h"
+
+#include <string>
+
+namespace {
+class NewcomerScreens : public ServeInput {
+protected:
+    // A free game begun from the title as the player begins it, the view in its restaurant.
+    void into_the_free_restaurant() {
+        play_sandbox_from_title();
+        City* city = city_view.get_city();
+        for (int32_t f = 1; city && f <= city->get_firm_count() && !restaurant; ++f)
+            if (Firm* firm = city->get_firm(f); firm && firm->group_recno == BotBar::PLAYER_GROUP)
+                restaurant = firm;
+        ASSERT_NE(restaurant, nullptr);
+        for (int32_t i = 0; i < 6 && city_view.get_selected_firm() != restaurant; ++i)
+            key(KEY_SPACE);
+        ASSERT_EQ(city_view.get_selected_firm(), restaurant);
+    }
+    static int32_t reads_in(const Button& b) { return standing_out(screen_rect(b.x1, b.y1, b.x2, b.y2), 64); }
+};
+} // namespace
+
+// The staff screen writes the restaurant's and the applicant's names white on their strips, and
+// an applicant's line in a box two lines high beside the hire buttons.
+TEST_F(NewcomerScreens, TheStaffScreenShowsItsNamesAndEachApplicantsLineWhole) {
+    use_steady_clock();
+    into_the_free_restaurant();
+    click(bot_menu_bar.bar_buttons[BotBar::STAFF]);
+    ASSERT_TRUE(chef_panel.is_open);
+    input_frame();
+    EXPECT_GT(standing_out(screen_rect(44, 81, 164, 95)), 20) << "the restaurant's name on its strip";
+    click(chef_panel.hire_button);
+    input_frame();
+    EXPECT_GT(standing_out(screen_rect(44, 105, 164, 119)), 20) << "the chef applicant's name on its strip";
+
+    // Every kind of staff on offer: its first applicant's row, then the line under the figures.
+    int32_t kinds = 0;
+    for (int32_t type : {5, 7, 9, 11}) {
+        auto& applicants = chef_panel.applicant_lists[type - 2];
+        if (applicants.rows.empty()) continue;
+        const ScrollBar& bar = chef_panel.applicant_scroll;
+        for (int32_t i = 0; i < 30 && !applicants.rows[0].button.drawn; ++i)
+            click_at((bar.x1 + bar.x2) / 2, bar.y2 - 2);
+        ASSERT_TRUE(applicants.rows[0].button.drawn) << "kind " << type << " scrolled into view";
+        click(applicants.rows[0].button);
+        input_frame();
+        ASSERT_EQ(chef_panel.page, ChefIn::STAFF_PAGE);
+        const StaffInfo* shown = staff_res.get_staff(chef_panel.staff_applicant);
+        ASSERT_NE(shown, nullptr);
+        ASSERT_EQ(shown->unit_id, type);
+        ++kinds;
+        EXPECT_GT(standing_out(screen_rect(44, 105, 164, 119)), 20) << "the name of kind " << type;
+        EXPECT_GT(standing_out(screen_rect(24, 244, 114, 269)), 20) << "the line of kind " << type;
+        const std::string line = t_chefin.chefin_2(unit_res.get_name(type));
+        ASSERT_EQ(font_verdana_10.put_paragraph(24, 244, 114, 269, line.c_str(), 0xFFFFFFFF, 0, 0, 0, 0, 0, 0,
+                                                1.0f, 1.0f, 0, -1),
+                  1);
+        EXPECT_EQ(*Font2D::paragraph_next, '\0') << "\"" << line << "\" is cut off in its box";
+    }
+    EXPECT_GE(kinds, 2) << "staff applicants of several kinds";
+    click(chef_panel.hire_cancel_button);
+    click(chef_panel.close_button);
+    EXPECT_FALSE(chef_panel.is_open);
+}
+
+// The tips window names the shown tip's category on its light bar; the recipe book's command
+// buttons and course tabs each say what they are; the report centre's page title stands clear
+// of the tab column.
+TEST_F(NewcomerScreens, TheTipsTheRecipeBookAndTheReportsReadBesideTheirControls) {
+    use_steady_clock();
+    into_the_free_restaurant();
+
+    click(bot_menu_bar.bar_buttons[BotBar::TIPS]);
+    ASSERT_TRUE(tips_panel.visible);
+    input_frame();
+    const int32_t tx = TipsIn::origin_x(), ty = TipsIn::origin_y();
+    EXPECT_GT(standing_out(screen_rect(tx + 147, ty + 20, tx + 270, ty + 36)), 20) << "the category's name";
+    click(tips_panel.ok_button);
+    ASSERT_FALSE(tips_panel.visible);
+
+    click(bot_menu_bar.bar_buttons[BotBar::RECIPE_BOOK]);
+    ASSERT_TRUE(recipe_menu_interface.is_open);
+    hover(0, cur_display_mode.height / 2);
+    input_frame();
+    for (const Button* b : {&recipe_menu_interface.duplicate_button, &recipe_menu_interface.add_to_menu_button,
+                            &recipe_menu_interface.open_menu_button})
+        if (b->head.visible) EXPECT_GT(reads_in(*b), 10) << "the button at " << b->x1 << "," << b->y1;
+    int32_t tabs = 0;
+    for (const auto& course : recipe_menu_interface.category_slots)
+        if (course.button.drawn && course.button.head.enabled) {
+            ++tabs;
+            EXPECT_GT(reads_in(course.button), 10) << "the course tab at " << course.button.x1;
+        }
+    EXPECT_GE(tabs, 2) << "course tabs shown";
+    click(recipe_menu_interface.close_button);
+    ASSERT_FALSE(recipe_menu_interface.is_open);
+
+    click(bot_menu_bar.bar_buttons[BotBar::REPORTS]);
+    ASSERT_TRUE(report_panel.visible);
+    input_frame();
+    const int32_t rx = ReportIn::origin_x(), ry = ReportIn::origin_y();
+    for (const Button& tab : report_panel.tab_buttons)
+        EXPECT_LT(tab.x2, rx + 72) << "a tab under the page's title";
+    // The title's first letters, between the tab column and the title's start, on plain panel.
+    EXPECT_EQ(standing_out(screen_rect(rx + 68, ry + 74, rx + 71, ry + 86)), 0) << "nothing left of the title";
+    EXPECT_GT(standing_out(screen_rect(rx + 72, ry + 74, rx + 150, ry + 88)), 20) << "the page's title";
+}
