@@ -1,10 +1,12 @@
 // The screens a new player opens in a free game's first minutes, read as drawn: the staff
 // screen's name strips and an applicant's line, the tips window's category, the recipe book's
-// buttons and course tabs, and the report centre's page titles beside its tabs. Each is reached
+// buttons and course tabs, the report centre's page titles beside its tabs, and the furniture
+// catalogue's pictures with their names. Each is reached
 // by clicks on the rectangles the screens draw.
 #include "ServeInput.h"
 #include "city/City.h"
 #include "firm/Firm.h"
+#include "screens/build/InterIn.h"
 #include "screens/hud/BotBar.h"
 #include "screens/hud/TipsIn.h"
 #include "screens/menu/RecipeIn.h"
@@ -17,7 +19,9 @@
 #include "unit/UnitRes.h"
 #include "view/CityView.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace {
 class NewcomerScreens : public ServeInput {
@@ -100,8 +104,9 @@ TEST_F(NewcomerScreens, TheTipsTheRecipeBookAndTheReportsReadBesideTheirControls
     ASSERT_TRUE(recipe_menu_interface.is_open);
     hover(0, cur_display_mode.height / 2);
     input_frame();
-    for (const Button* b : {&recipe_menu_interface.duplicate_button, &recipe_menu_interface.add_to_menu_button,
-                            &recipe_menu_interface.open_menu_button})
+    for (const Button* b :
+         {&recipe_menu_interface.duplicate_button, &recipe_menu_interface.add_to_menu_button,
+          &recipe_menu_interface.open_menu_button})
         if (b->head.visible) EXPECT_GT(reads_in(*b), 10) << "the button at " << b->x1 << "," << b->y1;
     int32_t tabs = 0;
     for (const auto& course : recipe_menu_interface.category_slots)
@@ -120,6 +125,48 @@ TEST_F(NewcomerScreens, TheTipsTheRecipeBookAndTheReportsReadBesideTheirControls
     for (const Button& tab : report_panel.tab_buttons)
         EXPECT_LT(tab.x2, rx + 72) << "a tab under the page's title";
     // The title's first letters, between the tab column and the title's start, on plain panel.
-    EXPECT_EQ(standing_out(screen_rect(rx + 68, ry + 74, rx + 71, ry + 86)), 0) << "nothing left of the title";
+    EXPECT_EQ(standing_out(screen_rect(rx + 68, ry + 74, rx + 71, ry + 86)), 0)
+        << "nothing left of the title";
     EXPECT_GT(standing_out(screen_rect(rx + 72, ry + 74, rx + 150, ry + 88)), 20) << "the page's title";
+}
+
+// Every picture of the furniture catalogue keeps its name inside its frame: the column inside its
+// right edge is the picture's plain colour, not the letters of a name that runs on past it.
+TEST_F(NewcomerScreens, TheCatalogueNamesItsFurnitureInsideEachPicture) {
+    use_steady_clock();
+    into_the_free_restaurant();
+    click(bot_menu_bar.bar_buttons[BotBar::INTERIOR]);
+    ASSERT_TRUE(interior_panel.visible);
+    int32_t pictures = 0;
+    std::vector<int32_t> groups;
+    for (Button* b : interior_panel.main_tabs)
+        groups.push_back(InterIn::kind_of(b));
+    for (int32_t group : groups) {
+        Button* tab = nullptr;
+        for (Button* b : interior_panel.main_tabs)
+            if (InterIn::kind_of(b) == group) tab = b;
+        if (!tab || !tab->created) continue;
+        click(*tab);
+        std::vector<int32_t> types;
+        for (Button* b : interior_panel.sub_tabs)
+            types.push_back(InterIn::kind_of(b));
+        for (int32_t type : types) {
+            for (Button* b : interior_panel.sub_tabs)
+                if (InterIn::kind_of(b) == type && b->created) click(*b);
+            hover(0, cur_display_mode.height / 2);
+            const int32_t end =
+                std::min<int32_t>(interior_panel.end_shown_cell(), int32_t(interior_panel.cells.size()));
+            for (int32_t at = interior_panel.first_shown_cell(); at < end; ++at) {
+                const Button* cell = interior_panel.cells[size_t(at)];
+                if (!cell || !cell->created || !cell->drawn || cell->x2 - cell->x1 < 40) continue;
+                ++pictures;
+                // The frame is two texels of a 56-texel picture; the column just inside it.
+                const int32_t inner = cell->x2 - 1 - (cell->x2 - cell->x1 + 1) * 3 / 56;
+                EXPECT_EQ(standing_out(screen_rect(inner - 1, cell->y1 + 6, inner, cell->y2 - 6), 64), 0)
+                    << "a name runs out of the picture at " << cell->x1 << "," << cell->y1 << " (group "
+                    << group << ", type " << type << ")";
+            }
+        }
+    }
+    EXPECT_GE(pictures, 10) << "catalogue pictures looked at";
 }
