@@ -1,11 +1,13 @@
 // The screens a new player opens in a free game's first minutes, read as drawn: the staff
 // screen's name strips and an applicant's line, the tips window's category, the recipe book's
-// buttons and course tabs, the report centre's page titles beside its tabs, and the furniture
-// catalogue's pictures with their names. Each is reached
+// buttons and course tabs, the report centre's page titles beside its tabs, the furniture
+// catalogue's pictures with their names, and the costs of a new restaurant. Each is reached
 // by clicks on the rectangles the screens draw.
 #include "ServeInput.h"
 #include "city/City.h"
 #include "firm/Firm.h"
+#include "screens/build/BuilBdIn.h"
+#include "screens/build/BuilIpIn.h"
 #include "screens/build/InterIn.h"
 #include "screens/hud/BotBar.h"
 #include "screens/hud/TipsIn.h"
@@ -20,6 +22,8 @@
 #include "view/CityView.h"
 
 #include <algorithm>
+#include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -39,6 +43,34 @@ protected:
         ASSERT_EQ(city_view.get_selected_firm(), restaurant);
     }
     static int32_t reads_in(const Button& b) { return standing_out(screen_rect(b.x1, b.y1, b.x2, b.y2), 64); }
+    // How many pixels of a rectangle stand out from its commonest colour by a luminance contrast
+    // of at least 3 to 1: a colour apart in one channel alone (orange on a light grey-blue) does
+    // not read.
+    static int32_t in_contrast(const ScreenRect& r) {
+        std::map<uint32_t, int32_t> counts;
+        for (uint32_t p : r.pixels)
+            ++counts[p & 0xFFFFFF];
+        uint32_t background = 0;
+        int32_t most = -1;
+        for (const auto& [colour, n] : counts)
+            if (n > most) most = n, background = colour;
+        const auto luminance = [](uint32_t c) {
+            double sum = 0;
+            const double weight[3] = {0.0722, 0.7152, 0.2126}; // blue, green, red
+            for (int32_t k = 0; k < 3; ++k) {
+                const double v = double(c >> (8 * k) & 0xFF) / 255.0;
+                sum += weight[k] * (v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4));
+            }
+            return sum;
+        };
+        const double lb = luminance(background);
+        int32_t n = 0;
+        for (uint32_t p : r.pixels) {
+            const double lp = luminance(p);
+            n += (std::max(lp, lb) + 0.05) / (std::min(lp, lb) + 0.05) >= 3.0;
+        }
+        return n;
+    }
 };
 } // namespace
 
@@ -169,4 +201,29 @@ TEST_F(NewcomerScreens, TheCatalogueNamesItsFurnitureInsideEachPicture) {
         }
     }
     EXPECT_GE(pictures, 10) << "catalogue pictures looked at";
+}
+
+// The new-restaurant wizard (the bottom bar's build button over the city) shows in its second
+// step what the restaurant costs: the heading and the purchase and upkeep figures read.
+TEST_F(NewcomerScreens, TheNewRestaurantsCostsRead) {
+    use_steady_clock();
+    play_sandbox_from_title();
+    BuilBdIn& bd = building_resturant_building_detail_panel;
+    click(bot_menu_bar.bar_buttons[BotBar::BUILD]);
+    ASSERT_TRUE(bd.visible);
+    input_frame();
+    std::vector<LotRow>& rows = bd.building_rows.empty() ? bd.lot_rows : bd.building_rows;
+    ASSERT_FALSE(rows.empty());
+    click(rows[0].button);
+    click(bd.confirm_button);
+    BuilIpIn& ip = building_resturant_independent_panel;
+    ASSERT_TRUE(ip.visible);
+    if (!ip.type_cards.empty()) click(*ip.type_cards[0]);
+    hover(cur_display_mode.width / 2, cur_display_mode.height / 2);
+    input_frame();
+    // The heading at (32, 254), the figures right-aligned at x 362 on the lines 270 and 286.
+    EXPECT_GT(in_contrast(screen_rect(30, 253, 90, 266)), 20) << "the costs heading";
+    EXPECT_GT(in_contrast(screen_rect(300, 269, 362, 282)), 20) << "the purchase price";
+    EXPECT_GT(in_contrast(screen_rect(300, 285, 362, 298)), 20) << "the upkeep a month";
+    click(ip.back_button);
 }
