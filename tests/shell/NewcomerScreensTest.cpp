@@ -117,9 +117,9 @@ TEST_F(NewcomerScreens, TheStaffScreenShowsItsNamesAndEachApplicantsLineWhole) {
     EXPECT_FALSE(chef_panel.is_open);
 }
 
-// The tips window names the shown tip's category on its light bar; the recipe book's command
-// buttons and course tabs each say what they are; the report centre's page title stands clear
-// of the tab column.
+// The tips window names the shown tip's category on its light bar and its buttons say what they
+// do; the recipe book's command buttons and course tabs each say what they are; the report
+// centre's page title stands clear of the tab column.
 TEST_F(NewcomerScreens, TheTipsTheRecipeBookAndTheReportsReadBesideTheirControls) {
     use_steady_clock();
     into_the_free_restaurant();
@@ -129,6 +129,9 @@ TEST_F(NewcomerScreens, TheTipsTheRecipeBookAndTheReportsReadBesideTheirControls
     input_frame();
     const int32_t tx = TipsIn::origin_x(), ty = TipsIn::origin_y();
     EXPECT_GT(standing_out(screen_rect(tx + 147, ty + 20, tx + 270, ty + 36)), 20) << "the category's name";
+    for (const Button* b : {&tips_panel.ok_button, &tips_panel.next_tip_button, &tips_panel.prev_tip_button,
+                            &tips_panel.next_category_button, &tips_panel.prev_category_button})
+        EXPECT_GT(reads_in(*b), 4) << "the tips window's button at " << b->x1 << "," << b->y1;
     click(tips_panel.ok_button);
     ASSERT_FALSE(tips_panel.visible);
 
