@@ -17,6 +17,8 @@
 namespace {
 constexpr uint32_t TIPS_WHITE = 0xFFFFFFFF;
 constexpr uint32_t TIPS_BLACK = 0xFF000000;
+// Glyphs drawn in this stage take the text's colour (texture times colour).
+constexpr int16_t TIPS_TINTED = 2;
 
 void tips_piece(int32_t x, int32_t y, const char* name, BmpRes* set, int32_t x2 = -1, int32_t y2 = -1) {
     view_2d.draw_bitmap(x, y, name, set, TIPS_WHITE, 0, 0, 0, -1, -1, -1, -1, 0, x2, y2, 0.0f);
@@ -248,8 +250,9 @@ int32_t TipsIn::disp(uint8_t layer) {
         const int32_t p = slot ? slot->position : 0;
         font_verdana10_reg_outline.put(int16_t(x0 + 13), int16_t(y0 + 20), t_tipsin.tipsin_12(p), TIPS_WHITE,
                                        int16_t(x0 + 130), 0, 0, 0, 0, 1.0f, 1.0f);
+        // The category stands on the light bar: tinted black, or the sheet's white would not read.
         font_verdana_10.put_centre(int16_t(x0 + 147), int16_t(y0 + 20), int16_t(x0 + 270), int16_t(y0 + 36),
-                                   category_name(category), TIPS_BLACK, 0, 0, 0, 0, 1.0f, 1.0f);
+                                   category_name(category), TIPS_BLACK, 0, TIPS_TINTED, 0, 0, 1.0f, 1.0f);
         const Tip* tip = shown ? tips_array[shown] : nullptr;
         const TipInfo* info = tip ? tips_res.get_tip(tip->tip) : nullptr;
         if (info) {
@@ -273,7 +276,7 @@ void TipsIn::draw_category_labels() {
         const CategorySlot& slot = slots[c - 1];
         if (c == category || slot.tips.empty() || !slot.entry.created) continue;
         font_verdana_10.put_centre(slot.entry.x1, slot.entry.y1, slot.entry.x2, slot.entry.y2, category_name(c),
-                                   TIPS_BLACK, 0, 0, 0, 0, 1.0f, 1.0f);
+                                   TIPS_BLACK, 0, TIPS_TINTED, 0, 0, 1.0f, 1.0f);
     }
 }
 

@@ -80,7 +80,7 @@ TEST_F(ReportFrame, LayoutAtBothScreenSizesReadsBackFromTheWidgets) {
         EXPECT_EQ(rect_of(r.all_button), Rect({x + 432, y + 64, x + 591, y + 79}));
         const int32_t tab_y[4] = {40, 104, 168, 232};
         for (int32_t k = 0; k < 4; ++k) {
-            EXPECT_EQ(rect_of(r.tab_buttons[k]), Rect({x + 24, y + tab_y[k], x + 79, y + tab_y[k] + 59}));
+            EXPECT_EQ(rect_of(r.tab_buttons[k]), Rect({x + 24, y + tab_y[k], x + 71, y + tab_y[k] + 59}));
             EXPECT_EQ(r.tab_buttons[k].hold_mode, 0) << "tabs act on the press";
         }
         for (const Button* b : {&r.close_button, &r.back_button, &r.next_button})
@@ -113,9 +113,9 @@ TEST_F(ReportFrame, TheOpenFrameShowsPanelChooserTabsCloseButtonAndTitle) {
     EXPECT_EQ(f.at(x0() + 424 + 14, y0() + 40 + 14), STEP_UP);
     EXPECT_EQ(f.at(x0() + 592 + 14, y0() + 40 + 14), STEP_UP);
     EXPECT_EQ(f.at(x0() + 605 + 18, y0() + 3 + 18), CLOSE_UP);
-    EXPECT_EQ(f.at(x0() + 24 + 52, y0() + 40 + 56), TAB_UP);
-    EXPECT_EQ(f.at(x0() + 24 + 52, y0() + 168 + 56), TAB_DOWN) << "the current tab is pushed";
-    EXPECT_EQ(f.at(x0() + 24 + 52, y0() + 232 + 56), TAB_UP);
+    EXPECT_EQ(f.at(x0() + 24 + 40, y0() + 40 + 56), TAB_UP);
+    EXPECT_EQ(f.at(x0() + 24 + 40, y0() + 168 + 56), TAB_DOWN) << "the current tab is pushed";
+    EXPECT_EQ(f.at(x0() + 24 + 40, y0() + 232 + 56), TAB_UP);
     expect_text(
         f,
         [] {
@@ -415,7 +415,7 @@ TEST_F(ReportFrame, UnderTheManagementGateTheChooserNeitherDrawsNorTakesInput) {
     const Capture f = capture(x0(), y0(), x0() + 630, y0() + 406);
     EXPECT_EQ(f.at(x0() + 445, y0() + 41), PANEL_BODY) << "no name field";
     EXPECT_EQ(f.at(x0() + 424 + 14, y0() + 40 + 14), PANEL_BODY) << "no back button";
-    EXPECT_EQ(f.at(x0() + 24 + 52, y0() + 40 + 56), TAB_DOWN) << "the tabs still draw";
+    EXPECT_EQ(f.at(x0() + 24 + 40, y0() + 40 + 56), TAB_DOWN) << "the tabs still draw";
     EXPECT_EQ(report_panel.disp(2), 0);
     view_2d.clear();
     press(x0() + 500, y0() + 48);
