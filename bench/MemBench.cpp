@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -186,6 +187,16 @@ struct MallocFillsListHeap {
 };
 static_assert(sizeof(MallocFillsListHeap::Links) <= Mem::HEADER_SIZE);
 
+// The processor time of this thread.
+double mem_thread_seconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// Pairs timed together in the game's pattern: the clock is read once for each batch.
+constexpr int GAME_BATCH = 1000;
+
 template <class Heap> void GamePair(benchmark::State& state) {
     const GamePattern& pattern = game_pattern();
     std::vector<void*> live(pattern.live_sizes.size());
@@ -193,12 +204,17 @@ template <class Heap> void GamePair(benchmark::State& state) {
         live[i] = Heap::take(pattern.live_sizes[i]);
     size_t i = 0;
     for (auto _ : state) {
-        const size_t k = i++ & (SIZE_COUNT - 1);
-        void*& victim = live[pattern.victims[k]];
-        Heap::release(victim);
-        victim = Heap::take(pattern.sizes[k]);
-        benchmark::DoNotOptimize(victim);
+        const double start = mem_thread_seconds();
+        for (int n = 0; n < GAME_BATCH; ++n) {
+            const size_t k = i++ & (SIZE_COUNT - 1);
+            void*& victim = live[pattern.victims[k]];
+            Heap::release(victim);
+            victim = Heap::take(pattern.sizes[k]);
+            benchmark::DoNotOptimize(victim);
+        }
+        state.SetIterationTime(mem_thread_seconds() - start);
     }
+    state.SetItemsProcessed(int64_t(state.iterations()) * GAME_BATCH);
     for (void* p : live)
         Heap::release(p);
 }
@@ -216,16 +232,27 @@ BENCHMARK(MemPair)->Name("MemPairSmall/ours");
 BENCHMARK(MallocPair)->Name("MemPairSmall/malloc");
 BENCHMARK(MallocFillsPair)->Name("MemPairSmall/malloc_fills");
 // The game's pattern is bound by memory (its fills), so its figures follow whatever else the
-// machine does: many short repetitions, interleaved, give medians taken over the same spells.
-BENCHMARK(GamePair<MemHeap>)->Name("MemPairGame/ours")->MinTime(0.1)->Repetitions(15);
-BENCHMARK(GamePair<MallocHeap>)->Name("MemPairGame/malloc")->MinTime(0.1)->Repetitions(15);
-BENCHMARK(GamePair<MallocFillsHeap>)->Name("MemPairGame/malloc_fills")->MinTime(0.1)->Repetitions(15);
-BENCHMARK(GamePair<MallocFillsListHeap>)->Name("MemPairGame/malloc_fills_list")->MinTime(0.1)->Repetitions(15);
+// machine does: many short repetitions, interleaved, give medians taken over the same spells,
+// each timed in this thread's processor time (per batch of 1,000 pairs), so that the spells
+// another program holds the processor do not count against whichever heap was running.
+BENCHMARK(GamePair<MemHeap>)->Name("MemPairGame/ours")->MinTime(0.1)->Repetitions(15)->UseManualTime();
+BENCHMARK(GamePair<MallocHeap>)->Name("MemPairGame/malloc")->MinTime(0.1)->Repetitions(15)->UseManualTime();
+BENCHMARK(GamePair<MallocFillsHeap>)
+    ->Name("MemPairGame/malloc_fills")
+    ->MinTime(0.1)
+    ->Repetitions(15)
+    ->UseManualTime();
+BENCHMARK(GamePair<MallocFillsListHeap>)
+    ->Name("MemPairGame/malloc_fills_list")
+    ->MinTime(0.1)
+    ->Repetitions(15)
+    ->UseManualTime();
 BENCHMARK(MemResizeSameSize);
 
 static const int rows = [] {
-    // The game's pattern's benchmarks as their repetitions name them.
-    const std::string runs = "/min_time:0.100/repeats:15";
+    // The game's pattern's benchmarks as their repetitions and clock name them (a batch of
+    // 1,000 pairs each).
+    const std::string runs = "/min_time:0.100/repeats:15/manual_time";
     const std::string game_ours = "MemPairGame/ours" + runs, game_fills = "MemPairGame/malloc_fills" + runs;
     // Where the fills the manager must make cost more than the target allows (the game's
     // sizes: about ten mallocs' worth), the row is held over them instead.

@@ -51,7 +51,9 @@ void DynArray::resize_capacity(int32_t n) {
 void DynArray::clear(int shrink) {
     count = 0;
     current = 0;
-    if (shrink && capacity != grow_step) resize_capacity(grow_step);
+    // A shrink only ever gives room back: an array with no buffer yet (or less room than one
+    // step) keeps what it has, so clearing an empty array takes no memory.
+    if (shrink && capacity > grow_step) resize_capacity(grow_step);
 }
 
 void DynArray::store(int32_t i, const void* element) {

@@ -323,6 +323,21 @@ inline bool same_image(const HeaderImage& a, const HeaderImage& b) {
     return remembered(h, im) || image_ok(h);
 }
 
+// The same test made in line, for the headers a release out of turn tests (its own and its
+// neighbours', rarely remembered): the guards and address check from the image the caller
+// holds, the CRC from the bytes as they lie, with no call, reload or spill between them.
+[[gnu::always_inline]] MEM_CLMUL_TARGET inline bool header_passes_inline(const MemBlockHeader* h,
+                                                                         const HeaderImage& im) {
+#if MEM_CLMUL
+    if (has_clmul) [[likely]]
+        return remembered(h, im) ||
+               (uint32_t(im.w0) == Mem::GUARD && uint32_t(im.w5 >> 32) == Mem::GUARD &&
+                addr_check_of(im) == addr_check(crc_of(im), h) &&
+                header_bytes_crc_clmul(reinterpret_cast<const uint8_t*>(h)) == crc_of(im));
+#endif
+    return header_passes(h, im);
+}
+
 // The CRC of a change of the 8 bytes at `AT` (the bytes XOR the old ones): one product
 // where the processor has it, else eight look-ups independent of each other.
 template <size_t AT> MEM_CLMUL_TARGET inline uint8_t link_crc(uint64_t change) {
@@ -359,12 +374,10 @@ template <size_t AT> MEM_CLMUL_TARGET inline uint8_t change_crc(uint64_t change)
 // the changed bytes, so a header that failed the test before fails it after. Only the
 // changed words are written: the link's two and the seal's.
 template <size_t AT>
-[[gnu::always_inline]] MEM_CLMUL_TARGET inline void relink(MemBlockHeader* h, HeaderImage& im,
-                                                           const MemBlockHeader* to) {
-    const uint64_t link = reinterpret_cast<uintptr_t>(to);
-    const uint64_t old = AT == offsetof(MemBlockHeader, next) ? next_of(im) : prev_of(im);
-    set_link(im, AT, link);
-    set_seal(im, uint8_t(crc_of(im) ^ change_crc<AT>(old ^ link)), h);
+[[gnu::always_inline]] inline void relink_by(MemBlockHeader* h, HeaderImage& im, const MemBlockHeader* to,
+                                             uint8_t change) {
+    set_link(im, AT, reinterpret_cast<uintptr_t>(to));
+    set_seal(im, uint8_t(crc_of(im) ^ change), h);
     if constexpr (AT == offsetof(MemBlockHeader, next)) {
         store_word(h, 0, im.w0);
         store_word(h, 1, im.w1);
@@ -373,6 +386,13 @@ template <size_t AT>
         store_word(h, 2, im.w2);
     }
     store_word(h, 5, im.w5);
+}
+
+template <size_t AT>
+[[gnu::always_inline]] MEM_CLMUL_TARGET inline void relink(MemBlockHeader* h, HeaderImage& im,
+                                                           const MemBlockHeader* to) {
+    const uint64_t old = AT == offsetof(MemBlockHeader, next) ? next_of(im) : prev_of(im);
+    relink_by<AT>(h, im, to, change_crc<AT>(old ^ reinterpret_cast<uintptr_t>(to)));
 }
 
 // Copies the words a relink of the next link changed into an image.
@@ -396,6 +416,21 @@ relink_neighbour(MemBlockHeader* n, const MemBlockHeader* from, const MemBlockHe
     if (!header_passes(n, im) || back != reinterpret_cast<uintptr_t>(from)) [[unlikely]]
         return false;
     relink<BACK>(n, im, to);
+    remember<RELINKED>(n, im);
+    return true;
+}
+
+// The same for a release out of turn, the seal's change given: the link it changes must
+// equal `from`, so the change (from XOR to) is known before the neighbour's header arrives.
+template <size_t BACK>
+[[gnu::always_inline]] MEM_CLMUL_TARGET inline bool relink_neighbour_by(MemBlockHeader* n,
+                                                                        const MemBlockHeader* from,
+                                                                        const MemBlockHeader* to, uint8_t change) {
+    HeaderImage im = load_image(n);
+    const uint64_t back = BACK == offsetof(MemBlockHeader, next) ? next_of(im) : prev_of(im);
+    if (back != reinterpret_cast<uintptr_t>(from) || !header_passes_inline(n, im)) [[unlikely]]
+        return false;
+    relink_by<BACK>(n, im, to, change);
     remember<RELINKED>(n, im);
     return true;
 }
@@ -546,7 +581,14 @@ template <uint8_t FILL> MEM_CLMUL_TARGET void* take_block(Mem& m, size_t size, c
     prefetch_header(prev_of(im));
     prefetch_header(next_of(im));
     __builtin_prefetch(reinterpret_cast<const uint8_t*>(h) + Mem::HEADER_SIZE + size_of(im));
-    if (!header_passes(h, im)) [[unlikely]] {
+    auto* prev = reinterpret_cast<MemBlockHeader*>(prev_of(im));
+    auto* next = reinterpret_cast<MemBlockHeader*>(next_of(im));
+    // Each neighbour's link to this block becomes the block's other link: the seals' changes
+    // are known from this header alone, and are made while the neighbours' headers arrive.
+    const uint64_t at = reinterpret_cast<uintptr_t>(h);
+    const uint8_t prev_change = change_crc<offsetof(MemBlockHeader, next)>(at ^ next_of(im));
+    const uint8_t next_change = change_crc<offsetof(MemBlockHeader, prev)>(at ^ prev_of(im));
+    if (!header_passes_inline(h, im)) [[unlikely]] {
         report("Mem::del - Memory Underwritten, File name:%s, line no.:%d\n", file, line);
         return;
     }
@@ -555,16 +597,14 @@ template <uint8_t FILL> MEM_CLMUL_TARGET void* take_block(Mem& m, size_t size, c
         report("Mem::del - Memory Overwritten, File name:%s, line no.:%d\n", file, line);
         return;
     }
-    auto* prev = reinterpret_cast<MemBlockHeader*>(prev_of(im));
-    auto* next = reinterpret_cast<MemBlockHeader*>(next_of(im));
     // The ends of the list are not compared with first and last here.
     if (!prev)
         m.first = next;
-    else if (!relink_neighbour<offsetof(MemBlockHeader, next)>(prev, h, next)) [[unlikely]]
+    else if (!relink_neighbour_by<offsetof(MemBlockHeader, next)>(prev, h, next, prev_change)) [[unlikely]]
         return report(DEL_NOT_FOUND, file, line);
     if (!next)
         m.last = prev;
-    else if (!relink_neighbour<offsetof(MemBlockHeader, prev)>(next, h, prev)) [[unlikely]]
+    else if (!relink_neighbour_by<offsetof(MemBlockHeader, prev)>(next, h, prev, next_change)) [[unlikely]]
         return report(DEL_NOT_FOUND, file, line);
     --m.count;
     wipe_and_free(h, size);

@@ -54,6 +54,35 @@ TEST(DynArray, GrowsByStepFromNoBuffer) {
     EXPECT_EQ(a.get(0), nullptr);
 }
 
+// Clearing with shrink gives room back down to one step and never takes memory: an array
+// with no buffer, or with less room than a step, keeps what it has.
+TEST(DynArray, ClearShrinksToOneStepAndNeverAllocates) {
+    const int32_t blocks = mem.count;
+    DynArray empty(4, 10, 0);
+    empty.clear(1);
+    EXPECT_EQ(empty.data, nullptr);
+    EXPECT_EQ(empty.capacity, 0);
+    EXPECT_EQ(mem.count, blocks);
+
+    DynArray small(4, 10, 3);
+    add_values(small, {1, 2});
+    small.clear(1);
+    EXPECT_EQ(small.capacity, 3);
+    EXPECT_EQ(small.count, 0);
+    EXPECT_EQ(mem.count, blocks + 1);
+
+    DynArray grown(4, 10, 0);
+    for (int32_t v = 1; v <= 25; ++v)
+        grown.add(&v);
+    grown.clear(0);
+    EXPECT_EQ(grown.capacity, 30);
+    grown.clear(1);
+    EXPECT_EQ(grown.capacity, 10);
+    EXPECT_EQ(grown.count, 0);
+    EXPECT_EQ(grown.current, 0);
+    EXPECT_EQ(mem.get_mem_size(grown.data), 40u);
+}
+
 TEST(DynArray, ShrinksOneStepPerRemovalDownToTwoStepsOfSlack) {
     DynArray a(4, 10, 30);
     for (int32_t v = 1; v <= 10; ++v)

@@ -216,6 +216,26 @@ TEST(MemDeath, DamageSurvivesRelinking) {
             << at;
 }
 
+// A block released out of turn finds damage to either neighbour's header before it relinks it.
+TEST(MemDeath, OutOfTurnReleaseTestsBothNeighbours) {
+    ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+    for (int damaged : {0, 2})
+        for (size_t at : {offsetof(MemBlockHeader, line), offsetof(MemBlockHeader, crc)})
+            EXPECT_EXIT(
+                {
+                    uint8_t* p[3];
+                    for (auto*& q : p)
+                        q = static_cast<uint8_t*>(mem.alloc(16, "x.cpp", 1));
+                    void* newest = mem.alloc(16, "x.cpp", 2); // the middle block's release is out of turn
+                    (void)newest;
+                    p[damaged][at - Mem::HEADER_SIZE] ^= 0x01;
+                    mem.del(p[1], "middle.cpp", 5);
+                },
+                ::testing::ExitedWithCode(254),
+                quoted("Mem::del - Free value not found, File name:middle.cpp, line no.:5"))
+                << damaged << " " << at;
+}
+
 // Every seal the manager writes (new blocks from one place and from others, relinked
 // neighbours, resized blocks) is the CRC written out bit by bit, whatever shortcut made it.
 TEST(Mem, SealsMatchBitwiseCrc) {
@@ -239,10 +259,23 @@ TEST(Mem, SealsMatchBitwiseCrc) {
                 ASSERT_TRUE(bitwise_ok(blocks[blocks.size() - 2]));
             }
         }
+    // Taken and released in turn after the same block, then after one released out of turn.
+    for (int round = 0; round < 3; ++round) {
+        void* moment = mem.alloc(24, "t.cpp", 6);
+        ASSERT_TRUE(bitwise_ok(moment)) << round;
+        mem.del(moment, "t.cpp", 6);
+    }
     blocks.push_back(mem.alloc_zero(40, "t.cpp", 7));
     blocks[3] = mem.resize(blocks[3], 1000, "r.cpp", 8);
     for (void* p : blocks)
         EXPECT_TRUE(bitwise_ok(p));
+    // Out of turn: every other block from the middle, its neighbours resealed.
+    for (size_t i = blocks.size() - 2; i >= 2; i -= 2) {
+        mem.del(blocks[i], "s.cpp", 10);
+        blocks.erase(blocks.begin() + std::ptrdiff_t(i));
+        ASSERT_TRUE(bitwise_ok(blocks[i - 1])) << i;
+        ASSERT_TRUE(bitwise_ok(blocks[i])) << i;
+    }
     for (size_t i = blocks.size(); i-- > 0;) {
         mem.del(blocks[i], "s.cpp", 9);
         if (i > 0) {

@@ -296,6 +296,25 @@ TEST(SpatialIndex, EmptyGridsAndEmptyResultsAnswerZero) {
     EXPECT_EQ(query(s, {0, 0, 99, 99}), Ids{});
 }
 
+// The entry array grows by its step of 30 slots; an init gives the room back to one step, and
+// an index set up before any entry takes no memory for entries.
+TEST(SpatialIndex, EntriesGrowByTheirStepAndInitGivesRoomBack) {
+    const int32_t before = mem.count;
+    SpatialIndex s;
+    s.init(100, 100, 10);
+    s.init(100, 100, 10);
+    EXPECT_EQ(s.entries.capacity, 0);
+    EXPECT_EQ(s.entries.data, nullptr);
+    EXPECT_EQ(mem.count, before + 1); // the cells
+    for (int32_t i = 1; i <= 31; ++i) {
+        s.add({i, 0}, i, i, i + 1, i + 1);
+        EXPECT_EQ(s.entries.capacity, i <= 30 ? 30 : 60) << i;
+    }
+    s.init(100, 100, 10);
+    EXPECT_EQ(s.entries.capacity, 30);
+    EXPECT_EQ(s.entries.count, 0);
+}
+
 TEST(SpatialIndex, BadEntryNumbersAreFatal) {
     ::testing::FLAGS_gtest_death_test_style = "threadsafe";
     SpatialIndex s;
