@@ -84,15 +84,25 @@ protected:
         return city_view.view3d->project({x, y, z}, &sx, &sy, &depth) && sx > 100 && sx < 900 && sy > 150 &&
                sy < 600;
     }
-    // The screen point of a road piece the camera shows, and the piece.
-    static const RoadPiece* shown_road(int32_t& sx, int32_t& sy) {
+    // The road piece nearest the camera's target, brought to the middle of the screen (the start
+    // view frames only a few pieces, and none at all on a smaller screen), and where it shows.
+    static const RoadPiece* centre_on_road(int32_t& sx, int32_t& sy) {
         City* city = city_view.get_city();
+        ViewCamera camera;
+        city_view.view3d->get_camera(&camera);
+        const RoadPiece* nearest = nullptr;
+        float best = 0;
         for (int32_t i = city ? city->get_road_count() : 0; i >= 1; --i) {
             const RoadPiece* piece = city->get_road(i);
-            const Actor* actor = piece ? BaseView::get_actor(piece->actor_id) : nullptr;
-            if (actor && actor->visible_now && screen(piece->x, piece->y, piece->z, sx, sy)) return piece;
+            if (!piece || !BaseView::get_actor(piece->actor_id)) continue;
+            const float dx = piece->x - camera.target.x, dy = piece->y - camera.target.y;
+            if (!nearest || dx * dx + dy * dy < best) nearest = piece, best = dx * dx + dy * dy;
         }
-        return nullptr;
+        if (!nearest) return nullptr;
+        city_view.move_camera_to(nearest->x, nearest->y, true);
+        for (int32_t i = 0; i < 3; ++i)
+            frame();
+        return screen(nearest->x, nearest->y, nearest->z, sx, sy) ? nearest : nullptr;
     }
 };
 } // namespace
@@ -130,8 +140,12 @@ TEST_F(CityEditorToolsRoad, EachModeLeavesItsObjectAndTheCityKeepsThemThroughASa
     click_at(60, item_y(2));
     ASSERT_EQ(city_view.mode, 21);
     int32_t rx = 0, ry = 0;
-    const RoadPiece* road = shown_road(rx, ry);
+    const RoadPiece* road = centre_on_road(rx, ry);
     ASSERT_NE(road, nullptr) << "a road piece on the screen";
+    // What the camera shows the frame counts as seen.
+    const Actor* road_actor = BaseView::get_actor(road->actor_id);
+    ASSERT_NE(road_actor, nullptr);
+    EXPECT_TRUE(road_actor->visible_now) << "the road piece at " << rx << "," << ry << " drawn as seen";
     move_to(rx, ry);
     double_click_at(rx, ry);
     ASSERT_EQ(city->get_walker_emitter_count(), emitters_before + 1);
