@@ -78,7 +78,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const bool walkers = in.selector & 1;
     {
         File f;
-        if (!save_io::open(f, "SECTION.SAV", false, "SECTION.SAV")) return 0;
+        // The selector's top bit reads through the file's mapping, as a whole load does.
+        const bool opened = in.selector & 0x80 ? save_io::open_whole(f, "SECTION.SAV", "SECTION.SAV")
+                                               : save_io::open(f, "SECTION.SAV", false, "SECTION.SAV");
+        if (!opened) return 0;
         const int32_t ok = walkers ? walker_array.read_save(&f) : visitor_array.read_save(&f);
         if (!ok && (walker_array.size() || visitor_array.size())) std::abort();
         if (ok) {

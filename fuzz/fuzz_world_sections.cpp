@@ -110,7 +110,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     {
         File f;
-        if (!save_io::open(f, "SECTION.SAV", false, "SECTION.SAV")) return 0;
+        // The selector's top bit reads through the file's mapping, as a whole load does.
+        const bool opened = in.selector & 0x80 ? save_io::open_whole(f, "SECTION.SAV", "SECTION.SAV")
+                                               : save_io::open(f, "SECTION.SAV", false, "SECTION.SAV");
+        if (!opened) return 0;
         int32_t ok = 0;
         fuzz_guard([&] {
             switch (selector) {

@@ -250,10 +250,16 @@ void CityMapNode::read_grid_size(FileTxt& f) {
     grid_height = int16_t(std::atol(line));
 }
 
+// Whether a token of a stage file can name a command: every command begins with "Create",
+// and most tokens are numbers and keys that fail on their first letter.
+static bool may_be_create_command(const char* t) {
+    return (t[0] | 0x20) == 'c' && (t[1] | 0x20) == 'r';
+}
+
 int32_t CityMapNode::read_stage(FileTxt& f) {
     read_grid_size(f);
     while (const char* t = f.get_token())
-        if (!strcasecmp(t, "CreateSceneSector")) create_scene_sector(f);
+        if (may_be_create_command(t) && !strcasecmp(t, "CreateSceneSector")) create_scene_sector(f);
     return 1;
 }
 
@@ -261,6 +267,7 @@ int32_t CityMapNode::run_scene_commands(FileTxt& f, int32_t flags) {
     read_grid_size(f);
     f.get_token();
     while (const char* t = f.get_token()) {
+        if (!may_be_create_command(t)) continue;
         if ((flags & 4) && !strcasecmp(t, "CreateLight"))
             create_light(f);
         else if ((flags & 8) && !strcasecmp(t, "CreateObject"))

@@ -190,8 +190,10 @@ int City::read_record(const uint8_t* data, size_t size, size_t& used) {
             const int64_t step = lists[i]->grow_step;
             lists[i]->resize_capacity(int32_t(lists[i]->capacity + (short_by + step - 1) / step * step));
         }
-        for (int32_t e = 0; e < images[i].count; ++e)
-            lists[i]->add(images[i].elements + size_t(e) * size_t(lists[i]->elem_size));
+        // The elements as one block: the visitors' list alone holds tens of thousands.
+        if (images[i].count > 0)
+            std::memcpy(lists[i]->data, images[i].elements, size_t(images[i].count) * size_t(lists[i]->elem_size));
+        lists[i]->count = images[i].count;
         lists[i]->current = images[i].current;
     }
     food_stats.clear(0);

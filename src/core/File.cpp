@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -79,6 +80,11 @@ int File::file_open_rw(const char* name, int show_error_flag, int framed_flag) {
 }
 
 void File::file_close() {
+    if (map_base) {
+        ::munmap(const_cast<uint8_t*>(map_base), size_t(map_size));
+        map_base = nullptr;
+        map_size = map_pos = 0;
+    }
     if (io_buffer) {
         if (io_writing) flush();
         delete[] io_buffer;
@@ -91,18 +97,33 @@ void File::file_close() {
     read_only_size = -1;
 }
 
+bool File::set_mapped() {
+    if (file_handle < 0 || io_buffer || map_base || read_only_size <= 0) return false;
+    struct stat st {};
+    if (::fstat(file_handle, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size != read_only_size) return false;
+    // The pages are taken in at once: the whole file is read, and one fault per page would
+    // cost more than the copy the mapping saves.
+    void* at = ::mmap(nullptr, size_t(read_only_size), PROT_READ, MAP_PRIVATE, file_handle, 0);
+    if (at == MAP_FAILED) return false;
+    map_base = static_cast<const uint8_t*>(at);
+    map_size = read_only_size;
+    map_pos = 0;
+    return true;
+}
+
 void File::set_buffered() {
-    if (file_handle < 0 || io_buffer) return;
+    if (file_handle < 0 || io_buffer || map_base) return;
     const int mode = ::fcntl(file_handle, F_GETFL) & O_ACCMODE;
     if (mode == O_RDWR) return;
     set_buffered_from_start(mode == O_WRONLY);
     io_base = ::lseek(file_handle, 0, SEEK_CUR);
 }
 
-void File::set_buffered_from_start(bool writing) {
-    if (file_handle < 0 || io_buffer) return;
+void File::set_buffered_from_start(bool writing, int32_t write_capacity) {
+    if (file_handle < 0 || io_buffer || map_base) return;
     io_writing = writing ? 1 : 0;
-    io_buffer = new uint8_t[BUFFER_SIZE];
+    io_capacity = writing ? std::max(write_capacity, BUFFER_SIZE) : BUFFER_SIZE;
+    io_buffer = new uint8_t[size_t(io_capacity)];
     io_base = 0;
     io_fill = io_pos = 0;
     io_failed = 0;
@@ -130,15 +151,18 @@ bool File::flush() {
 }
 
 bool File::buffered_write(const uint8_t* in, int64_t n) {
-    if (io_failed) return false;
-    if (io_fill + n > BUFFER_SIZE && !flush()) return false;
-    if (n >= BUFFER_SIZE) {
-        if (!write_through(in, n)) return !(io_failed = 1);
-        io_base += n;
-        return true;
+    // The buffer goes out only when full, so the file is written in equal pieces at multiples
+    // of its size: the system keeps a large piece's pages together, and a reader that maps
+    // the file later takes them in far fewer steps.
+    while (n > 0) {
+        if (io_failed) return false;
+        if (io_fill == io_capacity && !flush()) return false;
+        const int32_t take = int32_t(std::min<int64_t>(n, io_capacity - io_fill));
+        std::memcpy(io_buffer + io_fill, in, size_t(take));
+        io_fill += take;
+        in += take;
+        n -= take;
     }
-    std::memcpy(io_buffer + io_fill, in, size_t(n));
-    io_fill += int32_t(n);
     return true;
 }
 
@@ -184,10 +208,22 @@ void File::fill_view(int32_t want) {
     }
 }
 
+void File::mapped_read(uint8_t* out, int64_t n, int64_t* done) {
+    const int64_t left = map_pos < map_size ? map_size - map_pos : 0;
+    const int64_t take = n < left ? n : left; // the end of the file: a short read still succeeds
+    if (take > 0) std::memcpy(out, map_base + map_pos, size_t(take));
+    map_pos += take;
+    *done = take;
+}
+
 // ----- raw access -----
 
 bool File::raw_read(void* buffer, int64_t n, int64_t* done) {
     auto* out = static_cast<uint8_t*>(buffer);
+    if (map_base) {
+        mapped_read(out, n, done);
+        return true;
+    }
     if (io_buffer && !io_writing) return buffered_read(out, n, done);
     int64_t got = 0;
     while (got < n) {
@@ -211,11 +247,16 @@ bool File::raw_write(const void* data, int64_t n) {
 }
 
 int64_t File::raw_pos() {
+    if (map_base) return map_pos;
     if (io_buffer) return io_base + (io_writing ? io_fill : io_pos);
     return ::lseek(file_handle, 0, SEEK_CUR);
 }
 
 void File::raw_seek(int64_t position) {
+    if (map_base) {
+        if (position >= 0) map_pos = position; // as the system refuses a negative position
+        return;
+    }
     if (io_buffer) {
         if (!io_writing && position >= io_base && position <= io_base + io_fill) {
             io_pos = int32_t(position - io_base);
@@ -345,7 +386,7 @@ int File::ask_retry_header(int32_t position) {
 // ----- position -----
 
 int32_t File::file_seek(int32_t offset, int whence) {
-    if (io_buffer) {
+    if (io_buffer || map_base) {
         const int64_t from = whence == 1 ? raw_pos() : whence == 2 ? int64_t(uint32_t(file_size())) : 0;
         raw_seek(from + offset);
         return int32_t(from + offset);

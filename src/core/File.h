@@ -41,20 +41,46 @@ public:
     // is buffered; false when any buffered write did not reach the file.
     void set_buffered();
     // The same for a file just opened at its start for reading or writing: nothing to ask.
-    void set_buffered_from_start(bool writing);
+    // A file written through a buffer goes out in pieces of `write_capacity` bytes (at least
+    // BUFFER_SIZE), each at a multiple of it from the start.
+    void set_buffered_from_start(bool writing, int32_t write_capacity = BUFFER_SIZE);
     bool flush();
-    // A file read through its buffer: the next bytes where the buffer holds them, up to `want`
-    // (at most BUFFER_SIZE), for a reader that takes many small records in place instead of a
+    // A file just opened at its start for reading only is read from a read-only mapping of
+    // the whole file from now until it is closed: no copy through the system's read call, and
+    // every read still bounded by the size the file had when it was opened. False, with
+    // nothing changed, where it cannot be mapped (empty, not a regular file, too large): the
+    // caller reads it as before.
+    bool set_mapped();
+    bool is_mapped() const { return map_base != nullptr; }
+    // A file read through its mapping: the bytes from its position to its end, in place until
+    // it is closed, and their count in `*n`; null (and 0) for a file read otherwise.
+    const uint8_t* view_mapped_rest(int64_t* n) const {
+        const int64_t at = map_pos < map_size ? map_pos : map_size;
+        *n = map_base ? map_size - at : 0;
+        return map_base ? map_base + at : nullptr;
+    }
+    // A file read through its buffer or its mapping: the next bytes in place, up to `want` (at
+    // most BUFFER_SIZE), for a reader that takes many small records in place instead of a
     // read call each; `*have` says how many there are, fewer only at the file's end or after a
-    // failed read. `skip_viewed` then moves past n of them (n <= *have). Null for a file not
-    // read through a buffer: its reader takes the bytes by `raw_read`.
+    // failed read. `skip_viewed` then moves past n of them (n <= *have). Null for a file read
+    // neither way: its reader takes the bytes by `raw_read`.
     const uint8_t* view_buffered(int32_t want, int32_t* have) {
+        if (map_base) {
+            const int64_t at = map_pos < map_size ? map_pos : map_size;
+            *have = map_size - at < want ? int32_t(map_size - at) : want;
+            return map_base + at;
+        }
         if (!io_buffer || io_writing) return nullptr;
         if (io_fill - io_pos < want) fill_view(want);
         *have = io_fill - io_pos < want ? io_fill - io_pos : want;
         return io_buffer + io_pos;
     }
-    void skip_viewed(int32_t n) { io_pos += n; }
+    void skip_viewed(int32_t n) {
+        if (map_base)
+            map_pos += n;
+        else
+            io_pos += n;
+    }
 
     int file_write(const void* data, uint32_t n);
     int file_read(void* buffer, uint32_t n);
@@ -91,11 +117,18 @@ private:
     uint8_t* io_buffer = nullptr;
     int64_t io_base = 0; // file offset of the buffer's first byte
     int32_t io_fill = 0; // bytes in the buffer
+    int32_t io_capacity = BUFFER_SIZE;
     int32_t io_pos = 0;  // next byte to read
     uint8_t io_writing = 0;
     uint8_t io_failed = 0;
+    // The mapping of a file read through `set_mapped`: its bytes, their count and the next
+    // position to read (past the end after a seek there, as the system's position may be).
+    const uint8_t* map_base = nullptr;
+    int64_t map_size = 0;
+    int64_t map_pos = 0;
 
     bool buffered_read(uint8_t* out, int64_t n, int64_t* done);
+    void mapped_read(uint8_t* out, int64_t n, int64_t* done);
     void fill_view(int32_t want);
     bool buffered_write(const uint8_t* in, int64_t n);
     bool write_through(const uint8_t* in, int64_t n);

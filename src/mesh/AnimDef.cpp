@@ -82,9 +82,14 @@ int32_t AnimDef::choose_file(const char* folder_in, const char* name_in, bool bo
     const std::string a = base + ".AM2", t = base + ".AMT", b = base + ".AM3";
     const int64_t a_time = loose_time(a);
     if (!a_time && !in_directory(a)) return -1;
-    const int64_t t_time = loose_time(t), b_time = loose_time(b);
-    const bool member = in_directory(t) && (!both_members || in_directory(b));
-    return member || (t_time && t_time > a_time && (!b_time || t_time > b_time)) ? 1 : 0;
+    // The cache is taken when the directory holds it, or when a loose one is newer than both
+    // loose sources; each file's time is asked only when the answer still depends on it (a
+    // missing loose file costs several system calls, and a load asks for every set).
+    if (in_directory(t) && (!both_members || in_directory(b))) return 1;
+    const int64_t t_time = loose_time(t);
+    if (!t_time || t_time <= a_time) return 0;
+    const int64_t b_time = loose_time(b);
+    return !b_time || t_time > b_time ? 1 : 0;
 }
 
 void AnimDef::free_data() {

@@ -219,8 +219,8 @@ int32_t GameFile::read_file() {
     if (expand_if_compressed(expanded, sizeof expanded)) copy.path = expanded;
 
     File file;
-    if (!save_io::open(file, copy.path.empty() ? save_io::full_path(file_name) : copy.path, false,
-                       file_name)) {
+    if (!save_io::open_whole(file, copy.path.empty() ? save_io::full_path(file_name) : copy.path,
+                             file_name)) {
         set_error(t_error.id_12(), file_name);
         return 0;
     }

@@ -21,6 +21,8 @@ constexpr uint8_t MARKER_BYTES[6] = {0x04, 0x00, 0xEE, 0xEB, 0xAC, 0x2F};
 constexpr uint8_t MAGIC_BYTES[6] = {0x04, 0x00, 'M', 'S', 'a', 'v'};
 // No save comes near this; a stream that claims more is damage.
 constexpr int32_t MAX_EXPANDED = 256 << 20;
+// A save is written in pieces of this size (see File::set_buffered_from_start).
+constexpr int32_t WRITE_PIECE = 1 << 20;
 
 bool write_all(int fd, const uint8_t* data, size_t n) {
     while (n > 0) {
@@ -44,7 +46,8 @@ std::string full_path(const char* name) {
     return resolve_game_path((std::string(save_folder) + name).c_str());
 }
 
-bool open(File& file, const std::string& path, bool create, const char* shown_name) {
+namespace {
+bool open_as(File& file, const std::string& path, bool create, bool whole, const char* shown_name) {
     file.file_close();
     const int flags = create ? O_WRONLY | O_CREAT | O_TRUNC : O_RDONLY;
     int fd = ::open(path.c_str(), flags | O_CLOEXEC, 0644);
@@ -60,8 +63,17 @@ bool open(File& file, const std::string& path, bool create, const char* shown_na
     file.show_error = 0;
     file.framed = 1;
     file.strict_end = 1;
-    file.set_buffered_from_start(create);
+    if (!whole || !file.set_mapped()) file.set_buffered_from_start(create, WRITE_PIECE);
     return true;
+}
+} // namespace
+
+bool open(File& file, const std::string& path, bool create, const char* shown_name) {
+    return open_as(file, path, create, false, shown_name);
+}
+
+bool open_whole(File& file, const std::string& path, const char* shown_name) {
+    return open_as(file, path, false, true, shown_name);
 }
 
 bool finish(File& file) {

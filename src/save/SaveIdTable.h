@@ -11,6 +11,13 @@
 #include <vector>
 
 namespace save_io {
+// The copy of a record taken in place: a call to the library's copy, which for records of a
+// few hundred bytes is about a quarter faster than the string move the compiler puts in for a
+// copy of a size it knows (the visitors' section copies tens of thousands of them).
+[[gnu::noinline]] inline void copy_taken_record(void* out, const void* in, size_t n) {
+    std::memcpy(out, in, n);
+}
+
 // One record of n bytes read as `File::file_read` reads it; a whole record with its exact
 // length word in the file's buffer is taken from there in place, without the framing's
 // general path, as the long sections of many small records read theirs.
@@ -22,7 +29,7 @@ inline bool take_record(File* file, void* out, uint32_t n) {
         uint16_t size = uint16_t(n);
         if (file->framed) std::memcpy(&size, at, 2);
         if (size == n) {
-            std::memcpy(out, at + (want - int32_t(n)), n);
+            copy_taken_record(out, at + (want - int32_t(n)), n);
             file->skip_viewed(want);
             return true;
         }

@@ -20,7 +20,8 @@ void repair_saved_appearance(UnitAppearance& look) {
 
 namespace {
 bool ends_in_zero(const char* text, size_t size) {
-    return std::memchr(text, 0, size) != nullptr;
+    // A text the game wrote is padded with zeros to its last byte: looked at first.
+    return text[size - 1] == 0 || std::memchr(text, 0, size) != nullptr;
 }
 } // namespace
 

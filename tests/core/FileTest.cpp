@@ -263,26 +263,88 @@ TEST_F(FileTest, BufferedFilesMatchPlainOnesAndStrictEndFailsCutRecords) {
     }
     EXPECT_EQ(tmp.read("plain.dat"), tmp.read("buffered.dat"));
 
-    File f;
-    ASSERT_EQ(f.file_open(buffered.c_str(), 1, 1), 1);
-    f.set_buffered();
-    uint8_t rec[13];
-    for (int i = 0; i < 5000; ++i) {
+    // Read back through the buffer and through a mapping of the file.
+    for (const bool mapped : {false, true}) {
+        SCOPED_TRACE(mapped ? "mapped" : "buffered");
+        File f;
+        ASSERT_EQ(f.file_open(buffered.c_str(), 1, 1), 1);
+        if (mapped)
+            ASSERT_TRUE(f.set_mapped());
+        else
+            f.set_buffered();
+        uint8_t rec[13];
+        for (int i = 0; i < 5000; ++i) {
+            ASSERT_EQ(f.file_read(rec, 13), 1);
+            ASSERT_EQ(rec[0], big[size_t(i)]);
+        }
+        f.file_seek(15, 0); // back into an earlier stretch of the file
         ASSERT_EQ(f.file_read(rec, 13), 1);
-        ASSERT_EQ(rec[0], big[size_t(i)]);
+        EXPECT_EQ(rec[0], big[1]);
+        f.file_seek(5000 * 15, 0);
+        std::vector<uint8_t> back(big.size());
+        ASSERT_EQ(f.file_read(back.data(), uint32_t(back.size())), 1);
+        EXPECT_EQ(back, big);
+        EXPECT_EQ(f.file_get_long(), 77);
+        f.strict_end = 1;
+        EXPECT_EQ(f.file_read(rec, 13), 0); // nothing left: cut off
+        f.strict_end = 0;
+        EXPECT_EQ(f.file_read(rec, 13), 1); // the lenient reader reads past the end
+        // A seek past the end keeps its position; a read there gets nothing.
+        f.show_error = 0;
+        EXPECT_EQ(f.file_seek(100, 2), f.file_size() + 100);
+        EXPECT_EQ(f.file_pos(), f.file_size() + 100);
+        f.strict_end = 1;
+        EXPECT_EQ(f.file_get_long(), 0);
+        EXPECT_EQ(f.file_pos(), f.file_size() + 100);
     }
-    f.file_seek(15, 0); // back into an earlier stretch of the file
-    ASSERT_EQ(f.file_read(rec, 13), 1);
-    EXPECT_EQ(rec[0], big[1]);
-    f.file_seek(5000 * 15, 0);
-    std::vector<uint8_t> back(big.size());
-    ASSERT_EQ(f.file_read(back.data(), uint32_t(back.size())), 1);
-    EXPECT_EQ(back, big);
-    EXPECT_EQ(f.file_get_long(), 77);
-    f.strict_end = 1;
-    EXPECT_EQ(f.file_read(rec, 13), 0); // nothing left: cut off
-    f.strict_end = 0;
-    EXPECT_EQ(f.file_read(rec, 13), 1); // the lenient reader reads past the end
+}
+
+// A buffer written out in pieces larger than the read buffer: the same bytes and positions,
+// whatever the sizes of the records that cross the pieces' edges.
+TEST_F(FileTest, WritesInLargePiecesMatchPlainOnes) {
+    const std::string plain = tmp.path("plain.dat"), pieces = tmp.path("pieces.dat");
+    const auto big = seq(5 * File::BUFFER_SIZE + 3);
+    for (const std::string& name : {plain, pieces}) {
+        File f;
+        ASSERT_EQ(f.file_create(name.c_str(), 1, 1), 1);
+        if (name == pieces) f.set_buffered_from_start(true, 3 * File::BUFFER_SIZE);
+        for (uint32_t n : {7u, uint32_t(File::BUFFER_SIZE), 1u, uint32_t(4 * File::BUFFER_SIZE), 3u})
+            ASSERT_EQ(f.file_write(big.data(), n), 1);
+        ASSERT_EQ(f.file_write_blocks(big.data(), 3, File::BUFFER_SIZE + 1), 1);
+        EXPECT_EQ(f.file_size(), f.file_pos());
+        ASSERT_TRUE(f.flush());
+    }
+    EXPECT_EQ(tmp.read("plain.dat"), tmp.read("pieces.dat"));
+}
+
+// Only a file opened for reading, with bytes in it, is mapped; the others read as before.
+// The mapped rest of a file is its bytes from its position, in place.
+TEST_F(FileTest, MappingTakesOnlyAFileOpenForReadingWithBytes) {
+    tmp.write("empty.dat", {});
+    tmp.write("four.dat", {1, 2, 3, 4});
+    File f;
+    ASSERT_EQ(f.file_open(tmp.path("empty.dat").c_str(), 1, 0), 1);
+    EXPECT_FALSE(f.set_mapped());
+    ASSERT_EQ(f.file_create(tmp.path("new.dat").c_str(), 1, 0), 1);
+    EXPECT_FALSE(f.set_mapped());
+    int64_t n = -1;
+    EXPECT_EQ(f.view_mapped_rest(&n), nullptr);
+    EXPECT_EQ(n, 0);
+
+    ASSERT_EQ(f.file_open(tmp.path("four.dat").c_str(), 1, 0), 1);
+    ASSERT_TRUE(f.set_mapped());
+    EXPECT_FALSE(f.set_mapped()); // once
+    EXPECT_EQ(f.file_get_ushort(), 0x0201);
+    const uint8_t* rest = f.view_mapped_rest(&n);
+    ASSERT_NE(rest, nullptr);
+    ASSERT_EQ(n, 2);
+    EXPECT_EQ(rest[0], 3);
+    f.file_seek(10, 0);
+    EXPECT_NE(f.view_mapped_rest(&n), nullptr);
+    EXPECT_EQ(n, 0);
+    f.file_close();
+    EXPECT_FALSE(f.is_mapped());
+    EXPECT_EQ(f.view_mapped_rest(&n), nullptr);
 }
 
 // Records taken in place from the read buffer, across its refills and between ordinary reads:
@@ -296,29 +358,38 @@ TEST_F(FileTest, BufferedViewsMatchReads) {
         ASSERT_EQ(f.file_create(name.c_str(), 1, 0), 1);
         ASSERT_EQ(f.file_write(bytes.data(), uint32_t(bytes.size())), 1);
     }
-    File f;
-    ASSERT_EQ(f.file_open(name.c_str(), 1, 0), 1);
-    int32_t have = -1;
-    EXPECT_EQ(f.view_buffered(4, &have), nullptr);
-    f.set_buffered_from_start(false);
-    size_t at = 0;
-    for (int step = 0; at + 200 < bytes.size(); ++step) {
-        if (step % 3 == 2) { // an ordinary read between the views
-            uint8_t rec[11];
-            ASSERT_EQ(f.file_read(rec, 11), 1);
-            ASSERT_EQ(0, std::memcmp(rec, bytes.data() + at, 11)) << at;
-            at += 11;
-            continue;
+    for (const bool mapped : {false, true}) {
+        SCOPED_TRACE(mapped ? "mapped" : "buffered");
+        File f;
+        ASSERT_EQ(f.file_open(name.c_str(), 1, 0), 1);
+        int32_t have = -1;
+        EXPECT_EQ(f.view_buffered(4, &have), nullptr);
+        if (mapped)
+            ASSERT_TRUE(f.set_mapped());
+        else
+            f.set_buffered_from_start(false);
+        size_t at = 0;
+        for (int step = 0; at + 200 < bytes.size(); ++step) {
+            if (step % 3 == 2) { // an ordinary read between the views
+                uint8_t rec[11];
+                ASSERT_EQ(f.file_read(rec, 11), 1);
+                ASSERT_EQ(0, std::memcmp(rec, bytes.data() + at, 11)) << at;
+                at += 11;
+                continue;
+            }
+            const uint8_t* view = f.view_buffered(200, &have);
+            ASSERT_NE(view, nullptr);
+            ASSERT_EQ(have, 200);
+            ASSERT_EQ(0, std::memcmp(view, bytes.data() + at, 200)) << at;
+            f.skip_viewed(197);
+            at += 197;
+            ASSERT_EQ(f.file_pos(), int32_t(at));
         }
-        const uint8_t* view = f.view_buffered(200, &have);
-        ASSERT_NE(view, nullptr);
-        ASSERT_EQ(have, 200);
-        ASSERT_EQ(0, std::memcmp(view, bytes.data() + at, 200)) << at;
-        f.skip_viewed(197);
-        at += 197;
-        ASSERT_EQ(f.file_pos(), int32_t(at));
+        const uint8_t* tail = f.view_buffered(File::BUFFER_SIZE, &have);
+        EXPECT_EQ(have, int32_t(bytes.size() - at));
+        EXPECT_EQ(0, std::memcmp(tail, bytes.data() + at, size_t(have)));
+        f.file_seek(int32_t(bytes.size()) + 5, 0); // past the end: nothing to view
+        f.view_buffered(8, &have);
+        EXPECT_EQ(have, 0);
     }
-    const uint8_t* tail = f.view_buffered(File::BUFFER_SIZE, &have);
-    EXPECT_EQ(have, int32_t(bytes.size() - at));
-    EXPECT_EQ(0, std::memcmp(tail, bytes.data() + at, size_t(have)));
 }
