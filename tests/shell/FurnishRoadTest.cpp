@@ -9,6 +9,7 @@
 #include "WholeGame.h"
 #include "shell/DisplayMode.h"
 #include "city/City.h"
+#include "core/Misc.h"
 #include "firm/Firm.h"
 #include "firm/Group.h"
 #include "firm/GroupArray.h"
@@ -235,6 +236,10 @@ protected:
 
 TEST_F(FurnishRoad, TheToolsSellAChairAndMoveATableSetWithTheMouse) {
     open_restaurant(true);
+    // The open restaurant's people walk by the one generator, seeded from the clock at the
+    // game's start: a fixed seed makes every run the same (the move's pictures below failed
+    // twice in one loaded run and never since; no cause was proven).
+    misc.set_random_seed(1);
     click(bot_menu_bar.bar_buttons[BotBar::INTERIOR]);
     ASSERT_TRUE(interior_panel.visible);
     const int32_t set_id = item_set_res.find_set("TABLE4WOOD");
