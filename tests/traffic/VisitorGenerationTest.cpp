@@ -108,7 +108,7 @@ TEST_F(Generation, TheSurplusGoesHomeInTheTickThatCountsItButNotWhoWasJustSeen) 
         visitor_array.leave_walker_emitters(180); // weight 0: nobody should walk
         ASSERT_EQ(town.walker_ids.count, 1);
         EXPECT_EQ(town.get_walker(1), seen);
-        EXPECT_EQ(scripted->walker_id, 0);
+        EXPECT_EQ(int(scripted->walker_id), 0); // a packed field, compared by value
         scripted->scripted = 0;
         seen->interval = 500;
         visitor_array.leave_walker_emitters(180);
