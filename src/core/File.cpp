@@ -101,8 +101,8 @@ bool File::set_mapped() {
     if (file_handle < 0 || io_buffer || map_base || read_only_size <= 0) return false;
     struct stat st {};
     if (::fstat(file_handle, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size != read_only_size) return false;
-    // The pages are taken in at once: the whole file is read, and one fault per page would
-    // cost more than the copy the mapping saves.
+    // The pages come in as they are read; a save written in large pieces keeps them together,
+    // so the system takes them in few steps.
     void* at = ::mmap(nullptr, size_t(read_only_size), PROT_READ, MAP_PRIVATE, file_handle, 0);
     if (at == MAP_FAILED) return false;
     map_base = static_cast<const uint8_t*>(at);
