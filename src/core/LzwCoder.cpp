@@ -44,6 +44,11 @@ namespace {
 static_assert(std::endian::native == std::endian::little, "codes and strings are read as little-endian words");
 constexpr int32_t PIECE_SIZE = 1 << 16;
 constexpr int32_t EXPAND_PIECE_SIZE = 1 << 20;
+// Behind an expansion buffer of ours: 8 bytes that a short string's copy may write over, then
+// the 256 one-byte strings in a row with 8 bytes to read behind the last.
+constexpr int32_t SPARE_BYTES = 8;
+constexpr int32_t LITERAL_ROW = 256 + 8;
+constexpr int32_t OWN_BUFFER_EXTRA = SPARE_BYTES + LITERAL_ROW;
 
 // Codes gathered into whole bytes and handed on a piece at a time.
 struct StreamWriter {
@@ -83,7 +88,8 @@ struct StreamWriter {
 
 // Where expanded strings go: a buffer of `capacity` bytes. With an output, a full buffer is
 // handed on and filled again; without, it is the caller's array (a string that does not fit
-// fails) or, when there is no array, a scratch buffer that only counts.
+// fails) or, when there is no array, a scratch buffer that only counts. A buffer of ours (an
+// output's or the scratch one) has OWN_BUFFER_EXTRA bytes behind `capacity`.
 struct ExpandTarget {
     uint8_t* buffer;
     int32_t capacity;
@@ -243,12 +249,13 @@ int32_t LzwCoder::expand(const uint8_t* codes, int32_t length, uint8_t* out, int
     if (length < 0) return -1;
     CodeReader in{codes, int64_t(length) * 8, length};
     if (out) return expand_into(in, {out, std::max(out_size, 0), nullptr, nullptr, false});
-    return expand_into(in, {decode_stack, TABLE_SIZE - 8, nullptr, nullptr, true});
+    static_assert(TABLE_SIZE - OWN_BUFFER_EXTRA > MAX_CODE, "the longest string fits the scratch buffer");
+    return expand_into(in, {decode_stack, TABLE_SIZE - OWN_BUFFER_EXTRA, nullptr, nullptr, true});
 }
 
 int32_t LzwCoder::expand_stream(const uint8_t* codes, int32_t length, LzwOutput output, void* context) {
     if (length < 0) return -1;
-    auto piece = std::make_unique<uint8_t[]>(EXPAND_PIECE_SIZE + 8);
+    auto piece = std::make_unique<uint8_t[]>(EXPAND_PIECE_SIZE + OWN_BUFFER_EXTRA);
     CodeReader in{codes, int64_t(length) * 8, length};
     return expand_into(in, {piece.get(), EXPAND_PIECE_SIZE, output, context, false});
 }
@@ -256,7 +263,7 @@ int32_t LzwCoder::expand_stream(const uint8_t* codes, int32_t length, LzwOutput 
 int32_t LzwCoder::expand_stream(LzwInput input, void* input_context, int32_t length, LzwOutput output,
                                 void* context) {
     if (length < 0) return -1;
-    auto piece = std::make_unique<uint8_t[]>(EXPAND_PIECE_SIZE + 8);
+    auto piece = std::make_unique<uint8_t[]>(EXPAND_PIECE_SIZE + OWN_BUFFER_EXTRA);
     auto in_piece = std::make_unique<uint8_t[]>(PIECE_SIZE);
     CodeReader in{in_piece.get(), int64_t(length) * 8, 0, input, input_context, in_piece.get()};
     return expand_into(in, {piece.get(), EXPAND_PIECE_SIZE, output, context, false});
@@ -279,8 +286,24 @@ int32_t LzwCoder::expand_into(CodeReader& reader, ExpandTarget target) {
     uint8_t* const buffer = target.buffer;
     const int32_t capacity = target.capacity;
     const bool streaming = target.output != nullptr;
-    const bool own_buffer = streaming || target.counting; // with 8 bytes to spare behind `capacity`
+    const bool own_buffer = streaming || target.counting;
     int32_t used = 0, base = 0; // bytes in the buffer; the position of its first byte
+    // A one-byte string is copied like any string at hand: in a buffer of ours from the row of
+    // all 256 behind it, else from where it was last written. On random data half the codes
+    // are bytes and half are strings, in no order the processor could foresee: one path for
+    // both costs no mispredicted branch.
+    uint8_t* const literals = own_buffer ? buffer + capacity + SPARE_BYTES : nullptr;
+    if (literals)
+        for (int32_t i = 0; i < 256; ++i)
+            literals[i] = uint8_t(i);
+    // The literals' places as positions, while the buffer starts at `base`; never at hand in
+    // the caller's array until written there.
+    auto place_literals = [&] {
+        const int64_t row = int64_t(base) + (literals ? int64_t(literals - buffer) : -1);
+        for (int32_t i = 0; i < 256; ++i)
+            places[i] = literals && row + 255 <= INT32_MAX ? int32_t(row + i) : -1;
+    };
+    place_literals();
     // Room for `count` more bytes, or null.
     auto reserve = [&](int32_t count) -> uint8_t* {
         if (count > INT32_MAX - 16 - base - used) return nullptr;
@@ -289,6 +312,7 @@ int32_t LzwCoder::expand_into(CodeReader& reader, ExpandTarget target) {
             if (streaming && !target.output(target.context, buffer, used)) return nullptr;
             base += used;
             used = 0;
+            place_literals();
         }
         uint8_t* at = buffer + used;
         used += count;
@@ -337,7 +361,7 @@ int32_t LzwCoder::expand_into(CodeReader& reader, ExpandTarget target) {
             at = reserve(ahead ? n + 1 : n);
             if (!at) break;
             const int32_t code_at = base + int32_t(at - buffer);
-            const bool at_hand = from > 255 && places[from] >= base;
+            const bool at_hand = places[from] >= base;
             // The string's first byte is taken where it is read, not read back from what was
             // just written: the next code's entry waits on it.
             if (at_hand) {
