@@ -26,6 +26,36 @@ struct BezierRecord {
 static_assert(sizeof(CurveBaseRecord) == Curve::BASE_RECORD_SIZE);
 static_assert(sizeof(BezierRecord) == BezierCurve::RECORD_SIZE);
 
+// A point as its three components, each in a register: whole vectors copied through the stack
+// had the reads of their components wait on the wider writes before them (as the records'
+// fields did, below).
+struct CurveXyz {
+    float x, y, z;
+};
+
+// The components of the saved CurvePoint at `bytes`, read from the bytes themselves.
+CurveXyz saved_xyz(const uint8_t* bytes) {
+    CurveXyz v;
+    std::memcpy(&v.x, bytes + offsetof(CurvePoint, p), 4);
+    std::memcpy(&v.y, bytes + offsetof(CurvePoint, p) + 4, 4);
+    std::memcpy(&v.z, bytes + offsetof(CurvePoint, p) + 8, 4);
+    return v;
+}
+
+CurveXyz xyz_of(const D3DVECTOR& p) {
+    return {p.x, p.y, p.z};
+}
+
+// The cubic's coefficients from its start, its two control points and its end.
+[[gnu::always_inline]] inline void bezier_coefficients(CurveXyz p0, CurveXyz p1, CurveXyz p2, CurveXyz p3,
+                                                       D3DVECTOR& a, D3DVECTOR& b, D3DVECTOR& c) {
+    const float cx = (p1.x - p0.x) * 3, cy = (p1.y - p0.y) * 3, cz = (p1.z - p0.z) * 3;
+    const float bx = (p2.x - p1.x) * 3 - cx, by = (p2.y - p1.y) * 3 - cy, bz = (p2.z - p1.z) * 3 - cz;
+    a = {p3.x - p0.x - cx - bx, p3.y - p0.y - cy - by, p3.z - p0.z - cz - bz};
+    b = {bx, by, bz};
+    c = {cx, cy, cz};
+}
+
 int32_t curve_failed(File* file, const char* what) {
     GameFile::set_error(what, file ? file->file_name : "");
     return 0;
@@ -141,15 +171,17 @@ int32_t Curve::read(File* file) {
     return 1;
 }
 
+// Each field straight from the record's bytes: the whole record copied to the stack and read
+// back from there a field at a time, at its odd offsets, made each read wait until the copy had
+// reached the cache (the processor cannot hand such a read the bytes of the wider write still
+// on its way), and a load spent most of its time in those waits.
 void Curve::take_base_record(const uint8_t* bytes) {
-    CurveBaseRecord r;
-    std::memcpy(&r, bytes, sizeof r);
-    start = r.start;
-    end = r.end;
-    id = r.id;
-    kind = r.kind;
-    city_id = r.city_id;
-    place_id = r.place_id;
+    std::memcpy(&start, bytes + offsetof(CurveBaseRecord, start), sizeof start);
+    std::memcpy(&end, bytes + offsetof(CurveBaseRecord, end), sizeof end);
+    std::memcpy(&id, bytes + offsetof(CurveBaseRecord, id), sizeof id);
+    kind = bytes[offsetof(CurveBaseRecord, kind)];
+    std::memcpy(&city_id, bytes + offsetof(CurveBaseRecord, city_id), sizeof city_id);
+    std::memcpy(&place_id, bytes + offsetof(CurveBaseRecord, place_id), sizeof place_id);
 }
 
 void StraightCurve::init(const D3DVECTOR& a, const D3DVECTOR& b) {
@@ -194,11 +226,8 @@ void BezierCurve::init(const D3DVECTOR& p0, const D3DVECTOR& p1, const D3DVECTOR
 }
 
 void BezierCurve::update() {
-    // Written out by component: a load runs it for every curve it reads.
-    const D3DVECTOR p0 = start.at(), p1 = control_1.at(), p2 = control_2.at(), p3 = end.at();
-    c = {(p1.x - p0.x) * 3, (p1.y - p0.y) * 3, (p1.z - p0.z) * 3};
-    b = {(p2.x - p1.x) * 3 - c.x, (p2.y - p1.y) * 3 - c.y, (p2.z - p1.z) * 3 - c.z};
-    a = {p3.x - p0.x - c.x - b.x, p3.y - p0.y - c.y - b.y, p3.z - p0.z - c.z - b.z};
+    bezier_coefficients(xyz_of(start.at()), xyz_of(control_1.at()), xyz_of(control_2.at()), xyz_of(end.at()), a,
+                        b, c);
 }
 
 void BezierCurve::reverse() {
@@ -223,19 +252,22 @@ int32_t BezierCurve::write(File* file) {
 }
 
 int32_t BezierCurve::read(File* file) {
-    if (!Curve::read(file)) return 0;
-    uint8_t bytes[RECORD_SIZE];
-    if (!file->file_read(bytes, sizeof bytes)) return curve_failed(file, "A curve could not be read.");
-    take_own_record(bytes);
+    uint8_t base[BASE_RECORD_SIZE], own[RECORD_SIZE];
+    if (!file->file_read(base, sizeof base) || !file->file_read(own, sizeof own))
+        return curve_failed(file, "A curve could not be read.");
+    take_records(base, own);
     return 1;
 }
 
-void BezierCurve::take_own_record(const uint8_t* bytes) {
-    BezierRecord r;
-    std::memcpy(&r, bytes, sizeof r);
-    control_1 = r.control_1;
-    control_2 = r.control_2;
+void BezierCurve::take_records(const uint8_t* base, const uint8_t* own) {
+    take_base_record(base);
+    std::memcpy(&control_1, own + offsetof(BezierRecord, control_1), sizeof control_1);
+    std::memcpy(&control_2, own + offsetof(BezierRecord, control_2), sizeof control_2);
     // The saved coefficients are worked out again from the points: a damaged record cannot
-    // leave a curve that does not pass through its own ends.
-    update();
+    // leave a curve that does not pass through its own ends. The points are taken from the
+    // bytes, not from the members just written (the same wait as above).
+    bezier_coefficients(saved_xyz(base + offsetof(CurveBaseRecord, start)),
+                        saved_xyz(own + offsetof(BezierRecord, control_1)),
+                        saved_xyz(own + offsetof(BezierRecord, control_2)),
+                        saved_xyz(base + offsetof(CurveBaseRecord, end)), a, b, c);
 }

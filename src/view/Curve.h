@@ -59,8 +59,8 @@ public:
     // The framed records of its saved form; nonzero on success.
     virtual int32_t write(File* file);
     virtual int32_t read(File* file);
-    // The saved base record's bytes taken in (BASE_RECORD_SIZE bytes; a Bezier curve's own
-    // record follows it, `BezierCurve::take_own_record`).
+    // The saved base record's bytes taken in (BASE_RECORD_SIZE bytes; a Bezier curve takes
+    // both of its records at once, `BezierCurve::take_records`).
     void take_base_record(const uint8_t* bytes);
     // The test of its points' box against the view: 0 outside, 1 partly, 2 inside.
     int32_t is_visible(View3D* view);
@@ -98,6 +98,6 @@ public:
     BezierCurve* as_bezier() override { return this; }
     int32_t write(File* file) override;
     int32_t read(File* file) override;
-    // Its own saved record's bytes taken in (RECORD_SIZE bytes).
-    void take_own_record(const uint8_t* bytes);
+    // Its saved base record and its own record taken in (BASE_RECORD_SIZE and RECORD_SIZE bytes).
+    void take_records(const uint8_t* base, const uint8_t* own);
 };

@@ -86,8 +86,7 @@ bool curve_take_laid_out(File* file, void* room, Curve** curve, uint8_t* kind) {
         return false;
     if (slot_kind == Curve::BEZIER) {
         auto* bezier = new (room) BezierCurve;
-        bezier->take_base_record(base_word + 2);
-        bezier->take_own_record(own_word + 2);
+        bezier->take_records(base_word + 2, own_word + 2);
         *curve = bezier;
     } else {
         auto* straight = new (room) StraightCurve;
