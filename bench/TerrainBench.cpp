@@ -1,9 +1,12 @@
 // Terrain of a 64 x 64 node with 4 sectors: reading its grid and building its sector planes
 // (target under 60 ms), and loading the same planes from the plane cache (at most 0.3 times
 // the build, the cache's purpose).
+#include "BenchFiles.h"
 #include "BenchRatio.h"
 #include "city/Terrain.h"
 #include "core/FileMem.h"
+#include "render/Texture.h"
+#include "render/TextureManager.h"
 
 #include "../tests/city/TerrainKit.h"
 
@@ -32,10 +35,18 @@ terrain_kit::GridSource source() {
 }
 
 std::string cache_path() {
-    return (std::filesystem::temp_directory_path() / "mv_terrain_bench.pln").string();
+    return (std::filesystem::path(bench_folder()) / "mv_terrain_bench.pln").string();
+}
+
+// The grid's texture table names these; a build while a name is missing from the manager
+// writes no cache (it would draw untextured), and there would be no cache to load.
+void have_grid_textures() {
+    for (const std::string& name : source().textures)
+        if (!texture_manager.find(name.c_str())) texture_manager.new_texture_2d()->set_name(name.c_str());
 }
 
 void build_once(const std::vector<uint8_t>& bytes, const std::string& cache) {
+    have_grid_textures();
     terrain_kit::BareMap map;
     CityMapNode* node = map.make_node(SIZE, SIZE, {"S1", "S2", "S3", "S4"});
     TerrainGrid grid;
