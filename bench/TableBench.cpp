@@ -2,12 +2,13 @@
 // over a table of 100,000 records of 64 bytes (open, every record in order, close). And the
 // same table loaded whole, as the game opens its tables, against a plain read of the file
 // into a buffer (open, size, allocate, read, close, free). The loaded image is a block of the
-// memory manager, which fills every new block and wipes every released one: two passes over
-// the image that a plain read does not make, and which cost twice the read itself on this
-// table (profiled: the load's time is the kernel's copy and those two fills, nothing else).
-// So the row's peer is the plain read with the same two fills; the plain read alone is
-// timed beside it, and so is the floor of the load's own read (the records from where the
-// table keeps them, into a block where the manager puts it).
+// memory manager, which wipes every released block: a pass over the image that a plain read
+// does not make, and which costs about half the read itself on this table (profiled: the
+// load's time is the kernel's copy and that wipe, nothing else; the manager's fill of a new
+// block is not made for the image, which the read writes whole). So the row's peer is the
+// plain read with the same wipe; the plain read alone is timed beside it, and so is the floor
+// of the load's own read (the records from where the table keeps them, into a block where the
+// manager puts it).
 #include "BenchFiles.h"
 #include "BenchRatio.h"
 #include "core/Database.h"
@@ -107,9 +108,9 @@ void OursLoad(benchmark::State& state) {
     }
 }
 
-// A plain read of the file into a buffer; with `manager_fills`, the buffer is also filled
-// before the read and wiped after use, as the memory manager does with every block.
-void plain_read(benchmark::State& state, bool manager_fills) {
+// A plain read of the file into a buffer; with `manager_wipe`, the buffer is also wiped after
+// use, as the memory manager does with every block it releases.
+void plain_read(benchmark::State& state, bool manager_wipe) {
     const std::string& path = table_path();
     for (auto _ : state) {
         const int fd = ::open(path.c_str(), O_RDONLY);
@@ -119,11 +120,10 @@ void plain_read(benchmark::State& state, bool manager_fills) {
             break;
         }
         auto* bytes = static_cast<uint8_t*>(std::malloc(size_t(st.st_size)));
-        if (manager_fills) std::memset(bytes, 0xEE, size_t(st.st_size));
         const bool whole = ::read(fd, bytes, size_t(st.st_size)) == st.st_size;
         ::close(fd);
         benchmark::DoNotOptimize(bytes[st.st_size - 2]);
-        if (manager_fills) {
+        if (manager_wipe) {
             std::memset(bytes, 0xFF, size_t(st.st_size));
             benchmark::ClobberMemory();
         }
@@ -137,7 +137,7 @@ void plain_read(benchmark::State& state, bool manager_fills) {
 
 // The least work of the load itself, done plainly: the records read from where the table puts
 // them (behind its header and the first deletion byte, an odd offset) into a block placed as
-// the memory manager places its blocks (behind its header), filled before and wiped after. The
+// the memory manager places its blocks (behind its header), wiped after. The
 // kernel copies page-cache pages to the block; from an odd file offset every page's copy is
 // split and misaligned, which the whole file read from offset 0 into a fresh buffer (the peer)
 // does not pay, and which no code of ours sets: the format puts the records there.
@@ -154,7 +154,6 @@ void FloorLoadInPlace(benchmark::State& state) {
         const size_t total = size_t(h.rec_count) * h.rec_size;
         auto* base = static_cast<uint8_t*>(std::malloc(total + Mem::HEADER_SIZE + 4));
         uint8_t* bytes = base + Mem::HEADER_SIZE;
-        std::memset(bytes, 0, total);
         ::lseek(fd, h.header_size + 1, SEEK_SET);
         const ssize_t got = ::read(fd, bytes, total);
         ::close(fd);
@@ -173,22 +172,22 @@ void PeerLoad(benchmark::State& state) {
     plain_read(state, false);
 }
 
-void PeerLoadFilled(benchmark::State& state) {
+void PeerLoadWiped(benchmark::State& state) {
     plain_read(state, true);
 }
 } // namespace
 
 BENCHMARK(OursLoad)->Name("TableLoad/ours")->Unit(benchmark::kMillisecond);
 BENCHMARK(PeerLoad)->Name("TableLoad/plain read")->Unit(benchmark::kMillisecond);
-BENCHMARK(PeerLoadFilled)->Name("TableLoad/plain read, filled and wiped")->Unit(benchmark::kMillisecond);
-BENCHMARK(FloorLoadInPlace)->Name("TableLoad/records read in place, filled and wiped")->Unit(benchmark::kMillisecond);
+BENCHMARK(PeerLoadWiped)->Name("TableLoad/plain read, wiped")->Unit(benchmark::kMillisecond);
+BENCHMARK(FloorLoadInPlace)->Name("TableLoad/records read in place, wiped")->Unit(benchmark::kMillisecond);
 BENCHMARK(OursRead)->Name("TableRead/ours")->Unit(benchmark::kMillisecond);
 BENCHMARK(PeerRead)->Name("TableRead/shapelib")->Unit(benchmark::kMillisecond);
 
 static const int rows = [] {
-    bench_floor_row("dBASE whole-table load / filled plain read", "TableLoad/ours",
-                    "TableLoad/plain read, filled and wiped", 1.0,
-                    "TableLoad/records read in place, filled and wiped", 1.1);
+    bench_floor_row("dBASE whole-table load / wiped plain read", "TableLoad/ours",
+                    "TableLoad/plain read, wiped", 1.0,
+                    "TableLoad/records read in place, wiped", 1.1);
     bench_ratio_row("dBASE read record by record vs shapelib", "TableRead/ours", "TableRead/shapelib", 1.2);
     return 0;
 }();

@@ -147,9 +147,15 @@ void Database::open(const char* name, bool load_all, bool read_fields) {
 
     int32_t total = header.rec_count * header.rec_size;
     if (load_all) {
-        image = static_cast<uint8_t*>(mem_alloc_zero(total > 0 ? total : 1));
+        // The records are read behind the first deletion byte, so the last record's trailing
+        // byte is the file's end marker, which some files lack: that byte, and whatever the
+        // file does not hold, is zero. The block is not filled first: the read writes the rest.
+        image = static_cast<uint8_t*>(mem_alloc_unfilled(total > 0 ? total : 1));
+        const int64_t held = std::clamp<int64_t>(int64_t(file_size()) - (header.header_size + 1), 0, total);
         file_seek(header.header_size + 1, 0);
-        if (total > 0) file_read(image, total);
+        const bool read = held == 0 || file_read(image, uint32_t(held));
+        const int64_t zero_from = read ? held : 0;
+        std::memset(image + zero_from, 0, size_t(std::max<int64_t>(total, 1) - zero_from));
         file_close();
         owns_image = 1;
     } else {

@@ -512,7 +512,11 @@ MEM_CLMUL_TARGET inline uint8_t fresh_crc(uint64_t prev, uint32_t size, uint64_t
                    at[S + 2][(size >> 16) & 0xFF] ^ at[S + 3][size >> 24]);
 }
 
-template <uint8_t FILL> MEM_CLMUL_TARGET void* take_block(Mem& m, size_t size, const char* file, int line) {
+// FILL: the byte every new block's user bytes are set to; NO_FILL leaves them as the heap gave
+// them, for a caller that writes every one at once.
+constexpr int NO_FILL = -1;
+
+template <int FILL> MEM_CLMUL_TARGET void* take_block(Mem& m, size_t size, const char* file, int line) {
     if (size > 0xFFFFFFFFu - Mem::HEADER_SIZE - 4) [[unlikely]]
         report_out_of_memory();
     auto* h = static_cast<MemBlockHeader*>(std::malloc(size + Mem::HEADER_SIZE + 4));
@@ -565,7 +569,10 @@ template <uint8_t FILL> MEM_CLMUL_TARGET void* take_block(Mem& m, size_t size, c
     remember<SEALED_WHOLE>(h, im);
     // The fills last: nothing above waits on them.
     write_tail(h, uint32_t(size));
-    return std::memset(user_of(h), FILL, size);
+    if constexpr (FILL == NO_FILL)
+        return user_of(h);
+    else
+        return std::memset(user_of(h), FILL, size);
 }
 
 [[gnu::noinline]] MEM_CLMUL_TARGET void release_checked(Mem& m, void* p, const char* file, int line) {
@@ -778,6 +785,11 @@ void* Mem::alloc(size_t size, const char* file, int line) {
 void* Mem::alloc_zero(size_t size, const char* file, int line) {
     count_before_entry();
     return take_block<0>(*this, size, file, line);
+}
+
+void* Mem::alloc_unfilled(size_t size, const char* file, int line) {
+    count_before_entry();
+    return take_block<NO_FILL>(*this, size, file, line);
 }
 
 void* Mem::resize(void* p, size_t size, const char* file, int line) {

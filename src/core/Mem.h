@@ -56,6 +56,9 @@ public:
 
     void* alloc(size_t size, const char* file, int line);
     void* alloc_zero(size_t size, const char* file, int line);
+    // A block whose every byte the caller writes before any is read (a file's bytes read into
+    // it): its bytes are not filled first, a pass over it that would be written over at once.
+    void* alloc_unfilled(size_t size, const char* file, int line);
     void* resize(void* p, size_t size, const char* file, int line);
     void* resize_keep(void* p, size_t keep, size_t size, const char* file, int line);
     void del(void* p, const char* file, int line);
@@ -83,6 +86,7 @@ extern Mem mem;
 // The caller's file and line travel with every call.
 #define mem_alloc(size) mem.alloc((size), MEM_SOURCE_FILE, __LINE__)
 #define mem_alloc_zero(size) mem.alloc_zero((size), MEM_SOURCE_FILE, __LINE__)
+#define mem_alloc_unfilled(size) mem.alloc_unfilled((size), MEM_SOURCE_FILE, __LINE__)
 #define mem_resize(p, size) mem.resize((p), (size), MEM_SOURCE_FILE, __LINE__)
 #define mem_resize_keep(p, keep, size) mem.resize_keep((p), (keep), (size), MEM_SOURCE_FILE, __LINE__)
 // The release pattern of every owner: release only a set pointer, then clear it.

@@ -1,6 +1,7 @@
 #include "core/Database.h"
 #include "core/DamagedFixture.h"
 #include "core/FileTestDir.h"
+#include "core/Mem.h"
 
 #include "../../tools/mvdata/Table.h"
 
@@ -56,6 +57,27 @@ TEST_F(DatabaseTest, LoadedRecordsLieOneRecordApartWhateverTheirDeletionMark) {
     EXPECT_EQ(db.read(0), db.read(1)); // the current record
     EXPECT_EQ(db.read(4), nullptr);
     EXPECT_EQ(db.read(-3), db.read(1));
+}
+
+// The loaded image starts behind the first deletion byte, so the last record's trailing byte is
+// the file's end marker; a file without one loads every record whole and that byte as zero.
+TEST_F(DatabaseTest, ALoadedTableWithOrWithoutItsEndMarkerKeepsEveryRecord) {
+    const std::vector<uint8_t> bytes = table(THREE_ROWS);
+    ASSERT_EQ(bytes.back(), Database::FILE_END);
+    for (bool marker : {true, false}) {
+        SCOPED_TRACE(marker);
+        std::vector<uint8_t> file = bytes;
+        if (!marker) file.pop_back();
+        // A block of the image's size just released (its bytes wiped to 0xFF): the image is
+        // taken where it lay.
+        void* before = mem_alloc(30);
+        mem_del(before);
+        Database db(save("END.DBF", file).c_str(), true, false);
+        ASSERT_EQ(db.rec_count(), 3);
+        EXPECT_EQ(field(db.read(1), 0, 9), "alpha   1");
+        EXPECT_EQ(field(db.read(3), 0, 9), "gamma 333");
+        EXPECT_EQ(db.read(3)[9], marker ? Database::FILE_END : 0);
+    }
 }
 
 TEST_F(DatabaseTest, FileBackedFormReadsARecordOnlyWhenAnotherWasReadBetween) {
