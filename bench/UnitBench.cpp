@@ -397,11 +397,12 @@ void MorphFrame100(benchmark::State& state) {
 BENCHMARK(MorphFrame100)->Unit(benchmark::kMicrosecond);
 
 const int budget_rows = [] {
-    // The 10 ms once asked of the churn lies under what its memory alone costs here: 45,000
+    // The churn's budget is 10 ms, which can lie under what its memory alone costs: 45,000
     // units of 1.1-1.8 KB written and 45,000 read back, mostly from outside the cache, take
-    // 9-14 ms of processor time done plainly, measured beside it; the churn is held to that.
-    bench_ratio_row("adding and deleting 30,000 units / their blocks written and read plainly",
-                    "UnitChurn/manual_time", "UnitChurnBytes/manual_time", 1.5);
+    // 9-15 ms of processor time done plainly on a loaded machine, measured beside it. Where
+    // that floor is over the budget, the churn is held within 1.5 x the floor instead.
+    bench_budget_floor_row("adding and deleting 30,000 units (10 ms)", "UnitChurn/manual_time", 0.010,
+                           "UnitChurnBytes/manual_time", 1.5);
     bench_budget_row("a new customer's look", "PickCustomerLook", 5e-06);
     bench_budget_row("a tick of 300 units walking", "WalkTick300", 0.002);
     bench_budget_row("an order through a door", "SetOrderThroughADoor", 2e-05);
