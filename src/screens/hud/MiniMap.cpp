@@ -100,21 +100,18 @@ uint32_t mini_map_profit_colour(float profit) {
 void mini_map_colour_cells(const City& city, int32_t view_mode, int32_t filter, bool wizard_shown,
                            uint32_t* texels, int32_t pitch_words) {
     const int32_t width = city.width, height = city.height;
+    // Each texel is worked out whole and written once: the road layer's colour, then the
+    // occupier over it. (Written in two passes, the second read every texel back from the
+    // locked texture, a third of the build.)
     for (int32_t y = 0; y < height; ++y) {
         uint32_t* row = texels + size_t(y) * size_t(pitch_words);
         for (int32_t c = 0; c < width; ++c) {
-            const Occupier* o =
-                map_occupier_at(road_occupier_array, city.road_cells, (width - 1 - c) + y * width);
-            row[c] = !o ? MAP_NO_OCCUPIER : o->occupier_type == MAP_TYPE_PLAIN ? MAP_PLAIN : MAP_OTHER;
-        }
-    }
-    for (int32_t y = 0; y < height; ++y) {
-        uint32_t* row = texels + size_t(y) * size_t(pitch_words);
-        for (int32_t c = 0; c < width; ++c) {
-            Occupier* o = map_occupier_at(occupier_array, city.cells, (width - 1 - c) + y * width);
-            uint32_t& t = row[c];
+            const int32_t cell = (width - 1 - c) + y * width;
+            const Occupier* road = map_occupier_at(road_occupier_array, city.road_cells, cell);
+            uint32_t t = !road ? MAP_NO_OCCUPIER : road->occupier_type == MAP_TYPE_PLAIN ? MAP_PLAIN : MAP_OTHER;
+            Occupier* o = map_occupier_at(occupier_array, city.cells, cell);
             if (!o) {
-                if (t != MAP_PLAIN) t = MAP_NO_OCCUPIER;
+                row[c] = t == MAP_PLAIN ? t : MAP_NO_OCCUPIER;
                 continue;
             }
             switch (o->occupier_type) {
@@ -167,6 +164,7 @@ void mini_map_colour_cells(const City& city, int32_t view_mode, int32_t filter, 
             default:
                 t = MAP_OTHER;
             }
+            row[c] = t;
         }
     }
 }
