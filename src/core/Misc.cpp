@@ -154,7 +154,10 @@ bool Misc::chance_add(int32_t amount) {
 // ---------------------------------------------------------------- rounding
 
 int32_t Misc::round(double x) {
-    return x >= 0 ? int32_t(std::floor(x + 0.5)) : -int32_t(std::floor(-x + 0.5));
+    // Halves away from zero. The conversion cuts toward zero, which for the non-negative
+    // x + 0.5 (or -x + 0.5) is the floor: no call to the library's floor, which this build's
+    // instruction set has no single instruction for.
+    return x >= 0 ? int32_t(x + 0.5) : -int32_t(-x + 0.5);
 }
 
 float Misc::round_float(float x, int32_t decimals, int32_t mode) {
