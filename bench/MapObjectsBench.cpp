@@ -2,6 +2,7 @@
 // game start and city switch: under 150 ms with the roads from the road cache and under
 // 300 ms with the roads built from the map items; and loading a map-object catalogue of 2,000
 // records under 100 ms.
+#include "BenchFiles.h"
 #include "BenchRatio.h"
 #include "city/City.h"
 
@@ -49,7 +50,7 @@ void write_file(const std::filesystem::path& p, const std::vector<uint8_t>& byte
 }
 
 void LoadCatalogueOf2000(benchmark::State& state) {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "mv_map_items_bench";
+    const std::filesystem::path dir = std::filesystem::path(bench_folder()) / "mv_map_items_bench";
     for (int a = 0; a < 20; ++a) {
         std::vector<mvdata::Member> members;
         for (int i = 0; i < 100; ++i) {

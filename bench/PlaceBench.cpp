@@ -1,5 +1,6 @@
 // Reading the largest floor map a place can take (budget 0.5 ms), and reading and applying a
 // restaurant layout of 300 items to a new two-storey restaurant (a wizard step, budget 20 ms).
+#include "BenchFiles.h"
 #include "core/File.h"
 #include "firm/Firm.h"
 #include "firm/FirmFile.h"
@@ -81,7 +82,7 @@ void BM_ApplyLayoutOf300Items(benchmark::State& state) {
     building_res.init();
     floor_texture_res.init("FLOOR_T", "FLOORTHM", "USERDATA\\FLOOR_T\\");
     wall_texture_res.init("WALL_T", "WALLTHM", "USERDATA\\WALL_T\\");
-    const std::filesystem::path path = std::filesystem::temp_directory_path() / "mv_bench_layout.frm";
+    const std::filesystem::path path = std::filesystem::path(bench_folder()) / "mv_bench_layout.frm";
     {
         const std::vector<uint8_t> bytes = layout_of_300_items();
         std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), long(bytes.size()));

@@ -1,6 +1,7 @@
 // Speed of the roads: linking 1,024 pieces (under 30 ms); loading that city's road file at
 // most 0.5 x building its pieces (the road cache's purpose, measured side by side); and the
 // signal step of 200 intersections (under 10 us a tick).
+#include "BenchFiles.h"
 #include "BenchRatio.h"
 
 #include "city/City.h"
@@ -73,7 +74,7 @@ Town& town() {
 std::vector<uint8_t> road_file() {
     Town& t = town();
     t.build();
-    const std::string path = (std::filesystem::temp_directory_path() / "mv_road_bench.ctr").string();
+    const std::string path = (std::filesystem::path(bench_folder()) / "mv_road_bench.ctr").string();
     File out;
     out.file_create(path.c_str(), 0, 0);
     t.city->road_array->write(&out);
