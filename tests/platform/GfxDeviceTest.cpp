@@ -156,6 +156,63 @@ TEST_F(GfxDeviceTest, TexturesKeepTheTopLeftTexelAtTheOrigin) {
     tex->release();
 }
 
+// A new texture reads black (transparent) wherever no lock has filled it, whatever the card held
+// in its storage: never locked, partly locked, or a level of blocks; and a chain whose lower
+// levels the card built from the first keeps them.
+TEST_F(GfxDeviceTest, NewTexturesReadBlackWhereNoLockFilledThem) {
+    auto sampled = [&](GfxTexture* tex, float size, uint32_t mip_filter) {
+        dev->clear(0, nullptr, GFX_CLEAR_TARGET, 0xFFFF00FF, 1.0f, 0);
+        dev->set_texture(0, tex);
+        dev->set_sampler_state(0, GFX_SAMP_MINFILTER, GFX_TEXF_POINT);
+        dev->set_sampler_state(0, GFX_SAMP_MAGFILTER, GFX_TEXF_POINT);
+        dev->set_sampler_state(0, GFX_SAMP_MIPFILTER, mip_filter);
+        dev->set_render_state(GFX_RS_LIGHTING, 0);
+        dev->set_render_state(GFX_RS_CULLMODE, GFX_CULL_NONE);
+        dev->set_texture_stage_state(0, GFX_TSS_COLOROP, GFX_TOP_SELECTARG1);
+        dev->set_texture_stage_state(0, GFX_TSS_COLORARG1, GFX_TA_TEXTURE);
+        quad(0, 0, size, size, 0xFFFFFFFF);
+        dev->set_texture(0, nullptr);
+    };
+    auto fill = [&](GfxTexture* tex, uint32_t level, GfxRect r, uint32_t colour) {
+        GfxLockedRect lr;
+        ASSERT_EQ(tex->lock_rect(level, &lr, &r, 0), GFX_OK);
+        for (int y = r.top; y < r.bottom; y++)
+            for (int x = r.left; x < r.right; x++)
+                reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(lr.bits) + (y - r.top) * lr.pitch)[x - r.left] =
+                    colour;
+        ASSERT_EQ(tex->unlock_rect(level), GFX_OK);
+    };
+
+    for (uint32_t format : {GFX_FMT_A8R8G8B8, GFX_FMT_DXT1}) {
+        GfxTexture* never = nullptr;
+        ASSERT_EQ(dev->create_texture(4, 4, 1, 0, format, GFX_POOL_MANAGED, &never), GFX_OK);
+        sampled(never, 32, GFX_TEXF_NONE);
+        EXPECT_EQ(w.pixel(2, 2) & 0xFFFFFF, 0u) << "format " << format;
+        EXPECT_EQ(w.pixel(30, 30) & 0xFFFFFF, 0u) << "format " << format;
+        never->release();
+    }
+
+    GfxTexture* part = nullptr;
+    ASSERT_EQ(dev->create_texture(4, 4, 1, 0, GFX_FMT_A8R8G8B8, GFX_POOL_MANAGED, &part), GFX_OK);
+    fill(part, 0, GfxRect{0, 0, 2, 2}, 0xFFFFFFFF);
+    sampled(part, 32, GFX_TEXF_NONE);
+    EXPECT_EQ(w.pixel(4, 4) & 0xFFFFFF, 0xFFFFFFu) << "the locked corner";
+    EXPECT_EQ(w.pixel(28, 4) & 0xFFFFFF, 0u);
+    EXPECT_EQ(w.pixel(4, 28) & 0xFFFFFF, 0u);
+    EXPECT_EQ(w.pixel(28, 28) & 0xFFFFFF, 0u);
+    part->release();
+
+    // Drawn at one pixel, the square reads the chain's last level: the card's own, from the first.
+    GfxTexture* chain = nullptr;
+    ASSERT_EQ(dev->create_texture(4, 4, 0, GFX_USAGE_AUTOGENMIPMAP, GFX_FMT_A8R8G8B8, GFX_POOL_MANAGED, &chain),
+              GFX_OK);
+    ASSERT_EQ(chain->get_level_count(), 3u);
+    fill(chain, 0, GfxRect{0, 0, 4, 4}, 0xFF00FF00);
+    sampled(chain, 1, GFX_TEXF_POINT);
+    EXPECT_EQ(w.pixel(0, 0) & 0xFFFFFF, 0x00FF00u);
+    chain->release();
+}
+
 TEST_F(GfxDeviceTest, TransformedGeometryUsesRowVectorsAndDepthFromZeroToOne) {
     dev->clear(0, nullptr, GFX_CLEAR_TARGET | GFX_CLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
     dev->set_render_state(GFX_RS_LIGHTING, 0);

@@ -1444,6 +1444,7 @@ void GfxDevice::attach(uint32_t target, GfxSurface* s) {
         const GLenum tt = t->get_type() == GFX_RTYPE_CUBETEXTURE
                               ? GL_TEXTURE_CUBE_MAP_POSITIVE_X + s->face_index()
                               : GL_TEXTURE_2D;
+        t->make_card_current();
         glFramebufferTexture2D(target, point, tt, t->gl_texture(), (GLint)s->level_index());
     }
     glReadBuffer(f->is_depth ? GL_NONE : GL_COLOR_ATTACHMENT0);
@@ -1708,6 +1709,7 @@ void GfxDevice::bind_target_framebuffer() {
                 const GLenum tt = t->get_type() == GFX_RTYPE_CUBETEXTURE
                                       ? GL_TEXTURE_CUBE_MAP_POSITIVE_X + s->face_index()
                                       : GL_TEXTURE_2D;
+                t->make_card_current();
                 glFramebufferTexture2D(GL_FRAMEBUFFER, point, tt, t->gl_texture(), (GLint)s->level_index());
             }
         }
@@ -1958,8 +1960,9 @@ bool GfxDevice::prepare_draw(uint32_t type) {
     for (int s = 0; s < 8; s++) {
         const uint8_t bit = (uint8_t)(1u << s);
         if (dirty_textures & bit) {
-            glActiveTexture(GL_TEXTURE0 + s);
             GfxTexture* t = textures[s];
+            if (t) t->make_card_current(); // binds on the upload unit: before this unit is chosen
+            glActiveTexture(GL_TEXTURE0 + s);
             const bool cube = t && t->get_type() == GFX_RTYPE_CUBETEXTURE;
             // A sampler with no texture of its kind reads opaque white, so that a game shader
             // draws an untextured surface in its vertex colour as the fixed stages do.

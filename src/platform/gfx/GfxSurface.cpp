@@ -122,5 +122,7 @@ GfxResult GfxSurface::unlock_rect() {
 
 void GfxSurface::upload(const GfxRect& r) {
     if (!container || !device || pixels.empty()) return;
-    device->upload_level(container, face, level, r, pixels.data(), pitch());
+    const GfxRect all = {0, 0, (int32_t)desc.width, (int32_t)desc.height};
+    device->upload_level(container, face, level, card_blank ? all : r, pixels.data(), pitch());
+    card_blank = false;
 }

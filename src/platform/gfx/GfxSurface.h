@@ -48,8 +48,11 @@ public:
     // The memory copy (texture levels and memory surfaces); empty for card-only pixels.
     std::vector<uint8_t>& memory() { return pixels; }
     bool has_memory_copy() const;
-    // Sends the memory copy of rectangle r to the card (texture levels).
+    // Sends the memory copy of rectangle r to the card (texture levels); a level the card holds
+    // nothing of yet gets its whole copy.
     void upload(const GfxRect& r);
+    // The card holds nothing of this level yet: its memory copy goes up whole at its first upload.
+    bool is_card_blank() const { return card_blank; }
 
 protected:
     ~GfxSurface() override;
@@ -65,6 +68,7 @@ private:
     uint32_t samples = 0;
     uint32_t renderbuffer = 0;
     std::vector<uint8_t> pixels;
+    bool card_blank = false;
 
     bool locked = false;
     uint32_t lock_flags = 0;
