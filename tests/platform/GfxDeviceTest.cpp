@@ -553,6 +553,22 @@ TEST_F(GfxDeviceTest, PresentShowsTheFrameThroughTheGammaRamp) {
     EXPECT_EQ(window_pixel(10, 5), 0xFFFFFFFFu) << "black through the ramp";
     EXPECT_EQ(window_pixel(19, 5), 0xFFFFFFFFu);
     EXPECT_EQ(window_pixel(20, 5), 0xFFC08040u);
+
+    // Each channel through its own ramp; the frame's top rows at the window's top.
+    for (int i = 0; i < 256; i++) {
+        ramp.red[i] = (uint16_t)((255 - i) * 257);
+        ramp.green[i] = (uint16_t)(i * 257);
+        ramp.blue[i] = 0;
+    }
+    dev->set_gamma_ramp(0, 0, &ramp);
+    dev->clear(0, nullptr, GFX_CLEAR_TARGET, 0xFF4080C0, 1.0f, 0);
+    const GfxRect top = {0, 0, 32, 4};
+    dev->clear(1, &top, GFX_CLEAR_TARGET, 0xFF000000, 1.0f, 0);
+    dev->present(nullptr, nullptr, nullptr, nullptr);
+    EXPECT_EQ(window_pixel(5, 5), 0xFFBF8000u) << "red inverted, green as it is, blue none";
+    EXPECT_EQ(window_pixel(5, 27), 0xFFBF8000u);
+    EXPECT_EQ(window_pixel(5, 28), 0xFFFF0000u) << "the frame's top rows, black through the ramps";
+    EXPECT_EQ(window_pixel(5, 31), 0xFFFF0000u);
 }
 } // namespace
 

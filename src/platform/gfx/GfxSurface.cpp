@@ -9,10 +9,17 @@
 
 #include <cstring>
 
-GfxSurface::GfxSurface(GfxDevice* device, const GfxSurfaceDesc& desc, Kind kind, uint32_t samples)
+GfxSurface::GfxSurface(GfxDevice* device, const GfxSurfaceDesc& desc, Kind kind, uint32_t samples,
+                       bool sampled)
     : GfxResource(device, desc.pool), desc(desc), info(gfx_format_info(desc.format)), storage(kind),
       samples(samples) {
-    if (kind == KIND_RENDERBUFFER) {
+    if (kind == KIND_RENDERBUFFER && sampled && samples <= 1 && !info->is_depth) {
+        glGenTextures(1, &sampled_texture);
+        device->bind_for_upload(GL_TEXTURE_2D, sampled_texture);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+        glTexImage2D(GL_TEXTURE_2D, 0, info->gl_internal, desc.width, desc.height, 0, info->gl_format,
+                     info->gl_type, nullptr);
+    } else if (kind == KIND_RENDERBUFFER) {
         glGenRenderbuffers(1, &renderbuffer);
         glBindRenderbuffer(GL_RENDERBUFFER, renderbuffer);
         if (samples > 1)
@@ -38,11 +45,13 @@ GfxSurface::GfxSurface(GfxTexture* container, const GfxSurfaceDesc& desc, uint32
 GfxSurface::~GfxSurface() {
     if (container) device = nullptr; // the texture is the tracked object
     if (renderbuffer && device) glDeleteRenderbuffers(1, &renderbuffer);
+    if (sampled_texture && device) glDeleteTextures(1, &sampled_texture);
 }
 
 void GfxSurface::orphan() {
     if (renderbuffer) glDeleteRenderbuffers(1, &renderbuffer);
-    renderbuffer = 0;
+    if (sampled_texture) glDeleteTextures(1, &sampled_texture);
+    renderbuffer = sampled_texture = 0;
     device = nullptr;
 }
 

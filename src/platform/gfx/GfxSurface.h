@@ -21,8 +21,11 @@ class GfxSurface : public GfxResource {
 public:
     enum Kind : uint8_t { KIND_TEXTURE_LEVEL, KIND_RENDERBUFFER, KIND_MEMORY };
 
-    // A surface of its own (render target, depth-stencil, back buffer, off-screen).
-    GfxSurface(GfxDevice* device, const GfxSurfaceDesc& desc, Kind kind, uint32_t samples);
+    // A surface of its own (render target, depth-stencil, back buffer, off-screen). A colour
+    // renderbuffer of one sample made `sampled` keeps its pixels in a texture the device can
+    // read in a draw (the back buffer, which the present reads through the gamma ramp).
+    GfxSurface(GfxDevice* device, const GfxSurfaceDesc& desc, Kind kind, uint32_t samples,
+               bool sampled = false);
     // A level of a texture; its references are the texture's.
     GfxSurface(GfxTexture* container, const GfxSurfaceDesc& desc, uint32_t face, uint32_t level);
 
@@ -39,6 +42,8 @@ public:
     const GfxFormatInfo* format_info() const { return info; }
     Kind kind() const { return storage; }
     uint32_t gl_renderbuffer() const { return renderbuffer; }
+    // The texture that holds a sampled renderbuffer's pixels; 0 for any other surface.
+    uint32_t gl_sampled_texture() const { return sampled_texture; }
     uint32_t sample_count() const { return samples; }
     uint32_t face_index() const { return face; }
     uint32_t level_index() const { return level; }
@@ -67,6 +72,7 @@ private:
     uint32_t level = 0;
     uint32_t samples = 0;
     uint32_t renderbuffer = 0;
+    uint32_t sampled_texture = 0;
     std::vector<uint8_t> pixels;
     bool card_blank = false;
 
