@@ -1,9 +1,11 @@
 // The least programs of the engine's shape, the peers of the engine and batching benchmarks.
 //
-// bench_minimal_gl [N [W H [sky] [gamma]]]: opens a window (1024 x 768 unless W x H) with an
-// OpenGL 3.3 core context, draws each frame into its own framebuffer (colour and depth-stencil),
-// blits it to the window upside down (with "gamma": draws it there through a gamma ramp, see
-// GammaPresent) and swaps. Prints the seconds from the start of video to the first
+// bench_minimal_gl [N [W H [sky] [gamma] [programs=P]]]: opens a window (1024 x 768 unless W x H)
+// with an OpenGL 3.3 core context, draws each frame into its own framebuffer (colour and
+// depth-stencil), blits it to the window upside down (with "gamma": draws it there through a
+// gamma ramp, see GammaPresent) and swaps. With "programs=P", P programs of their own are made
+// before the first frame and each draws a small square in it, as a first frame drawing with P
+// programs must. Prints the seconds from the start of video to the first
 // presented frame, the seconds of N further frames, then the drawing thread's processor
 // seconds over them. With "sky", each frame also draws the layers of the title menu's
 // background: the screen covered with the layer its sky shows by day (the sky's night layer is
@@ -228,17 +230,20 @@ GLuint image_program(const char* vertex, const char* pixel) {
 struct Sky {
     GLuint program = 0, vao = 0, buffer = 0, texture = 0;
 
-    bool init() {
+    // A `variant` of 1 or more tints the layer by its own constant: a program of its own to the
+    // driver, compiled and made into machine code on its first draw.
+    bool init(int variant = 0) {
         const char* vertex = "#version 330 core\n"
                              "in vec2 at;\n"
                              "out vec2 uv;\n"
                              "void main() { uv = at * 0.5 + 0.5; gl_Position = vec4(at, 0.5, 1.0); }\n";
-        const char* pixel = "#version 330 core\n"
-                            "in vec2 uv;\n"
-                            "uniform sampler2D image;\n"
-                            "out vec4 frag_out;\n"
-                            "void main() { frag_out = texture(image, uv); }\n";
-        if (!(program = image_program(vertex, pixel))) return false;
+        const std::string pixel = "#version 330 core\n"
+                                  "in vec2 uv;\n"
+                                  "uniform sampler2D image;\n"
+                                  "out vec4 frag_out;\n"
+                                  "void main() { frag_out = texture(image, uv)" +
+                                  (variant ? " * " + std::to_string(1.0 / (variant + 1)) : std::string()) + "; }\n";
+        if (!(program = image_program(vertex, pixel.c_str()))) return false;
         const float quad[] = {-1, -1, 1, -1, -1, 1, 1, 1};
         glGenVertexArrays(1, &vao);
         glBindVertexArray(vao);
@@ -779,10 +784,13 @@ int main(int argc, char** argv) {
     const int frames = argc > 1 ? std::atoi(argv[1]) : 1000;
     const int width = argc > 3 ? std::atoi(argv[2]) : 1024, height = argc > 3 ? std::atoi(argv[3]) : 768;
     bool sky = false, gamma = false;
+    int programs = 0;
     for (int i = 4; i < argc; ++i) {
         sky = sky || std::strcmp(argv[i], "sky") == 0;
         gamma = gamma || std::strcmp(argv[i], "gamma") == 0;
+        if (std::strncmp(argv[i], "programs=", 9) == 0) programs = std::atoi(argv[i] + 9);
     }
+    if (programs < 0 || programs > 64) return 2;
     if (frames <= 0 || width <= 0 || height <= 0) return 2;
     const auto start = std::chrono::steady_clock::now();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return 1;
@@ -799,6 +807,9 @@ int main(int argc, char** argv) {
     if (sky && !layers.init()) return 1;
     GammaPresent ramp;
     if (gamma && !ramp.init(fbo, width, height)) return 1;
+    std::vector<Sky> first_programs(size_t(programs), Sky{});
+    for (int i = 0; i < programs; ++i)
+        if (!first_programs[size_t(i)].init(i + 1)) return 1;
 
     auto frame = [&] {
         SDL_Event event;
@@ -816,6 +827,11 @@ int main(int argc, char** argv) {
             layers.draw();
             glViewport(0, 0, width, height);
         }
+        for (const Sky& p : first_programs) { // the first frame only (emptied below)
+            glViewport(0, 0, 8, 8);
+            p.draw();
+            glViewport(0, 0, width, height);
+        }
         if (gamma) {
             ramp.present(width, height);
         } else {
@@ -827,6 +843,9 @@ int main(int argc, char** argv) {
     };
     frame();
     const double startup = seconds_since(start);
+    for (Sky& p : first_programs)
+        p.release();
+    first_programs.clear();
 
     const auto loop = std::chrono::steady_clock::now();
     const double processor = thread_seconds();
