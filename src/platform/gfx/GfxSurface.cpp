@@ -29,7 +29,7 @@ GfxSurface::GfxSurface(GfxDevice* device, const GfxSurfaceDesc& desc, Kind kind,
             glRenderbufferStorage(GL_RENDERBUFFER, info->gl_internal, desc.width, desc.height);
         glBindRenderbuffer(GL_RENDERBUFFER, 0);
     } else {
-        pixels.assign((size_t)pitch() * gfx_format_rows(info, desc.height), 0);
+        pixels.resize((size_t)pitch() * gfx_format_rows(info, desc.height));
     }
 }
 
@@ -39,7 +39,7 @@ GfxSurface::GfxSurface(GfxTexture* container, const GfxSurfaceDesc& desc, uint32
     // Levels are not tracked on their own: their texture is.
     device = container->get_device();
     if (!(desc.usage & (GFX_USAGE_RENDERTARGET | GFX_USAGE_DEPTHSTENCIL)))
-        pixels.assign((size_t)pitch() * gfx_format_rows(info, desc.height), 0);
+        pixels.resize((size_t)pitch() * gfx_format_rows(info, desc.height));
 }
 
 GfxSurface::~GfxSurface() {
