@@ -12,45 +12,12 @@
 #include "platform/gfx/GfxResource.h"
 #include "platform/gfx/GfxTypes.h"
 
-#include <cstdlib>
-#include <new>
-#include <utility>
+#include "platform/gfx/GfxZeroed.h"
+
 #include <vector>
 
 struct GfxFormatInfo;
 
-// Memory copies come zeroed from the allocator (calloc: the system's fresh pages are zero
-// already, so a large copy is not written twice), and growing one leaves the new elements as
-// the allocation holds them.
-template <class T>
-struct GfxZeroedAllocator {
-    using value_type = T;
-    GfxZeroedAllocator() = default;
-    template <class U>
-    GfxZeroedAllocator(const GfxZeroedAllocator<U>&) noexcept {}
-    T* allocate(size_t n) {
-        if (void* p = std::calloc(n, sizeof(T))) return static_cast<T*>(p);
-        throw std::bad_alloc();
-    }
-    void deallocate(T* p, size_t) noexcept { std::free(p); }
-    template <class U>
-    void construct(U* p) noexcept {
-        ::new (static_cast<void*>(p)) U;
-    }
-    template <class U, class... Args>
-    void construct(U* p, Args&&... args) {
-        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
-    }
-    template <class U>
-    bool operator==(const GfxZeroedAllocator<U>&) const noexcept {
-        return true;
-    }
-    template <class U>
-    bool operator!=(const GfxZeroedAllocator<U>&) const noexcept {
-        return false;
-    }
-};
-using GfxPixels = std::vector<uint8_t, GfxZeroedAllocator<uint8_t>>;
 class GfxTexture;
 
 class GfxSurface : public GfxResource {
@@ -87,7 +54,7 @@ public:
     bool is_locked() const { return locked; }
 
     // The memory copy (texture levels and memory surfaces); empty for card-only pixels.
-    GfxPixels& memory() { return pixels; }
+    GfxZeroedBytes& memory() { return pixels; }
     bool has_memory_copy() const;
     // Sends the memory copy of rectangle r to the card (texture levels); a level the card holds
     // nothing of yet gets its whole copy.
@@ -109,7 +76,7 @@ private:
     uint32_t samples = 0;
     uint32_t renderbuffer = 0;
     uint32_t sampled_texture = 0;
-    GfxPixels pixels; // zeroed when made
+    GfxZeroedBytes pixels; // zeroed when made
     bool card_blank = false;
 
     bool locked = false;
