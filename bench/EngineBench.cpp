@@ -150,11 +150,13 @@ void MinimalStartup(benchmark::State& state) {
 // the least program making and drawing with as many programs, and presenting through a ramp
 // where the engine's device does, is what no engine drawing that first frame can go under.
 void MinimalStartupFloor(benchmark::State& state) {
+    // The repetitions run in any order: a floor asked for before the engine's own start-up has
+    // it start once to count its first frame's work.
+    if (first_frame_programs < 0 && !run_engine(false).ok) {
+        state.SkipWithError("the engine did not start");
+        return;
+    }
     for (auto _ : state) {
-        if (first_frame_programs < 0) {
-            state.SkipWithError("the engine's start-up did not run first");
-            break;
-        }
         const EngineRun run = run_minimal(true);
         if (!run.ok) state.SkipWithError("bench_minimal_gl failed");
         state.SetIterationTime(run.startup);
