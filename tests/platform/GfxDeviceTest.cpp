@@ -624,3 +624,71 @@ TEST_F(GfxDeviceTest, TextureFormatsKeepTheGamesByteLayout) {
     target->release();
 }
 } // namespace
+
+namespace {
+// A back buffer read returns the frame last drawn into it, however the frames before it went
+// to the window: the window here is smaller than the back buffer, so that each present
+// scales the frame and blackens the window's borders first. A frame that only clears (an
+// empty view), or draws elsewhere after its clear, is read as that clear, not as the frame
+// before it; with and without a gamma ramp. The reads race the driver's rendering threads,
+// so each case runs for many frames.
+TEST(GfxDeviceFrames, ABackBufferReadShowsTheLastFrameDrawnAfterAScaledPresent) {
+    GfxTestWindow w;
+    ASSERT_TRUE(w.open(1024, 768));
+    SDL_SetWindowSize(w.window, 921, 690);
+    GfxDevice* dev = w.device;
+    GfxTexture* elsewhere = nullptr;
+    ASSERT_EQ(dev->create_texture(64, 64, 1, GFX_USAGE_RENDERTARGET, GFX_FMT_X8R8G8B8, GFX_POOL_DEFAULT, &elsewhere),
+              GFX_OK);
+    GfxSurface* back = nullptr;
+    ASSERT_EQ(dev->get_back_buffer(0, 0, &back), GFX_OK);
+    dev->set_render_state(GFX_RS_LIGHTING, 0);
+    dev->set_render_state(GFX_RS_CULLMODE, GFX_CULL_NONE);
+    dev->set_texture_stage_state(0, GFX_TSS_COLOROP, GFX_TOP_SELECTARG1);
+    dev->set_texture_stage_state(0, GFX_TSS_COLORARG1, GFX_TA_DIFFUSE);
+    auto cover = [&](float width, float height, uint32_t colour) {
+        ScreenVertex v[4] = {{0, 0, 0.5f, 1, colour, 0, 0},
+                             {width, 0, 0.5f, 1, colour, 1, 0},
+                             {0, height, 0.5f, 1, colour, 0, 1},
+                             {width, height, 0.5f, 1, colour, 1, 1}};
+        dev->set_fvf(SCREEN_FVF);
+        for (int layer = 0; layer < 8; layer++)
+            dev->draw_primitive_up(GFX_PT_TRIANGLESTRIP, 2, v, sizeof(ScreenVertex));
+    };
+    GfxGammaRamp brighter, identity;
+    for (int i = 0; i < 256; i++) {
+        brighter.red[i] = brighter.green[i] = brighter.blue[i] = (uint16_t)std::min(65535, i * 257 + 2570);
+        identity.red[i] = identity.green[i] = identity.blue[i] = (uint16_t)(i * 257);
+    }
+
+    for (bool ramp : {true, false}) {
+        dev->set_gamma_ramp(0, 0, ramp ? &brighter : &identity);
+        int stale_drawn = 0, stale_cleared = 0, stale_elsewhere = 0;
+        for (int frame = 0; frame < 20; frame++) {
+            const uint32_t colour = 0xFF000040u | (uint32_t)(frame * 10 + 20) << 16;
+            dev->clear(0, nullptr, GFX_CLEAR_TARGET | GFX_CLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+            cover(1024, 768, colour);
+            dev->present(nullptr, nullptr, nullptr, nullptr);
+            stale_drawn += (w.pixel(1000, 700) & 0xFFFFFF) != (colour & 0xFFFFFF);
+
+            dev->clear(0, nullptr, GFX_CLEAR_TARGET | GFX_CLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+            dev->present(nullptr, nullptr, nullptr, nullptr);
+            stale_cleared += (w.pixel(1000, 700) & 0xFFFFFF) != 0;
+
+            cover(1024, 768, colour);
+            dev->present(nullptr, nullptr, nullptr, nullptr);
+            dev->clear(0, nullptr, GFX_CLEAR_TARGET | GFX_CLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+            dev->set_render_target(0, elsewhere->level_surface(0, 0));
+            cover(64, 64, colour);
+            dev->set_render_target(0, back);
+            stale_elsewhere += (w.pixel(1000, 700) & 0xFFFFFF) != 0;
+        }
+        EXPECT_EQ(stale_drawn, 0) << (ramp ? "through a ramp" : "copied");
+        EXPECT_EQ(stale_cleared, 0) << (ramp ? "through a ramp" : "copied");
+        EXPECT_EQ(stale_elsewhere, 0) << (ramp ? "through a ramp" : "copied");
+    }
+    back->release();
+    elsewhere->release();
+    w.close();
+}
+} // namespace

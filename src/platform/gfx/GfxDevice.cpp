@@ -1504,6 +1504,12 @@ bool GfxDevice::resolve_to_texture(GfxSurface* s, uint32_t& texture, uint32_t& f
 
 void GfxDevice::read_surface(GfxSurface* s, const GfxRect& r, void* dst, uint32_t pitch) {
     const GfxFormatInfo* f = s->format_info();
+    // A read returns what every drawing queued before it left. The software rasterizer draws a
+    // queued frame on its own threads, and once the framebuffer has moved on (a present blackens
+    // the window's borders first; a frame draws into a texture after its clear) a read of the
+    // frame's image does not always wait for it: it returned the frame before. Reads are rare
+    // and wait for the image anyway, so they wait for all the queued work.
+    glFinish();
     if (s->sample_count() > 1 && !f->is_depth) {
         uint32_t tex = 0, fbo = 0;
         resolve_to_texture(s, tex, fbo);
