@@ -1,8 +1,11 @@
 // The least programs of the engine's shape, the peers of the engine and batching benchmarks.
 //
-// bench_minimal_gl [N [W H [sky]]]: opens a window (1024 x 768 unless W x H) with an OpenGL 3.3
-// core context, draws each frame into its own framebuffer (colour and depth-stencil), blits it
-// to the window upside down and swaps. Prints the seconds from the start of video to the first
+// bench_minimal_gl [N [W H [sky] [gamma] [programs=P]]]: opens a window (1024 x 768 unless W x H)
+// with an OpenGL 3.3 core context, draws each frame into its own framebuffer (colour and
+// depth-stencil), blits it to the window upside down (with "gamma": draws it there through a
+// gamma ramp, see GammaPresent) and swaps. With "programs=P", P programs of their own are made
+// before the first frame and each draws a small square in it, as a first frame drawing with P
+// programs must. Prints the seconds from the start of video to the first
 // presented frame, the seconds of N further frames, then the drawing thread's processor
 // seconds over them. With "sky", each frame also draws the layers of the title menu's
 // background: the screen covered with the layer its sky shows by day (the sky's night layer is
@@ -39,6 +42,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -226,17 +230,20 @@ GLuint image_program(const char* vertex, const char* pixel) {
 struct Sky {
     GLuint program = 0, vao = 0, buffer = 0, texture = 0;
 
-    bool init() {
+    // A `variant` of 1 or more tints the layer by its own constant: a program of its own to the
+    // driver, compiled and made into machine code on its first draw.
+    bool init(int variant = 0) {
         const char* vertex = "#version 330 core\n"
                              "in vec2 at;\n"
                              "out vec2 uv;\n"
                              "void main() { uv = at * 0.5 + 0.5; gl_Position = vec4(at, 0.5, 1.0); }\n";
-        const char* pixel = "#version 330 core\n"
-                            "in vec2 uv;\n"
-                            "uniform sampler2D image;\n"
-                            "out vec4 frag_out;\n"
-                            "void main() { frag_out = texture(image, uv); }\n";
-        if (!(program = image_program(vertex, pixel))) return false;
+        const std::string pixel = "#version 330 core\n"
+                                  "in vec2 uv;\n"
+                                  "uniform sampler2D image;\n"
+                                  "out vec4 frag_out;\n"
+                                  "void main() { frag_out = texture(image, uv)" +
+                                  (variant ? " * " + std::to_string(1.0 / (variant + 1)) : std::string()) + "; }\n";
+        if (!(program = image_program(vertex, pixel.c_str()))) return false;
         const float quad[] = {-1, -1, 1, -1, -1, 1, 1, 1};
         glGenVertexArrays(1, &vao);
         glBindVertexArray(vao);
@@ -267,6 +274,59 @@ struct Sky {
     void release() {
         glDeleteTextures(1, &texture);
         glDeleteBuffers(1, &buffer);
+        glDeleteVertexArrays(1, &vao);
+        glDeleteProgram(program);
+    }
+};
+
+// The present through a gamma ramp, as a device with a ramp and no hardware for it shows a
+// frame: the frame's colour kept in a texture, read once a window pixel by a full-window pass
+// that looks each channel up in the ramp's 256 steps, in place of the blit.
+struct GammaPresent {
+    GLuint program = 0, vao = 0, colour = 0;
+
+    bool init(GLuint fbo, int width, int height) {
+        const char* vertex = "#version 330 core\n"
+                             "void main() {\n"
+                             "    vec2 p = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2);\n"
+                             "    gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);\n"
+                             "}\n";
+        const char* pixel = "#version 330 core\n"
+                            "uniform sampler2D image;\n"
+                            "uniform vec4 ramp[256];\n"
+                            "out vec4 frag_out;\n"
+                            "int step_of(float v) { return int(clamp(v, 0.0, 1.0) * 255.0 + 0.5); }\n"
+                            "void main() {\n"
+                            "    ivec2 at = ivec2(gl_FragCoord.xy);\n"
+                            "    vec4 c = texelFetch(image, ivec2(at.x, textureSize(image, 0).y - 1 - at.y), 0);\n"
+                            "    frag_out = vec4(ramp[step_of(c.r)].r, ramp[step_of(c.g)].g, ramp[step_of(c.b)].b, 1.0);\n"
+                            "}\n";
+        if (!(program = image_program(vertex, pixel))) return false;
+        std::vector<float> steps(256 * 4);
+        for (int i = 0; i < 256; ++i)
+            for (int c = 0; c < 4; ++c)
+                steps[size_t(i) * 4 + c] = c == 3 ? 1.0f : float(std::pow(i / 255.0, 1.0 / 1.2));
+        glUniform4fv(glGetUniformLocation(program, "ramp"), 256, steps.data());
+        glGenVertexArrays(1, &vao);
+        glGenTextures(1, &colour);
+        glBindTexture(GL_TEXTURE_2D, colour);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour, 0);
+        return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    }
+    void present(int width, int height) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, width, height);
+        glUseProgram(program);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, colour);
+        glBindVertexArray(vao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+    }
+    void release() {
+        glDeleteTextures(1, &colour);
         glDeleteVertexArrays(1, &vao);
         glDeleteProgram(program);
     }
@@ -723,7 +783,14 @@ int main(int argc, char** argv) {
     }
     const int frames = argc > 1 ? std::atoi(argv[1]) : 1000;
     const int width = argc > 3 ? std::atoi(argv[2]) : 1024, height = argc > 3 ? std::atoi(argv[3]) : 768;
-    const bool sky = argc > 4 && std::strcmp(argv[4], "sky") == 0;
+    bool sky = false, gamma = false;
+    int programs = 0;
+    for (int i = 4; i < argc; ++i) {
+        sky = sky || std::strcmp(argv[i], "sky") == 0;
+        gamma = gamma || std::strcmp(argv[i], "gamma") == 0;
+        if (std::strncmp(argv[i], "programs=", 9) == 0) programs = std::atoi(argv[i] + 9);
+    }
+    if (programs < 0 || programs > 64) return 2;
     if (frames <= 0 || width <= 0 || height <= 0) return 2;
     const auto start = std::chrono::steady_clock::now();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return 1;
@@ -738,6 +805,11 @@ int main(int argc, char** argv) {
     const GLuint fbo = target.fbo;
     Sky layers;
     if (sky && !layers.init()) return 1;
+    GammaPresent ramp;
+    if (gamma && !ramp.init(fbo, width, height)) return 1;
+    std::vector<Sky> first_programs(size_t(programs), Sky{});
+    for (int i = 0; i < programs; ++i)
+        if (!first_programs[size_t(i)].init(i + 1)) return 1;
 
     auto frame = [&] {
         SDL_Event event;
@@ -755,13 +827,25 @@ int main(int argc, char** argv) {
             layers.draw();
             glViewport(0, 0, width, height);
         }
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        glBlitFramebuffer(0, 0, width, height, 0, height, width, 0, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        for (const Sky& p : first_programs) { // the first frame only (emptied below)
+            glViewport(0, 0, 8, 8);
+            p.draw();
+            glViewport(0, 0, width, height);
+        }
+        if (gamma) {
+            ramp.present(width, height);
+        } else {
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+            glBlitFramebuffer(0, 0, width, height, 0, height, width, 0, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        }
         SDL_GL_SwapWindow(window);
     };
     frame();
     const double startup = seconds_since(start);
+    for (Sky& p : first_programs)
+        p.release();
+    first_programs.clear();
 
     const auto loop = std::chrono::steady_clock::now();
     const double processor = thread_seconds();
@@ -770,6 +854,7 @@ int main(int argc, char** argv) {
     const double frames_seconds = seconds_since(loop);
     std::printf("%.9f %.9f %.9f\n", startup, frames_seconds, thread_seconds() - processor);
     if (sky) layers.release();
+    if (gamma) ramp.release();
 
     target.close();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);

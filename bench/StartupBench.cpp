@@ -2,6 +2,7 @@
 // device (on OpenAL's null driver), the code page, the 27 screen text tables, the 22 fonts
 // with their textures and glyph scans, the hover help and the data set "STD", read from the
 // sample game folder. Under 300 ms.
+#include "BenchFiles.h"
 #include "BenchRatio.h"
 #include "render/TextureManager.h"
 #include "render/VideoConfig.h"
@@ -29,7 +30,7 @@ bool start_system() {
     setenv("MORVANTA_NO_DIALOGS", "1", 1);
     const char* data = std::getenv("MORVANTA_DATA");
     if (::chdir(data && *data ? data : MV_GAME_DIR) != 0) return false;
-    const std::filesystem::path saves = std::filesystem::temp_directory_path() / "mvbench-startup";
+    const std::filesystem::path saves = std::filesystem::path(bench_folder()) / "mvbench-startup";
     std::filesystem::create_directories(saves / "SAVE");
     std::snprintf(save_folder, sizeof save_folder, "%s/", saves.c_str());
     // The default options read the tuning resource, which the game loads before the loop.

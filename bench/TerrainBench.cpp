@@ -34,19 +34,18 @@ terrain_kit::GridSource source() {
     return s;
 }
 
-std::string cache_path() {
-    return (std::filesystem::path(bench_folder()) / "mv_terrain_bench.pln").string();
-}
-
-// The grid's texture table names these; a build while a name is missing from the manager
-// writes no cache (it would draw untextured), and there would be no cache to load.
-void have_grid_textures() {
+// The grid's texture table names these: a build that finds a texture missing draws untextured
+// and is not cached, so without them the cache load would have no file to read.
+void know_grid_textures() {
     for (const std::string& name : source().textures)
         if (!texture_manager.find(name.c_str())) texture_manager.new_texture_2d()->set_name(name.c_str());
 }
 
+std::string cache_path() {
+    return (std::filesystem::path(bench_folder()) / "mv_terrain_bench.pln").string();
+}
+
 void build_once(const std::vector<uint8_t>& bytes, const std::string& cache) {
-    have_grid_textures();
     terrain_kit::BareMap map;
     CityMapNode* node = map.make_node(SIZE, SIZE, {"S1", "S2", "S3", "S4"});
     TerrainGrid grid;
@@ -62,6 +61,7 @@ void build_once(const std::vector<uint8_t>& bytes, const std::string& cache) {
 void BM_TerrainBuild(benchmark::State& state) {
     const std::vector<uint8_t> bytes = terrain_kit::grid_file(source());
     const std::string cache = cache_path();
+    know_grid_textures();
     for (auto _ : state)
         build_once(bytes, cache);
 }
@@ -70,7 +70,12 @@ BENCHMARK(BM_TerrainBuild)->Unit(benchmark::kMillisecond);
 void BM_TerrainCacheLoad(benchmark::State& state) {
     const std::vector<uint8_t> bytes = terrain_kit::grid_file(source());
     const std::string cache = cache_path();
+    know_grid_textures();
     build_once(bytes, cache);
+    if (!std::filesystem::exists(cache)) {
+        state.SkipWithError("the build wrote no plane cache");
+        return;
+    }
     for (auto _ : state) {
         terrain_kit::BareMap map;
         CityMapNode* node = map.make_node(SIZE, SIZE, {"S1", "S2", "S3", "S4"});

@@ -211,7 +211,7 @@ BENCHMARK(InterfaceFrameBatchedOnly)->Unit(benchmark::kMicrosecond);
 
 static void BitmapSetOf500EntriesFromItsCache(benchmark::State& state) {
     namespace fs = std::filesystem;
-    const fs::path dir = fs::path(bench_folder()) / "mv_ui_bench";
+    const fs::path dir = std::filesystem::path(bench_folder()) / "mv_ui_bench";
     fs::create_directories(dir / "RESOURCE");
     const fs::path old = fs::current_path();
     fs::current_path(dir);
@@ -250,7 +250,7 @@ BENCHMARK(BitmapSetOf500EntriesFromItsCache)->Unit(benchmark::kMicrosecond);
 // byte-run frame. Budget: under 1 ms.
 static void FloorMapOpenAndDecode256(benchmark::State& state) {
     namespace fs = std::filesystem;
-    const fs::path dir = fs::path(bench_folder()) / "mvbench_flic";
+    const fs::path dir = std::filesystem::path(bench_folder()) / "mvbench_flic";
     fs::create_directories(dir);
     std::vector<uint8_t> cells(256 * 256);
     for (size_t i = 0; i < cells.size(); ++i)

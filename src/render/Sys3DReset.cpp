@@ -54,12 +54,12 @@ int32_t Sys3D::check_device() {
     return r == GFX_ERR_DEVICE_NOT_RESET ? 1 : -1;
 }
 
-// No buffer of the chain may show what was drawn before the reset.
+// No buffer of the chain may show what was drawn before the reset. Every present copies the
+// back buffer over the whole window, so a black back buffer is all that takes: presenting it
+// once per buffer of the chain would only pay the window's swaps (and the driver's first
+// compiles of its copy) before there is anything to show.
 void Sys3D::clear_swap_chain() {
-    for (uint32_t i = 0, n = get_swap_chain_length(); i < n; ++i) {
-        device->clear(0, nullptr, GFX_CLEAR_TARGET, 0xFF000000, 1.0f, 0);
-        device->present(nullptr, nullptr, nullptr, nullptr);
-    }
+    device->clear(0, nullptr, GFX_CLEAR_TARGET, 0xFF000000, 1.0f, 0);
 }
 
 void Sys3D::reset() {

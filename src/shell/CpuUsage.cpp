@@ -90,7 +90,7 @@ struct LineArray {
 };
 } // namespace
 
-CpuUsage::CpuUsage() = default;
+CpuUsage::CpuUsage() : anchor_counter(read_counter()), anchor_clock(monotonic_ns()) {}
 
 CpuUsage::~CpuUsage() {
     deinit();
@@ -154,15 +154,18 @@ uint64_t CpuUsage::read_counter() {
 #endif
 }
 
-uint64_t CpuUsage::calibrate() {
-    const uint64_t counter_before = read_counter();
-    const uint64_t clock_before = monotonic_ns();
-    std::this_thread::sleep_for(std::chrono::milliseconds(CALIBRATION_MS));
+uint64_t CpuUsage::calibrate() const {
+    // The counter keeps its rate from the profiler's making on: the span since then serves,
+    // and only what it lacks of the calibration's length is waited for (the frame loop starts
+    // after the program's own start-up, which is longer as a rule).
+    const uint64_t wanted = uint64_t(CALIBRATION_MS) * 1000000u;
+    const uint64_t waited = monotonic_ns() - anchor_clock;
+    if (waited < wanted) std::this_thread::sleep_for(std::chrono::nanoseconds(wanted - waited));
     const uint64_t counter_after = read_counter();
     const uint64_t clock_after = monotonic_ns();
-    const uint64_t clock_ticks = clock_after - clock_before;
+    const uint64_t clock_ticks = clock_after - anchor_clock;
     if (clock_ticks == 0) return 0;
-    return (counter_after - counter_before) * 1000000000u / clock_ticks;
+    return uint64_t(double(counter_after - anchor_counter) * 1e9 / double(clock_ticks));
 }
 
 void CpuUsage::begin(int32_t id) {

@@ -51,8 +51,9 @@ public:
     void deinit();
     // The time-stamp counter, else the monotonic clock in nanoseconds.
     static uint64_t read_counter();
-    // Counter ticks per second, measured against the monotonic clock over 100 ms.
-    static uint64_t calibrate();
+    // Counter ticks per second, measured against the monotonic clock since the profiler was
+    // made: at least CALIBRATION_MS, waiting for what is left of them.
+    uint64_t calibrate() const;
     void begin(int32_t id);
     void end(int32_t id);
     // Closes the frame; the loop calls it every frame with its length in ticks.
@@ -73,6 +74,9 @@ public:
 
 private:
     bool marks() const { return state != 0 && enabled; }
+    // The counter and the monotonic clock when the profiler was made: the calibration's start.
+    uint64_t anchor_counter = 0;
+    uint64_t anchor_clock = 0;
 };
 
 extern CpuUsage cpu_usage;

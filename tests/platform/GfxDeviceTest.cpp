@@ -156,6 +156,63 @@ TEST_F(GfxDeviceTest, TexturesKeepTheTopLeftTexelAtTheOrigin) {
     tex->release();
 }
 
+// A new texture reads black (transparent) wherever no lock has filled it, whatever the card held
+// in its storage: never locked, partly locked, or a level of blocks; and a chain whose lower
+// levels the card built from the first keeps them.
+TEST_F(GfxDeviceTest, NewTexturesReadBlackWhereNoLockFilledThem) {
+    auto sampled = [&](GfxTexture* tex, float size, uint32_t mip_filter) {
+        dev->clear(0, nullptr, GFX_CLEAR_TARGET, 0xFFFF00FF, 1.0f, 0);
+        dev->set_texture(0, tex);
+        dev->set_sampler_state(0, GFX_SAMP_MINFILTER, GFX_TEXF_POINT);
+        dev->set_sampler_state(0, GFX_SAMP_MAGFILTER, GFX_TEXF_POINT);
+        dev->set_sampler_state(0, GFX_SAMP_MIPFILTER, mip_filter);
+        dev->set_render_state(GFX_RS_LIGHTING, 0);
+        dev->set_render_state(GFX_RS_CULLMODE, GFX_CULL_NONE);
+        dev->set_texture_stage_state(0, GFX_TSS_COLOROP, GFX_TOP_SELECTARG1);
+        dev->set_texture_stage_state(0, GFX_TSS_COLORARG1, GFX_TA_TEXTURE);
+        quad(0, 0, size, size, 0xFFFFFFFF);
+        dev->set_texture(0, nullptr);
+    };
+    auto fill = [&](GfxTexture* tex, uint32_t level, GfxRect r, uint32_t colour) {
+        GfxLockedRect lr;
+        ASSERT_EQ(tex->lock_rect(level, &lr, &r, 0), GFX_OK);
+        for (int y = r.top; y < r.bottom; y++)
+            for (int x = r.left; x < r.right; x++)
+                reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(lr.bits) + (y - r.top) * lr.pitch)[x - r.left] =
+                    colour;
+        ASSERT_EQ(tex->unlock_rect(level), GFX_OK);
+    };
+
+    for (uint32_t format : {GFX_FMT_A8R8G8B8, GFX_FMT_DXT1}) {
+        GfxTexture* never = nullptr;
+        ASSERT_EQ(dev->create_texture(4, 4, 1, 0, format, GFX_POOL_MANAGED, &never), GFX_OK);
+        sampled(never, 32, GFX_TEXF_NONE);
+        EXPECT_EQ(w.pixel(2, 2) & 0xFFFFFF, 0u) << "format " << format;
+        EXPECT_EQ(w.pixel(30, 30) & 0xFFFFFF, 0u) << "format " << format;
+        never->release();
+    }
+
+    GfxTexture* part = nullptr;
+    ASSERT_EQ(dev->create_texture(4, 4, 1, 0, GFX_FMT_A8R8G8B8, GFX_POOL_MANAGED, &part), GFX_OK);
+    fill(part, 0, GfxRect{0, 0, 2, 2}, 0xFFFFFFFF);
+    sampled(part, 32, GFX_TEXF_NONE);
+    EXPECT_EQ(w.pixel(4, 4) & 0xFFFFFF, 0xFFFFFFu) << "the locked corner";
+    EXPECT_EQ(w.pixel(28, 4) & 0xFFFFFF, 0u);
+    EXPECT_EQ(w.pixel(4, 28) & 0xFFFFFF, 0u);
+    EXPECT_EQ(w.pixel(28, 28) & 0xFFFFFF, 0u);
+    part->release();
+
+    // Drawn at one pixel, the square reads the chain's last level: the card's own, from the first.
+    GfxTexture* chain = nullptr;
+    ASSERT_EQ(dev->create_texture(4, 4, 0, GFX_USAGE_AUTOGENMIPMAP, GFX_FMT_A8R8G8B8, GFX_POOL_MANAGED, &chain),
+              GFX_OK);
+    ASSERT_EQ(chain->get_level_count(), 3u);
+    fill(chain, 0, GfxRect{0, 0, 4, 4}, 0xFF00FF00);
+    sampled(chain, 1, GFX_TEXF_POINT);
+    EXPECT_EQ(w.pixel(0, 0) & 0xFFFFFF, 0x00FF00u);
+    chain->release();
+}
+
 TEST_F(GfxDeviceTest, TransformedGeometryUsesRowVectorsAndDepthFromZeroToOne) {
     dev->clear(0, nullptr, GFX_CLEAR_TARGET | GFX_CLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
     dev->set_render_state(GFX_RS_LIGHTING, 0);
@@ -496,6 +553,22 @@ TEST_F(GfxDeviceTest, PresentShowsTheFrameThroughTheGammaRamp) {
     EXPECT_EQ(window_pixel(10, 5), 0xFFFFFFFFu) << "black through the ramp";
     EXPECT_EQ(window_pixel(19, 5), 0xFFFFFFFFu);
     EXPECT_EQ(window_pixel(20, 5), 0xFFC08040u);
+
+    // Each channel through its own ramp; the frame's top rows at the window's top.
+    for (int i = 0; i < 256; i++) {
+        ramp.red[i] = (uint16_t)((255 - i) * 257);
+        ramp.green[i] = (uint16_t)(i * 257);
+        ramp.blue[i] = 0;
+    }
+    dev->set_gamma_ramp(0, 0, &ramp);
+    dev->clear(0, nullptr, GFX_CLEAR_TARGET, 0xFF4080C0, 1.0f, 0);
+    const GfxRect top = {0, 0, 32, 4};
+    dev->clear(1, &top, GFX_CLEAR_TARGET, 0xFF000000, 1.0f, 0);
+    dev->present(nullptr, nullptr, nullptr, nullptr);
+    EXPECT_EQ(window_pixel(5, 5), 0xFFBF8000u) << "red inverted, green as it is, blue none";
+    EXPECT_EQ(window_pixel(5, 27), 0xFFBF8000u);
+    EXPECT_EQ(window_pixel(5, 28), 0xFFFF0000u) << "the frame's top rows, black through the ramps";
+    EXPECT_EQ(window_pixel(5, 31), 0xFFFF0000u);
 }
 } // namespace
 
@@ -549,5 +622,73 @@ TEST_F(GfxDeviceTest, TextureFormatsKeepTheGamesByteLayout) {
     }
     ts->release();
     target->release();
+}
+} // namespace
+
+namespace {
+// A back buffer read returns the frame last drawn into it, however the frames before it went
+// to the window: the window here is smaller than the back buffer, so that each present
+// scales the frame and blackens the window's borders first. A frame that only clears (an
+// empty view), or draws elsewhere after its clear, is read as that clear, not as the frame
+// before it; with and without a gamma ramp. The reads race the driver's rendering threads,
+// so each case runs for many frames.
+TEST(GfxDeviceFrames, ABackBufferReadShowsTheLastFrameDrawnAfterAScaledPresent) {
+    GfxTestWindow w;
+    ASSERT_TRUE(w.open(1024, 768));
+    SDL_SetWindowSize(w.window, 921, 690);
+    GfxDevice* dev = w.device;
+    GfxTexture* elsewhere = nullptr;
+    ASSERT_EQ(dev->create_texture(64, 64, 1, GFX_USAGE_RENDERTARGET, GFX_FMT_X8R8G8B8, GFX_POOL_DEFAULT, &elsewhere),
+              GFX_OK);
+    GfxSurface* back = nullptr;
+    ASSERT_EQ(dev->get_back_buffer(0, 0, &back), GFX_OK);
+    dev->set_render_state(GFX_RS_LIGHTING, 0);
+    dev->set_render_state(GFX_RS_CULLMODE, GFX_CULL_NONE);
+    dev->set_texture_stage_state(0, GFX_TSS_COLOROP, GFX_TOP_SELECTARG1);
+    dev->set_texture_stage_state(0, GFX_TSS_COLORARG1, GFX_TA_DIFFUSE);
+    auto cover = [&](float width, float height, uint32_t colour) {
+        ScreenVertex v[4] = {{0, 0, 0.5f, 1, colour, 0, 0},
+                             {width, 0, 0.5f, 1, colour, 1, 0},
+                             {0, height, 0.5f, 1, colour, 0, 1},
+                             {width, height, 0.5f, 1, colour, 1, 1}};
+        dev->set_fvf(SCREEN_FVF);
+        for (int layer = 0; layer < 8; layer++)
+            dev->draw_primitive_up(GFX_PT_TRIANGLESTRIP, 2, v, sizeof(ScreenVertex));
+    };
+    GfxGammaRamp brighter, identity;
+    for (int i = 0; i < 256; i++) {
+        brighter.red[i] = brighter.green[i] = brighter.blue[i] = (uint16_t)std::min(65535, i * 257 + 2570);
+        identity.red[i] = identity.green[i] = identity.blue[i] = (uint16_t)(i * 257);
+    }
+
+    for (bool ramp : {true, false}) {
+        dev->set_gamma_ramp(0, 0, ramp ? &brighter : &identity);
+        int stale_drawn = 0, stale_cleared = 0, stale_elsewhere = 0;
+        for (int frame = 0; frame < 20; frame++) {
+            const uint32_t colour = 0xFF000040u | (uint32_t)(frame * 10 + 20) << 16;
+            dev->clear(0, nullptr, GFX_CLEAR_TARGET | GFX_CLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+            cover(1024, 768, colour);
+            dev->present(nullptr, nullptr, nullptr, nullptr);
+            stale_drawn += (w.pixel(1000, 700) & 0xFFFFFF) != (colour & 0xFFFFFF);
+
+            dev->clear(0, nullptr, GFX_CLEAR_TARGET | GFX_CLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+            dev->present(nullptr, nullptr, nullptr, nullptr);
+            stale_cleared += (w.pixel(1000, 700) & 0xFFFFFF) != 0;
+
+            cover(1024, 768, colour);
+            dev->present(nullptr, nullptr, nullptr, nullptr);
+            dev->clear(0, nullptr, GFX_CLEAR_TARGET | GFX_CLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+            dev->set_render_target(0, elsewhere->level_surface(0, 0));
+            cover(64, 64, colour);
+            dev->set_render_target(0, back);
+            stale_elsewhere += (w.pixel(1000, 700) & 0xFFFFFF) != 0;
+        }
+        EXPECT_EQ(stale_drawn, 0) << (ramp ? "through a ramp" : "copied");
+        EXPECT_EQ(stale_cleared, 0) << (ramp ? "through a ramp" : "copied");
+        EXPECT_EQ(stale_elsewhere, 0) << (ramp ? "through a ramp" : "copied");
+    }
+    back->release();
+    elsewhere->release();
+    w.close();
 }
 } // namespace

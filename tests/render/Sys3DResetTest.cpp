@@ -93,6 +93,20 @@ TEST_F(Sys3DReset, NodesReleaseNewestFirstAndRestoreOldestFirst) {
     EXPECT_EQ(sys3d.lost_devices.head, nullptr);
 }
 
+// A reset leaves the back buffer black without presenting it: the next present covers the
+// whole window, so no buffer of the chain shows what was drawn before.
+TEST_F(Sys3DReset, AResetBlackensTheBackBufferWithoutPresenting) {
+    device()->clear(0, nullptr, GFX_CLEAR_TARGET, 0xFFFF8000, 1.0f, 0);
+    ASSERT_EQ(pixel(5, 5), 0xFFFF8000u);
+    device()->simulate_device_loss();
+    device()->reset_counters();
+    sys.restore_device();
+    ASSERT_EQ(sys3d.check_device(), 0);
+    EXPECT_EQ(device()->counters().presents, 0u);
+    EXPECT_EQ(pixel(5, 5), 0xFF000000u);
+    EXPECT_EQ(pixel(int(sys3d.back_buffer->description().width) - 1, 0), 0xFF000000u);
+}
+
 TEST_F(Sys3DReset, FailedResetIsShownAndTriedAgain) {
     std::string log;
     ResetOwner a{'A', &log, {}};

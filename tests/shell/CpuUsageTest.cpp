@@ -246,3 +246,25 @@ TEST(CpuUsage, ReportLinesStopAtTheirLimitsButSkipTreeLines) {
     EXPECT_STREQ(wide[2 + 4 + 191], " ");
     EXPECT_STREQ(wide[2 + 4 + 191 + 1], "Average frame time : 0.00 ms");
 }
+
+// The counter's rate is measured over the span since the profiler was made, so a frame loop
+// that starts after the program's start-up waits for nothing; the rate is the counter's own,
+// however long that span.
+TEST(CpuUsage, TheRateIsMeasuredSinceTheProfilerWasMade) {
+    auto now_ns = [] {
+        return uint64_t(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                            std::chrono::steady_clock::now().time_since_epoch())
+                            .count());
+    };
+    const uint64_t counter_before = CpuUsage::read_counter(), clock_before = now_ns();
+    CpuUsage made_early;
+    std::this_thread::sleep_for(std::chrono::milliseconds(CpuUsage::CALIBRATION_MS + 50));
+    made_early.init(nullptr);
+    const double plain =
+        double(CpuUsage::read_counter() - counter_before) * 1e9 / double(now_ns() - clock_before);
+    EXPECT_NEAR(double(made_early.ticks_per_second), plain, plain * 0.02);
+
+    CpuUsage made_now; // waits for the rest of the calibration's length, and agrees
+    made_now.init(nullptr);
+    EXPECT_NEAR(double(made_now.ticks_per_second), plain, plain * 0.02);
+}

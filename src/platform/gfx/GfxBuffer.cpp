@@ -16,7 +16,7 @@ GfxBuffer::GfxBuffer(GfxDevice* device, uint32_t type, uint32_t size, uint32_t u
     desc.pool = pool;
     desc.size = size;
     desc.fvf = fvf;
-    data.assign(size, 0);
+    data.resize(size);
     glGenBuffers(1, &buffer);
     glBindBuffer(GL_COPY_WRITE_BUFFER, buffer);
     glBufferData(GL_COPY_WRITE_BUFFER, size, data.data(),

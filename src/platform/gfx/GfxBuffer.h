@@ -4,6 +4,7 @@
 // with the discard flag gives the card a fresh buffer (the old contents stay with draws
 // already queued); a no-overwrite lock promises not to touch data a queued draw reads.
 #include "platform/gfx/GfxResource.h"
+#include "platform/gfx/GfxZeroed.h"
 #include "platform/gfx/GfxTypes.h"
 
 #include <vector>
@@ -31,7 +32,7 @@ protected:
 private:
     GfxBufferDesc desc;
     uint32_t buffer = 0;
-    std::vector<uint8_t> data;
+    GfxZeroedBytes data; // zeroed when made
     int lock_count = 0;
     bool discard = false;
     uint32_t dirty_begin = 0;

@@ -233,18 +233,26 @@ const char* const PRESENT_VERTEX = "#version 330 core\n"
                                    "    uv = vec2(p.x, 1.0 - p.y);\n"
                                    "    gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);\n"
                                    "}\n";
+// The frame through the gamma ramp. Shown at its own size, each window pixel reads its own
+// texel (rows flipped: ours are stored top first); `SCALED` filters it. The ramp is a uniform
+// array read by index: on a software driver the pass costs as much as a textured full-screen
+// layer, and three texture reads of a ramp a pixel cost as much again as the frame's read.
 const char* const PRESENT_PIXEL =
-    "#version 330 core\n"
     "in vec2 uv;\n"
     "uniform sampler2D image;\n"
-    "uniform sampler2D ramp;\n"
+    "uniform vec4 ramp[256];\n" // red, green and blue of each step, 0 to 1
     "out vec4 frag_out;\n"
-    "vec4 lut(float v) {\n"
-    "    return texture(ramp, vec2((clamp(v, 0.0, 1.0) * 255.0 + 0.5) / 256.0, 0.5));\n"
+    "int step_of(float v) {\n"
+    "    return int(clamp(v, 0.0, 1.0) * 255.0 + 0.5);\n"
     "}\n"
     "void main() {\n"
+    "#ifdef SCALED\n"
     "    vec4 c = texture(image, uv);\n"
-    "    frag_out = vec4(lut(c.r).r, lut(c.g).g, lut(c.b).b, 1.0);\n"
+    "#else\n"
+    "    ivec2 at = ivec2(gl_FragCoord.xy);\n"
+    "    vec4 c = texelFetch(image, ivec2(at.x, textureSize(image, 0).y - 1 - at.y), 0);\n"
+    "#endif\n"
+    "    frag_out = vec4(ramp[step_of(c.r)].r, ramp[step_of(c.g)].g, ramp[step_of(c.b)].b, 1.0);\n"
     "}\n";
 
 // A 16-bit ramp value as the nearest 8-bit one, as the window stores it.
@@ -365,8 +373,8 @@ GfxDevice::~GfxDevice() {
             r->orphan();
         }
         programs.clear();
-        if (present_program) glDeleteProgram(present_program);
-        if (gamma_texture) glDeleteTextures(1, &gamma_texture);
+        for (uint32_t program : present_programs)
+            if (program) glDeleteProgram(program);
         glDeleteTextures(1, &white_2d);
         glDeleteTextures(1, &white_cube);
         if (present_texture) glDeleteTextures(1, &present_texture);
@@ -443,7 +451,7 @@ GfxResult GfxDevice::create_swap_chain(GfxPresentParams* p) {
     bd.multisample_quality = p->multisample_quality;
     bd.width = p->back_buffer_width;
     bd.height = p->back_buffer_height;
-    back_buffer = new GfxSurface(this, bd, GfxSurface::KIND_RENDERBUFFER, samples);
+    back_buffer = new GfxSurface(this, bd, GfxSurface::KIND_RENDERBUFFER, samples, true);
     untrack(back_buffer); // owned by the device, not counted against a reset
     clear_new_surface(back_buffer);
     if (p->enable_auto_depth_stencil) {
@@ -1438,12 +1446,15 @@ void GfxDevice::attach(uint32_t target, GfxSurface* s) {
     // Clear both kinds first so that a colour read never meets an old depth image and back.
     glFramebufferRenderbuffer(target, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, 0);
     glFramebufferRenderbuffer(target, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
-    if (s->kind() == GfxSurface::KIND_RENDERBUFFER) {
+    if (s->gl_sampled_texture()) {
+        glFramebufferTexture2D(target, point, GL_TEXTURE_2D, s->gl_sampled_texture(), 0);
+    } else if (s->kind() == GfxSurface::KIND_RENDERBUFFER) {
         glFramebufferRenderbuffer(target, point, GL_RENDERBUFFER, s->gl_renderbuffer());
     } else if (GfxTexture* t = s->get_container()) {
         const GLenum tt = t->get_type() == GFX_RTYPE_CUBETEXTURE
                               ? GL_TEXTURE_CUBE_MAP_POSITIVE_X + s->face_index()
                               : GL_TEXTURE_2D;
+        t->make_card_current();
         glFramebufferTexture2D(target, point, tt, t->gl_texture(), (GLint)s->level_index());
     }
     glReadBuffer(f->is_depth ? GL_NONE : GL_COLOR_ATTACHMENT0);
@@ -1493,6 +1504,12 @@ bool GfxDevice::resolve_to_texture(GfxSurface* s, uint32_t& texture, uint32_t& f
 
 void GfxDevice::read_surface(GfxSurface* s, const GfxRect& r, void* dst, uint32_t pitch) {
     const GfxFormatInfo* f = s->format_info();
+    // A read returns what every drawing queued before it left. The software rasterizer draws a
+    // queued frame on its own threads, and once the framebuffer has moved on (a present blackens
+    // the window's borders first; a frame draws into a texture after its clear) a read of the
+    // frame's image does not always wait for it: it returned the frame before. Reads are rare
+    // and wait for the image anyway, so they wait for all the queued work.
+    glFinish();
     if (s->sample_count() > 1 && !f->is_depth) {
         uint32_t tex = 0, fbo = 0;
         resolve_to_texture(s, tex, fbo);
@@ -1702,12 +1719,15 @@ void GfxDevice::bind_target_framebuffer() {
             const GfxFormatInfo* f = s->format_info();
             GLenum point = GL_COLOR_ATTACHMENT0;
             if (f->is_depth) point = f->stencil_bits ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT;
-            if (s->kind() == GfxSurface::KIND_RENDERBUFFER) {
+            if (s->gl_sampled_texture()) {
+                glFramebufferTexture2D(GL_FRAMEBUFFER, point, GL_TEXTURE_2D, s->gl_sampled_texture(), 0);
+            } else if (s->kind() == GfxSurface::KIND_RENDERBUFFER) {
                 glFramebufferRenderbuffer(GL_FRAMEBUFFER, point, GL_RENDERBUFFER, s->gl_renderbuffer());
             } else if (GfxTexture* t = s->get_container()) {
                 const GLenum tt = t->get_type() == GFX_RTYPE_CUBETEXTURE
                                       ? GL_TEXTURE_CUBE_MAP_POSITIVE_X + s->face_index()
                                       : GL_TEXTURE_2D;
+                t->make_card_current();
                 glFramebufferTexture2D(GL_FRAMEBUFFER, point, tt, t->gl_texture(), (GLint)s->level_index());
             }
         }
@@ -1958,8 +1978,9 @@ bool GfxDevice::prepare_draw(uint32_t type) {
     for (int s = 0; s < 8; s++) {
         const uint8_t bit = (uint8_t)(1u << s);
         if (dirty_textures & bit) {
-            glActiveTexture(GL_TEXTURE0 + s);
             GfxTexture* t = textures[s];
+            if (t) t->make_card_current(); // binds on the upload unit: before this unit is chosen
+            glActiveTexture(GL_TEXTURE0 + s);
             const bool cube = t && t->get_type() == GFX_RTYPE_CUBETEXTURE;
             // A sampler with no texture of its kind reads opaque white, so that a game shader
             // draws an untextured surface in its vertex colour as the fixed stages do.
@@ -2367,25 +2388,28 @@ GfxResult GfxDevice::present(const GfxRect*, const GfxRect*, SDL_Window* overrid
         glBlitFramebuffer(0, 0, d.width, d.height, x0, y1, x1, y0, GL_COLOR_BUFFER_BIT,
                           same ? GL_NEAREST : GL_LINEAR);
     } else {
-        uint32_t tex = 0, fbo = 0;
-        resolve_to_texture(back_buffer, tex, fbo);
-        if (!present_program) {
-            std::string log;
+        // The back buffer's own texture is read as it is; a multisampled one is resolved first.
+        uint32_t tex = back_buffer->gl_sampled_texture(), fbo = 0;
+        if (!tex) resolve_to_texture(back_buffer, tex, fbo);
+        const int which = same ? 0 : 1;
+        uint32_t& program = present_programs[which];
+        if (!program) {
+            const char* pixel[] = {"#version 330 core\n", same ? "" : "#define SCALED\n", PRESENT_PIXEL};
             GLuint v = glCreateShader(GL_VERTEX_SHADER), f = glCreateShader(GL_FRAGMENT_SHADER);
             glShaderSource(v, 1, &PRESENT_VERTEX, nullptr);
-            glShaderSource(f, 1, &PRESENT_PIXEL, nullptr);
+            glShaderSource(f, 3, pixel, nullptr);
             glCompileShader(v);
             glCompileShader(f);
-            present_program = glCreateProgram();
-            glAttachShader(present_program, v);
-            glAttachShader(present_program, f);
-            glBindFragDataLocation(present_program, 0, "frag_out");
-            glLinkProgram(present_program);
+            program = glCreateProgram();
+            glAttachShader(program, v);
+            glAttachShader(program, f);
+            glBindFragDataLocation(program, 0, "frag_out");
+            glLinkProgram(program);
             glDeleteShader(v);
             glDeleteShader(f);
-            glUseProgram(present_program);
-            glUniform1i(glGetUniformLocation(present_program, "image"), 8);
-            glUniform1i(glGetUniformLocation(present_program, "ramp"), 9);
+            glUseProgram(program);
+            glUniform1i(glGetUniformLocation(program, "image"), 8);
+            present_ramp_sent[which] = false;
         }
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
         glViewport(x0, y0, x1 - x0, y1 - y0);
@@ -2394,16 +2418,17 @@ GfxResult GfxDevice::present(const GfxRect*, const GfxRect*, SDL_Window* overrid
         glDisable(GL_STENCIL_TEST);
         glDisable(GL_CULL_FACE);
         glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
-        glUseProgram(present_program);
+        glUseProgram(program);
+        if (!present_ramp_sent[which]) {
+            glUniform4fv(glGetUniformLocation(program, "ramp"), 256, gamma_steps);
+            present_ramp_sent[which] = true;
+        }
         glActiveTexture(GL_TEXTURE8);
         glBindTexture(GL_TEXTURE_2D, tex);
         glBindSampler(8, 0);
         // A frame shown at its own size reads each pixel's texel as it is: no filtering to pay for.
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, same ? GL_NEAREST : GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, same ? GL_NEAREST : GL_LINEAR);
-        glActiveTexture(GL_TEXTURE9);
-        glBindTexture(GL_TEXTURE_2D, gamma_texture);
-        glBindSampler(9, 0);
         glDrawArrays(GL_TRIANGLES, 0, 3);
         glUseProgram(0);
         gl_program = 0;
@@ -2461,21 +2486,14 @@ void GfxDevice::set_gamma_ramp(uint32_t, uint32_t, const GfxGammaRamp* ramp) {
     gamma_identity = true;
     for (int i = 0; i < 256 && gamma_identity; i++)
         gamma_identity = gamma.red[i] / 257 == i && gamma.green[i] / 257 == i && gamma.blue[i] / 257 == i;
-    if (!gamma_texture) glGenTextures(1, &gamma_texture);
-    bind_for_upload(GL_TEXTURE_2D, gamma_texture);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    // The window holds 8 bits a channel, so the ramp is kept as the 8-bit values it shows: one
-    // small texel of three channels to read per colour, in place of three 16-bit rows.
-    uint8_t texels[256 * 4];
+    // The window holds 8 bits a channel, so the ramp is kept as the 8-bit values it shows.
     for (int i = 0; i < 256; i++) {
-        texels[i * 4] = eight_bits(gamma.red[i]);
-        texels[i * 4 + 1] = eight_bits(gamma.green[i]);
-        texels[i * 4 + 2] = eight_bits(gamma.blue[i]);
-        texels[i * 4 + 3] = 255;
+        gamma_steps[i * 4] = eight_bits(gamma.red[i]) / 255.0f;
+        gamma_steps[i * 4 + 1] = eight_bits(gamma.green[i]) / 255.0f;
+        gamma_steps[i * 4 + 2] = eight_bits(gamma.blue[i]) / 255.0f;
+        gamma_steps[i * 4 + 3] = 1.0f;
     }
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 256, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels);
+    present_ramp_sent[0] = present_ramp_sent[1] = false;
 }
 
 void GfxDevice::get_gamma_ramp(uint32_t, GfxGammaRamp* out) const {

@@ -172,6 +172,9 @@ public:
     int32_t show_cursor(int32_t show);
     void set_gamma_ramp(uint32_t swap_chain, uint32_t flags, const GfxGammaRamp* ramp);
     void get_gamma_ramp(uint32_t swap_chain, GfxGammaRamp* out) const;
+    // Whether a present draws the frame through the ramp (a ramp that changes a colour) rather
+    // than copying it.
+    bool presents_through_ramp() const { return !gamma_identity; }
 
     // ---- for tests and diagnostics --------------------------------------------------------
     const GfxCounters& counters() const { return count; }
@@ -260,8 +263,9 @@ private:
     uint32_t samplers[8] = {};
     uint32_t up_vertices = 0;
     uint32_t up_indices = 0;
-    uint32_t present_program = 0;
-    uint32_t gamma_texture = 0;
+    // The gamma pass at the frame's own size and scaled, and whether each has the ramp's steps.
+    uint32_t present_programs[2] = {};
+    bool present_ramp_sent[2] = {};
     // One opaque white texel as a 2D and as a cube texture: what a stage without a texture
     // reads, in the game's shaders as in the fixed stages.
     uint32_t white_2d = 0, white_cube = 0;
@@ -298,6 +302,7 @@ private:
     std::unordered_map<uint32_t, GfxVertexDecl*> fvf_decls;
     GfxGammaRamp gamma = {};
     bool gamma_identity = true;
+    float gamma_steps[256 * 4] = {}; // the ramp as the window shows it: red, green, blue, 1 a step
     SDL_Cursor* cursor = nullptr;
 
     // What still has to reach GL.

@@ -9,10 +9,17 @@
 
 #include <cstring>
 
-GfxSurface::GfxSurface(GfxDevice* device, const GfxSurfaceDesc& desc, Kind kind, uint32_t samples)
+GfxSurface::GfxSurface(GfxDevice* device, const GfxSurfaceDesc& desc, Kind kind, uint32_t samples,
+                       bool sampled)
     : GfxResource(device, desc.pool), desc(desc), info(gfx_format_info(desc.format)), storage(kind),
       samples(samples) {
-    if (kind == KIND_RENDERBUFFER) {
+    if (kind == KIND_RENDERBUFFER && sampled && samples <= 1 && !info->is_depth) {
+        glGenTextures(1, &sampled_texture);
+        device->bind_for_upload(GL_TEXTURE_2D, sampled_texture);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+        glTexImage2D(GL_TEXTURE_2D, 0, info->gl_internal, desc.width, desc.height, 0, info->gl_format,
+                     info->gl_type, nullptr);
+    } else if (kind == KIND_RENDERBUFFER) {
         glGenRenderbuffers(1, &renderbuffer);
         glBindRenderbuffer(GL_RENDERBUFFER, renderbuffer);
         if (samples > 1)
@@ -22,7 +29,7 @@ GfxSurface::GfxSurface(GfxDevice* device, const GfxSurfaceDesc& desc, Kind kind,
             glRenderbufferStorage(GL_RENDERBUFFER, info->gl_internal, desc.width, desc.height);
         glBindRenderbuffer(GL_RENDERBUFFER, 0);
     } else {
-        pixels.assign((size_t)pitch() * gfx_format_rows(info, desc.height), 0);
+        pixels.resize((size_t)pitch() * gfx_format_rows(info, desc.height));
     }
 }
 
@@ -32,17 +39,19 @@ GfxSurface::GfxSurface(GfxTexture* container, const GfxSurfaceDesc& desc, uint32
     // Levels are not tracked on their own: their texture is.
     device = container->get_device();
     if (!(desc.usage & (GFX_USAGE_RENDERTARGET | GFX_USAGE_DEPTHSTENCIL)))
-        pixels.assign((size_t)pitch() * gfx_format_rows(info, desc.height), 0);
+        pixels.resize((size_t)pitch() * gfx_format_rows(info, desc.height));
 }
 
 GfxSurface::~GfxSurface() {
     if (container) device = nullptr; // the texture is the tracked object
     if (renderbuffer && device) glDeleteRenderbuffers(1, &renderbuffer);
+    if (sampled_texture && device) glDeleteTextures(1, &sampled_texture);
 }
 
 void GfxSurface::orphan() {
     if (renderbuffer) glDeleteRenderbuffers(1, &renderbuffer);
-    renderbuffer = 0;
+    if (sampled_texture) glDeleteTextures(1, &sampled_texture);
+    renderbuffer = sampled_texture = 0;
     device = nullptr;
 }
 
@@ -122,5 +131,7 @@ GfxResult GfxSurface::unlock_rect() {
 
 void GfxSurface::upload(const GfxRect& r) {
     if (!container || !device || pixels.empty()) return;
-    device->upload_level(container, face, level, r, pixels.data(), pitch());
+    const GfxRect all = {0, 0, (int32_t)desc.width, (int32_t)desc.height};
+    device->upload_level(container, face, level, card_blank ? all : r, pixels.data(), pitch());
+    card_blank = false;
 }

@@ -12,17 +12,23 @@
 #include "platform/gfx/GfxResource.h"
 #include "platform/gfx/GfxTypes.h"
 
+#include "platform/gfx/GfxZeroed.h"
+
 #include <vector>
 
 struct GfxFormatInfo;
+
 class GfxTexture;
 
 class GfxSurface : public GfxResource {
 public:
     enum Kind : uint8_t { KIND_TEXTURE_LEVEL, KIND_RENDERBUFFER, KIND_MEMORY };
 
-    // A surface of its own (render target, depth-stencil, back buffer, off-screen).
-    GfxSurface(GfxDevice* device, const GfxSurfaceDesc& desc, Kind kind, uint32_t samples);
+    // A surface of its own (render target, depth-stencil, back buffer, off-screen). A colour
+    // renderbuffer of one sample made `sampled` keeps its pixels in a texture the device can
+    // read in a draw (the back buffer, which the present reads through the gamma ramp).
+    GfxSurface(GfxDevice* device, const GfxSurfaceDesc& desc, Kind kind, uint32_t samples,
+               bool sampled = false);
     // A level of a texture; its references are the texture's.
     GfxSurface(GfxTexture* container, const GfxSurfaceDesc& desc, uint32_t face, uint32_t level);
 
@@ -39,6 +45,8 @@ public:
     const GfxFormatInfo* format_info() const { return info; }
     Kind kind() const { return storage; }
     uint32_t gl_renderbuffer() const { return renderbuffer; }
+    // The texture that holds a sampled renderbuffer's pixels; 0 for any other surface.
+    uint32_t gl_sampled_texture() const { return sampled_texture; }
     uint32_t sample_count() const { return samples; }
     uint32_t face_index() const { return face; }
     uint32_t level_index() const { return level; }
@@ -46,10 +54,13 @@ public:
     bool is_locked() const { return locked; }
 
     // The memory copy (texture levels and memory surfaces); empty for card-only pixels.
-    std::vector<uint8_t>& memory() { return pixels; }
+    GfxZeroedBytes& memory() { return pixels; }
     bool has_memory_copy() const;
-    // Sends the memory copy of rectangle r to the card (texture levels).
+    // Sends the memory copy of rectangle r to the card (texture levels); a level the card holds
+    // nothing of yet gets its whole copy.
     void upload(const GfxRect& r);
+    // The card holds nothing of this level yet: its memory copy goes up whole at its first upload.
+    bool is_card_blank() const { return card_blank; }
 
 protected:
     ~GfxSurface() override;
@@ -64,7 +75,9 @@ private:
     uint32_t level = 0;
     uint32_t samples = 0;
     uint32_t renderbuffer = 0;
-    std::vector<uint8_t> pixels;
+    uint32_t sampled_texture = 0;
+    GfxZeroedBytes pixels; // zeroed when made
+    bool card_blank = false;
 
     bool locked = false;
     uint32_t lock_flags = 0;

@@ -39,22 +39,24 @@ GfxTexture::GfxTexture(GfxDevice* device, uint32_t type, uint32_t width, uint32_
             d.height = std::max(1u, height >> l);
             GfxSurface* s = new GfxSurface(this, d, f, l);
             surfaces[(size_t)f * levels + l] = s;
-            // New textures start out black (transparent) rather than with whatever the card held.
-            const void* data = card_only ? nullptr : s->memory().data();
+            // New textures start out black (transparent) rather than with whatever the card held:
+            // the memory copy is black, and goes up before the card reads a level no lock filled.
+            s->card_blank = !card_only;
+            blank_levels = blank_levels || !card_only;
             const GLenum image_target = faces == 6 ? GL_TEXTURE_CUBE_MAP_POSITIVE_X + f : GL_TEXTURE_2D;
-            if (gfx_format_is_block(info)) {
-                // Storage first, then the (zero) blocks through the upload path.
-                const GLint internal = device->block_compression ? (GLint)info->gl_internal : GL_RGBA8;
-                glTexImage2D(image_target, (GLint)l, internal, d.width, d.height, 0, info->gl_format,
-                             info->gl_type, nullptr);
-                s->upload(GfxRect{0, 0, (int32_t)d.width, (int32_t)d.height});
-                device->bind_for_upload(target, texture);
-                continue;
-            }
-            glTexImage2D(image_target, (GLint)l, info->gl_internal, d.width, d.height, 0, info->gl_format,
-                         info->gl_type, data);
+            const GLint internal = gfx_format_is_block(info) && !device->block_compression
+                                       ? GL_RGBA8 // block levels go up decoded
+                                       : (GLint)info->gl_internal;
+            glTexImage2D(image_target, (GLint)l, internal, d.width, d.height, 0, info->gl_format, info->gl_type,
+                         nullptr);
         }
     }
+}
+
+void GfxTexture::upload_blank_levels() {
+    blank_levels = false;
+    for (GfxSurface* s : surfaces)
+        if (s->card_blank) s->upload(GfxRect{0, 0, (int32_t)s->desc.width, (int32_t)s->desc.height});
 }
 
 GfxTexture::~GfxTexture() {
@@ -128,6 +130,14 @@ GfxResult GfxTexture::unlock_cube_rect(uint32_t face, uint32_t level) {
 
 void GfxTexture::generate_mip_sub_levels() {
     if (!device || levels < 2) return;
+    const uint32_t faces = type == GFX_RTYPE_CUBETEXTURE ? 6 : 1;
+    for (uint32_t f = 0; f < faces; f++) {
+        GfxSurface* top = surfaces[(size_t)f * levels];
+        if (top->card_blank) top->upload(GfxRect{0, 0, (int32_t)top->desc.width, (int32_t)top->desc.height});
+        // The lower levels are the card's own from here on.
+        for (uint32_t l = 1; l < levels; l++)
+            surfaces[(size_t)f * levels + l]->card_blank = false;
+    }
     device->bind_for_upload(gl_target(), texture);
     glGenerateMipmap(gl_target());
 }

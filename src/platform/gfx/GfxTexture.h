@@ -30,6 +30,11 @@ public:
     GfxResult unlock_cube_rect(uint32_t face, uint32_t level);
     // Rebuilds the lower levels from level 0 (textures made with automatic mipmaps).
     void generate_mip_sub_levels();
+    // Sends up the memory copy of every level the card holds nothing of yet, before the card
+    // reads the texture (a draw samples it, a framebuffer takes it).
+    void make_card_current() {
+        if (blank_levels) upload_blank_levels();
+    }
 
     uint32_t gl_texture() const { return texture; }
     uint32_t gl_target() const;
@@ -55,4 +60,9 @@ private:
     const GfxFormatInfo* info;
     uint32_t texture = 0;
     std::vector<GfxSurface*> surfaces; // face-major: face * levels + level
+    // A level's storage is made on the card without its (black) pixels, which are sent only if
+    // the card reads the level before a lock has filled it: a texture made from an image is
+    // filled level by level at once, and its black pixels need never go up.
+    bool blank_levels = false;
+    void upload_blank_levels();
 };
