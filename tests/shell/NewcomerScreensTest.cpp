@@ -9,7 +9,9 @@
 #include "screens/build/BuilBdIn.h"
 #include "screens/build/BuilIpIn.h"
 #include "screens/build/InterIn.h"
+#include "screens/front/GameOpti.h"
 #include "screens/hud/BotBar.h"
+#include "screens/hud/MiniMap.h"
 #include "screens/hud/TipsIn.h"
 #include "screens/menu/RecipeIn.h"
 #include "screens/report/ReportIn.h"
@@ -229,4 +231,43 @@ TEST_F(NewcomerScreens, TheNewRestaurantsCostsRead) {
     EXPECT_GT(in_contrast(screen_rect(300, 269, 362, 282)), 20) << "the purchase price";
     EXPECT_GT(in_contrast(screen_rect(300, 285, 362, 298)), 20) << "the upkeep a month";
     click(ip.back_button);
+}
+
+// The save panel opened with S over the restaurant: what the player types there, before and
+// inside the name box, is the panel's. No letter reaches the view's hot keys (W took the walls
+// down, M opened the map); S still closes the panel.
+TEST_F(NewcomerScreens, KeysTypedOverTheSavePanelAreNotHotKeys) {
+    use_steady_clock();
+    into_the_free_restaurant();
+    constexpr int32_t SCAN_W = 0x11, SCAN_S = 0x1F, SCAN_M = 0x32;
+    ASSERT_EQ(int(city_view.wall_display), 2) << "the storey's walls up";
+    key(SCAN_S);
+    ASSERT_TRUE(game_option_menu.is_visible());
+    ASSERT_EQ(game_option_menu.page, GameOpti::SAVE_PAGE);
+    for (int32_t scan : {SCAN_W, SCAN_M}) {
+        key(scan);
+        EXPECT_EQ(int(city_view.wall_display), 2) << "scan " << scan << " over the list";
+        EXPECT_FALSE(mini_map.visible) << "scan " << scan << " over the list";
+        ASSERT_TRUE(game_option_menu.is_visible());
+    }
+
+    // The new-save row, OK: the name box takes the letters, S among them.
+    SaveListEntry* fresh = game_option_menu.row(1);
+    ASSERT_NE(fresh, nullptr);
+    ASSERT_EQ(fresh->kind, SaveListEntry::NEW_SAVE_ROW);
+    click(fresh->button);
+    click(game_option_menu.ok_button);
+    ASSERT_TRUE(game_option_menu.name_box_open());
+    for (int32_t scan : {SCAN_W, SCAN_S, SCAN_W})
+        key(scan);
+    EXPECT_STREQ(game_option_menu.name_box.entry.text, "wsw");
+    EXPECT_EQ(int(city_view.wall_display), 2);
+    EXPECT_TRUE(game_option_menu.is_visible());
+
+    click(game_option_menu.name_box.cancel_button);
+    ASSERT_FALSE(game_option_menu.name_box_open());
+    key(SCAN_S);
+    EXPECT_FALSE(game_option_menu.is_visible()) << "S closes the panel it opened";
+    key(SCAN_W);
+    EXPECT_EQ(int(city_view.wall_display), 0) << "with the panel gone W is the walls' key again";
 }
