@@ -6,6 +6,14 @@
 #include "ServeInput.h"
 #include "city/City.h"
 #include "firm/Firm.h"
+#include "item/Item.h"
+#include "item/ItemArray.h"
+#include "item/ItemDiningChair.h"
+#include "item/ItemDiningTable.h"
+#include "item/ItemRes.h"
+#include "item/ItemTableware.h"
+#include "mesh/Actor.h"
+#include "platform/math/MathLib.h"
 #include "screens/build/BuilBdIn.h"
 #include "screens/build/BuilIpIn.h"
 #include "screens/build/InterIn.h"
@@ -270,4 +278,39 @@ TEST_F(NewcomerScreens, KeysTypedOverTheSavePanelAreNotHotKeys) {
     EXPECT_FALSE(game_option_menu.is_visible()) << "S closes the panel it opened";
     key(SCAN_W);
     EXPECT_EQ(int(city_view.wall_display), 0) << "with the panel gone W is the walls' key again";
+}
+
+// The place settings laid at the free restaurant's tables stand on the tables' tops: each
+// piece on a cell of its chair's table and drawn at the top's height, not on the floor beside
+// it, where it showed as a light square under the chairs.
+TEST_F(NewcomerScreens, ThePlaceSettingsStandOnTheirTables) {
+    use_steady_clock();
+    into_the_free_restaurant();
+    input_frame();
+    Floor* storey = city_view.get_place();
+    ASSERT_NE(storey, nullptr);
+    int32_t pieces = 0;
+    for (const ItemRef& ref : storey->items) {
+        Item* piece = item_array.get(ref.recno);
+        const ItemTableware* ware = piece ? piece->as_tableware() : nullptr;
+        Item* seat = ware ? item_array.get(ware->chair) : nullptr;
+        const ItemDiningChair* chair = seat ? seat->as_dining_chair() : nullptr;
+        if (!chair) continue;
+        const ItemDiningTable* table = chair->get_table();
+        ASSERT_NE(table, nullptr);
+        ++pieces;
+        const char* name = item_res.get_item(piece->item_id)->name;
+        EXPECT_TRUE(piece->x1 >= table->x1 && piece->x1 <= table->x2 && piece->y1 >= table->y1 &&
+                    piece->y1 <= table->y2)
+            << name << " at " << piece->x1 << "," << piece->y1 << " beside its table";
+        Actor* drawn = BaseView::get_actor(piece->actor_id);
+        ASSERT_NE(drawn, nullptr) << name;
+        D3DMATRIX world;
+        drawn->get_world_matrix(&world);
+        D3DVECTOR top;
+        point_transform(top, D3DVECTOR{0, 0, float(item_res.get_item(table->item_id)->surface_height)},
+                        storey->matrix);
+        EXPECT_NEAR(world._43, top.z, 0.5f) << name << " at " << piece->x1 << "," << piece->y1;
+    }
+    EXPECT_GE(pieces, 8) << "place settings laid";
 }
