@@ -314,3 +314,21 @@ TEST_F(NewcomerScreens, ThePlaceSettingsStandOnTheirTables) {
     }
     EXPECT_GE(pieces, 8) << "place settings laid";
 }
+
+// The recipe book writes a recipe's cost and price white inside a dark outline on its light
+// page: the outline must stand round every letter, its soft edge dark too, for the figures to
+// read; with the glyphs' soft edges left white the ring broke up into a light halo.
+TEST_F(NewcomerScreens, TheRecipeBooksCostAndPriceReadOnItsPage) {
+    use_steady_clock();
+    into_the_free_restaurant();
+    click(bot_menu_bar.bar_buttons[BotBar::RECIPE_BOOK]);
+    ASSERT_TRUE(recipe_menu_interface.is_open);
+    hover(0, cur_display_mode.height / 2);
+    input_frame();
+    const int32_t x = recipe_menu_interface.x1, y = recipe_menu_interface.y1;
+    const ScreenRect cost = screen_rect(x + 67, y + 108, x + 127, y + 124);
+    const ScreenRect price = screen_rect(x + 16, y + 370, x + 106, y + 390);
+    // Whole rings give about 150 and 210 such pixels; the broken ones gave 55 and 130.
+    EXPECT_GT(in_contrast(cost), 100) << "the cost's letters ringed dark";
+    EXPECT_GT(in_contrast(price), 170) << "the price's letters ringed dark";
+}
