@@ -474,14 +474,8 @@ TEST_F(CampaignOnePlay, EachCampaignOpensWithItsOwnLesson) {
     ASSERT_EQ(tutorial_state.tutorial_number, 0) << "the lesson ends with the game";
     for (int32_t i = 0; i < 30 && (i < 5 || input_hold_frames > 0); ++i)
         input_frame();
-    if (main_menu.logo_stage) click_at(cur_display_mode.width / 2, 10);
-    click(main_menu.buttons[MainMenu::ROW_NEW]);
-    ASSERT_TRUE(select_campaign_panel.is_visible());
-    for (int32_t i = 0; i < 30 && (i < 5 || input_hold_frames > 0); ++i)
-        input_frame();
-    click(select_campaign_panel.campaign_2_button);
-    if (select_campaign_panel.warning.state & PopUpWin::OPEN) click(select_campaign_panel.warning.ok_button);
-    ASSERT_EQ(int(cur_game.campaign_id), 2);
+    choose_campaign_on_title(2);
+    if (HasFatalFailure()) return;
     for (int32_t i = 0; i < 10 && !tutorial_state.tutorial_number; ++i)
         input_frame();
     ASSERT_EQ(tutorial_state.tutorial_number, 12) << "the second campaign's own lesson";
