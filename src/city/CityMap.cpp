@@ -76,12 +76,11 @@ void CityMap::init(uint32_t index, const char* map_name, const char* map_title, 
     char archive[160];
     {
         std::snprintf(archive, sizeof archive, "MAP\\%s\\%s_11.res", name, name);
-        ResLx res;
-        res.init(archive, false, false);
         FileTxt f;
-        open_member_text(res, archive, "11.stg", f);
+        open_member_text(node_archive(archive), archive, "11.stg", f);
         width = read_stage_width(f);
     }
+    world_box_from_header = !given_box;
     if (given_box) {
         world_box = *given_box;
     } else {
@@ -91,6 +90,22 @@ void CityMap::init(uint32_t index, const char* map_name, const char* map_title, 
             if (!strcasecmp(t, "CreateNode")) create_node(f);
     }
     loaded = 1;
+}
+
+ResLx& CityMap::node_archive(const char* archive) {
+    if (kept_archive && std::strcmp(kept_archive_name, archive) == 0) return *kept_archive;
+    close_node_archive();
+    kept_archive = new ResLx;
+    kept_archive->init(archive, false, false);
+    // Only an archive that opened is taken again without a try.
+    if (kept_archive->is_open) std::snprintf(kept_archive_name, sizeof kept_archive_name, "%s", archive);
+    return *kept_archive;
+}
+
+void CityMap::close_node_archive() {
+    delete kept_archive;
+    kept_archive = nullptr;
+    kept_archive_name[0] = 0;
 }
 
 // Reads the world file and its header; the text holds the whole member, so the archive can close.
@@ -116,6 +131,8 @@ void CityMap::free() {
     node_capacity = 0;
     loaded = 0;
     world_read = 0;
+    world_box_from_header = false;
+    close_node_archive();
 }
 
 void CityMap::create_scene() {
@@ -124,9 +141,11 @@ void CityMap::create_scene() {
     scene->init();
     scene->reset(&world_box);
     scene->set_group_passes(1);
-    FileTxt f;
-    open_world(f);
-    while (f.get_token()) {
+    // A map made with a box of its caller's takes the world file's from here on.
+    if (!world_box_from_header) {
+        FileTxt f;
+        open_world(f);
+        world_box_from_header = true;
     }
     world_read = 1;
     scene_created = 1;

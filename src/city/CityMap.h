@@ -150,6 +150,13 @@ public:
     static void load_sky(const char* sky_name, Scene* target);
     static void free_grid_pool();
 
+    // The node archive named `archive`, open: the one kept open when it is that one, else it
+    // is opened (a missing archive stops the program) and kept in its place. A load opens the
+    // first node's archive for the map's width, for the node and for the node's files: once.
+    class ResLx& node_archive(const char* archive);
+    // Closes the kept archive; the map's files are read until its objects are placed.
+    void close_node_archive();
+
     // World and stage texts.
     void read_world_header(FileTxt& f);
     void open_world(FileTxt& f);
@@ -166,6 +173,11 @@ public:
 
 private:
     CityMapTreeNode* build_range(CityMapNode** list, int32_t start, int32_t end, int32_t& next);
+    class ResLx* kept_archive = nullptr;
+    char kept_archive_name[160] = {};
+    // The world box came from the world file's header when the map was made: the scene need
+    // not read the file again for it.
+    bool world_box_from_header = false;
 };
 
 // A 1-based array of maps with a current one. Nothing in the game creates one.

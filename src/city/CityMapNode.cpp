@@ -83,8 +83,7 @@ void CityMapNode::init(const char* node_name, const BoundBox& node_box, int32_t 
     origin_y = oy;
     char archive[160];
     archive_name(archive, sizeof archive);
-    ResLx res;
-    res.init(archive, false, false); // a missing archive stops the program here
+    owner->node_archive(archive); // a missing archive stops the program here
 }
 
 void CityMapNode::deinit() {
@@ -115,8 +114,7 @@ void CityMapNode::load(int32_t flags) {
 int32_t CityMapNode::load_files(int32_t flags) {
     char archive[160], member[48];
     archive_name(archive, sizeof archive);
-    ResLx res;
-    res.init(archive, false, false);
+    ResLx& res = owner->node_archive(archive);
     std::snprintf(member, sizeof member, "%s.STG", name);
     int32_t size = 0;
     FileTxt f;

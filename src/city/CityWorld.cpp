@@ -65,6 +65,7 @@ void City::init_map_objects(int32_t flags) {
     city_map->create_scene();
     for (int32_t i = 1; i <= city_map->node_count; ++i)
         city_map->get_node(i)->load(flags);
+    city_map->close_node_archive();
     if (CityMapNode* first = city_map->get_node(1)) {
         road_array->path_graph = first->path_graph;
         intersections->build(first->path_graph);

@@ -91,8 +91,7 @@ struct TextOut {
 };
 
 bool stat_path(const char* path, struct stat& st) {
-    std::string p = resolve_game_path(path);
-    return ::stat(p.c_str(), &st) == 0;
+    return stat_game_path(path, st);
 }
 } // namespace
 

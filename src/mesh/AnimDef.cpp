@@ -24,7 +24,7 @@ namespace {
 // Last-write time of a loose file in nanoseconds; 0 when there is no such file.
 int64_t loose_time(const std::string& path) {
     struct stat st;
-    if (stat(resolve_game_path(path.c_str()).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return 0;
+    if (!stat_game_path(path.c_str(), st) || !S_ISREG(st.st_mode)) return 0;
     return int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
 }
 

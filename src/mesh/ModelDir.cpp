@@ -270,7 +270,7 @@ int32_t ModelDir::open_file(FileMem& file, const char* path, int32_t show_error)
 bool ModelDir::file_exists(const char* path) const {
     if (find(path)) return true;
     struct stat st;
-    return stat(resolve_game_path(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    return stat_game_path(path, st) && S_ISREG(st.st_mode);
 }
 
 AsyncFile* ModelDir::start_read(const char* path) const {

@@ -11,7 +11,12 @@
 struct DirListing {
     struct timespec mtime {};
     struct timespec ctime {};
+    dev_t device = 0;
     ino_t inode = 0;
+    // The folder had not changed for a while when it was read: the listing holds while its
+    // times stay. A listing read soon after a change is read again at its next use (see
+    // PathResolve.cpp).
+    bool settled = false;
     std::vector<std::string> names; // sorted, so the pick among case twins is stable
 };
 

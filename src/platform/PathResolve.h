@@ -7,10 +7,17 @@
 // inside the folders that do exist.
 //
 // Folder listings are cached (a few dozen folders) and re-read when a folder changes, so
-// resolving stays cheap when many names of one folder are looked up.
+// resolving stays cheap when many names of one folder are looked up: a name missing from a
+// folder spelled as it is on the disk costs two status calls.
+#include <sys/stat.h>
+
 #include <string>
 
 std::string resolve_game_path(const char* path);
+// Resolves as `resolve_game_path` does and says whether the result exists, with its status
+// (links followed) in `st`: a path that exists as given costs one status call in all.
+// `resolved` takes the resolved path when given.
+bool stat_game_path(const char* path, struct stat& st, std::string* resolved = nullptr);
 
 // Forgets every cached folder listing.
 void resolve_game_path_flush();

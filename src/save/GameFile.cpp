@@ -183,14 +183,24 @@ int32_t GameFile::read_info(File* file) {
     return 1;
 }
 
+namespace {
+// Whether the file just opened at its start holds a code stream rather than a plain save: its
+// first chunk is not the header's magic. It is read as any chunk is read (a code stream's first
+// bytes make no sense as a chunk), and the file is left at its start again.
+bool holds_code_stream(File& file) {
+    file.strict_end = 0;
+    uint32_t magic = 0;
+    const bool read = file.file_read(&magic, 4) != 0;
+    file.strict_end = 1;
+    file.file_seek(0, 0);
+    return read && magic != GameFile::MAGIC;
+}
+} // namespace
+
 int32_t GameFile::is_compressed() {
     File file;
     if (!save_io::open(file, save_io::full_path(file_name), false, file_name)) return 0;
-    // Read as any chunk is read: a code stream's first bytes make no sense as a chunk.
-    file.strict_end = 0;
-    uint32_t magic = 0;
-    if (!file.file_read(&magic, 4)) return 0;
-    return magic != MAGIC ? 1 : 0;
+    return holds_code_stream(file) ? 1 : 0;
 }
 
 int32_t GameFile::expand_if_compressed(char* expanded_path, int32_t size) {
@@ -212,17 +222,22 @@ int32_t GameFile::expand_if_compressed(char* expanded_path, int32_t size) {
 // ---- load and save ----
 
 int32_t GameFile::read_file() {
-    // A foreign or damaged file is never expanded over itself: the expansion goes to a
-    // private copy, and only a result that is a saved game is read.
-    char expanded[512];
-    TemporaryFile copy;
-    if (expand_if_compressed(expanded, sizeof expanded)) copy.path = expanded;
-
+    // The save is opened once: a plain one is read from there. A foreign or damaged file is
+    // never expanded over itself: the expansion goes to a private copy, and only a result that
+    // is a saved game is read; any other is read as it is, and refused by the header.
     File file;
-    if (!save_io::open_whole(file, copy.path.empty() ? save_io::full_path(file_name) : copy.path,
-                             file_name)) {
+    if (!save_io::open_whole(file, save_io::full_path(file_name), file_name)) {
         set_error(t_error.id_12(), file_name);
         return 0;
+    }
+    TemporaryFile copy;
+    char expanded[512];
+    if (holds_code_stream(file) && expand_if_compressed(expanded, sizeof expanded)) {
+        copy.path = expanded;
+        if (!save_io::open_whole(file, copy.path, file_name)) {
+            set_error(t_error.id_12(), file_name);
+            return 0;
+        }
     }
     if (!read_header(&file) || !read_body(&file)) {
         set_error(t_error.id_9(), file_name);

@@ -18,10 +18,14 @@ namespace save_io {
     std::memcpy(out, in, n);
 }
 
-// One record of n bytes read as `File::file_read` reads it; a whole record with its exact
-// length word in the file's buffer is taken from there in place, without the framing's
-// general path, as the long sections of many small records read theirs.
-inline bool take_record(File* file, void* out, uint32_t n) {
+// One record of n bytes read as `File::file_read` reads it, refused unless `sound(bytes)`
+// accepts it. A whole record with its exact length word in the file's buffer is taken from
+// there in place, without the framing's general path, as the long sections of many small
+// records read theirs; there `sound` looks at the file's bytes before they are copied, so
+// that the check does not wait for the copy to reach memory no cache holds yet (each of the
+// visitors' tens of thousands of records stalled on that). Elsewhere it looks at the copy.
+// A refused record leaves `out` holding anything.
+template <class Sound> bool take_sound_record(File* file, void* out, uint32_t n, Sound sound) {
     const int32_t want = int32_t(n) + (file->framed ? 2 : 0);
     int32_t have = 0;
     const uint8_t* at = n <= 0xFFFF ? file->view_buffered(want, &have) : nullptr;
@@ -29,12 +33,19 @@ inline bool take_record(File* file, void* out, uint32_t n) {
         uint16_t size = uint16_t(n);
         if (file->framed) std::memcpy(&size, at, 2);
         if (size == n) {
-            copy_taken_record(out, at + (want - int32_t(n)), n);
+            const uint8_t* bytes = at + (want - int32_t(n));
+            if (!sound(bytes)) return false;
+            copy_taken_record(out, bytes, n);
             file->skip_viewed(want);
             return true;
         }
     }
-    return file->file_read(out, n) != 0;
+    return file->file_read(out, n) != 0 && sound(static_cast<const uint8_t*>(out));
+}
+
+// One record of n bytes read as `File::file_read` reads it, taken in place where it can be.
+inline bool take_record(File* file, void* out, uint32_t n) {
+    return take_sound_record(file, out, n, [](const uint8_t*) { return true; });
 }
 
 // A raw int32 (no chunk frame); false when the file does not hold all four bytes.

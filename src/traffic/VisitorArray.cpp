@@ -77,6 +77,14 @@ Visitor* VisitorArray::make_in_block() {
     if (block_used == BLOCK_VISITORS) ++block_at, block_used = 0;
     if (block_at == blocks.size())
         blocks.push_back(static_cast<Visitor*>(::operator new(sizeof(Visitor) * size_t(BLOCK_VISITORS))));
+    // The visitor made a few places later is asked for now, for writing: a load fills the
+    // blocks faster than the processor fetches their lines on its own, and each record's copy
+    // waited for its lines (about a quarter of a large load's time).
+    if (block_used + PREFETCH_AHEAD < BLOCK_VISITORS) {
+        const char* ahead = reinterpret_cast<const char*>(blocks[block_at] + block_used + PREFETCH_AHEAD);
+        for (size_t at = 0; at < sizeof(Visitor); at += 64)
+            __builtin_prefetch(ahead + at, 1);
+    }
     return new (blocks[block_at] + block_used++) Visitor(Visitor::Unfilled{});
 }
 

@@ -32,23 +32,55 @@ int32_t Visitor::write_save(File* file) const {
     return !group || file->file_write(group, sizeof *group);
 }
 
-int32_t Visitor::read_save(File* file) {
-    free_group();
+namespace {
+// What the visitors' reader needs of a record besides its copy, taken from its bytes as they
+// are checked: a look at the copy would wait for it to reach memory no cache holds yet.
+struct TakenVisitor {
+    uint32_t id = 0;
+    uint32_t group_slot = 0;
+    uint8_t is_member = 0;
+    UnitAppearance look;
+};
+
+template <class T> void take_field(T& out, const uint8_t* record, size_t offset) {
+    std::memcpy(&out, record + offset, sizeof out);
+}
+
+// A visitor's record and party read into `v`; 1 or 0 as `Visitor::read_save`.
+int32_t read_visitor(File* file, Visitor& v, TakenVisitor& t) {
+    v.free_group();
     // Read in place: a refused record leaves no party and fields the caller discards.
-    VisitorRecord& r = *this;
-    if (!save_io::take_record(file, &r, sizeof r)) return 0;
-    // The slot only says whether a party follows; any other value is damage.
-    if (r.group_slot > 1 || !ends_in_zero(r.name, sizeof r.name) || !ends_in_zero(r.script, sizeof r.script))
-        return 0;
-    if (r.group_slot) {
+    const bool taken = save_io::take_sound_record(
+        file, static_cast<VisitorRecord*>(&v), sizeof(VisitorRecord), [&t](const uint8_t* b) {
+            take_field(t.id, b, offsetof(VisitorRecord, id));
+            take_field(t.group_slot, b, offsetof(VisitorRecord, group_slot));
+            take_field(t.is_member, b, offsetof(VisitorRecord, is_member));
+            take_field(t.look, b, offsetof(VisitorRecord, appearance));
+            const char* text = reinterpret_cast<const char*>(b);
+            // The slot only says whether a party follows; any other value is damage.
+            return t.group_slot <= 1 &&
+                   ends_in_zero(text + offsetof(VisitorRecord, name), VisitorRecord::NAME_LEN + 1) &&
+                   ends_in_zero(text + offsetof(VisitorRecord, script), VisitorRecord::SCRIPT_LEN + 1);
+        });
+    if (!taken) return 0;
+    if (t.group_slot) {
         auto party = std::make_unique<VisitorGroup>();
         if (!save_io::take_record(file, party.get(), sizeof *party) || party->count < 1 ||
             party->count > VisitorGroup::MAX_ENTRIES)
             return 0;
-        group = party.release();
+        v.group = party.release();
     }
-    repair_saved_appearance(appearance);
+    // Most looks need no repair: only a changed one is written again.
+    const UnitAppearance saved = t.look;
+    repair_saved_appearance(t.look);
+    if (t.look.body != saved.body || t.look.head != saved.head) v.appearance = t.look;
     return 1;
+}
+} // namespace
+
+int32_t Visitor::read_save(File* file) {
+    TakenVisitor t;
+    return read_visitor(file, *this, t);
 }
 
 int32_t VisitorArray::write_save(File* file) const {
@@ -63,15 +95,16 @@ int32_t VisitorArray::read_save(File* file) {
     const int32_t read =
         save_io::read_id_table(file, *this, [this, &members](File* f, int32_t slot) -> Visitor* {
             Visitor* v = make_in_block();
+            TakenVisitor t;
             // A member's copy of its party is its own until the section is joined.
-            if (!v->read_save(f) || v->id != uint32_t(slot)) {
+            if (!read_visitor(f, *v, t) || t.id != uint32_t(slot)) {
                 // Its fields may be anything read: only a party it read is its own to free.
                 v->is_member = 0;
                 v->~Visitor();
                 --block_used;
                 return nullptr;
             }
-            if (v->is_member && v->group) members.push_back(v);
+            if (t.is_member && v->group) members.push_back(v);
             return v;
         });
     // The members whose copies go, with their leaders, checked before anything is shared.

@@ -44,6 +44,7 @@ constexpr float UNIT_SHADOW_SIZE = 32.0f;
 constexpr float EDGE_SHIFT = 8.0f; // seats stand half a cell toward the edge they face
 constexpr int16_t EDGE_CENTRED_CLASS = 3;
 constexpr int32_t RUG_ITEM_TYPE = 25;
+constexpr int32_t OBJECTS_NOT_HOSTS = 2; // the floor's overlap filter: neither objects nor rugs
 constexpr int32_t BLOB_STAGE_MODE = 0x20002;
 constexpr uint32_t BLACK_AMBIENT = 0xFF000000;
 constexpr const char* UNIT_SHADOW = "128x128c";
@@ -282,7 +283,12 @@ int32_t BaseView::update_item_actor(Item* item) {
             z = info->mount_height;
             break;
         case 'O':
-            if (const Item* below = floor ? floor->get_item_overlapping(item->x1, item->y1, item) : nullptr)
+            // The host is what the object's own layout lies on, as placement finds it: a chair
+            // whose box reaches over the table's edge is not the table a place setting stands on,
+            // nor is another object on the same cell.
+            if (const Item* below = floor ? item_array.get(floor->get_item_overlapping(
+                                                *info, dir, item->x1, item->y1, OBJECTS_NOT_HOSTS))
+                                          : nullptr)
                 if (const ItemInfo* b = info_of(below)) z = b->surface_height;
             break;
         default:

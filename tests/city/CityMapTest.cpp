@@ -415,16 +415,8 @@ TEST(CityMapSample, BaytownLoadsItsNodeSectorsLightsAndPond) {
     water_array.delete_all();
 }
 
-// The map's first step looks into every node's archive once, so that a missing one stops the
-// game while the map loads; nothing else of a node is opened before it is loaded.
-TEST_F(CityMapTest, InitOpensEveryNodeArchiveOnce) {
-    write_map("TOWN", world(1, 1, node_entry("11", 0, 0, 0, 4, 2) + node_entry("12", 9, 9, 0, 4, 2)),
-              {{"11", stage_header}, {"12", stage_header}});
-    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    ASSERT_GE(watch, 0);
-    ASSERT_GE(inotify_add_watch(watch, (game.dir + "/MAP/TOWN").c_str(), IN_OPEN), 0);
-    CityMap map;
-    map.init(0, "TOWN", nullptr, nullptr);
+// The archives of a map's folder opened since `watch` began, by name.
+static std::map<std::string, int> opens_seen(int watch) {
     std::map<std::string, int> opens;
     alignas(inotify_event) char buf[4096];
     for (ssize_t n; (n = read(watch, buf, sizeof buf)) > 0;)
@@ -433,11 +425,48 @@ TEST_F(CityMapTest, InitOpensEveryNodeArchiveOnce) {
             if (e->len) ++opens[e->name];
             p += sizeof(inotify_event) + e->len;
         }
+    return opens;
+}
+
+// Whether the process holds a file of this name open.
+static bool holds_open(const std::string& name) {
+    for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code ec;
+        const std::string target = std::filesystem::read_symlink(fd.path(), ec).string();
+        if (!ec && target.size() >= name.size() && target.compare(target.size() - name.size(), name.size(), name) == 0)
+            return true;
+    }
+    return false;
+}
+
+// The map's first step looks into every node's archive, so that a missing one stops the game
+// while the map loads. A map of one node, as the game's are, opens each of its archives once
+// from its making to its loaded node, and lets the node's go when its objects are placed.
+TEST_F(CityMapTest, EachArchiveOpensOnceWhileTheMapLoads) {
+    write_map("TOWN", world(1, 1, node_entry("11", 0, 0, 0, 4, 2) + node_entry("12", 9, 9, 0, 4, 2)),
+              {{"11", stage_header}, {"12", stage_header}});
+    write_map("ONE", world(1, 1, node_entry("11", 0, 0, 0, 4, 2)), {{"11", stage_header}});
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(inotify_add_watch(watch, (game.dir + "/MAP/TOWN").c_str(), IN_OPEN), 0);
+    ASSERT_GE(inotify_add_watch(watch, (game.dir + "/MAP/ONE").c_str(), IN_OPEN), 0);
+    {
+        CityMap map;
+        map.init(0, "TOWN", nullptr, nullptr);
+        EXPECT_EQ(opens_seen(watch),
+                  (std::map<std::string, int>{{"TOWN_11.res", 1}, {"TOWN_12.res", 1}, {"TOWN_TOWN.res", 1}}));
+        EXPECT_EQ(map.node_count, 2);
+    }
+    CityMap map;
+    map.init(0, "ONE", nullptr, nullptr);
+    map.create_scene();
+    map.get_node(1)->load(2);
+    EXPECT_EQ(opens_seen(watch), (std::map<std::string, int>{{"ONE_11.res", 1}, {"ONE_ONE.res", 1}}));
+    EXPECT_EQ(map.get_node(1)->grid_width, 32);
+    EXPECT_TRUE(holds_open("ONE_11.res"));
+    map.close_node_archive();
+    EXPECT_FALSE(holds_open("ONE_11.res"));
     close(watch);
-    // Node 11's archive is opened once more before the nodes, for the map's cell width.
-    EXPECT_EQ(opens,
-              (std::map<std::string, int>{{"TOWN_11.res", 2}, {"TOWN_12.res", 1}, {"TOWN_TOWN.res", 1}}));
-    EXPECT_EQ(map.node_count, 2);
 }
 
 TEST_F(CityMapTest, MissingNodeArchiveStopsTheGame) {

@@ -49,11 +49,15 @@ public:
         EXPECT_TRUE(ok) << "the section's writer failed";
         return ok ? dir.read("SECTION") : std::vector<uint8_t>{};
     }
-    // Reads the bytes back through `read(File*)`; its answer.
-    template <class R> int32_t read(const std::vector<uint8_t>& bytes, R read_fn) {
+    // Reads the bytes back through `read(File*)`; its answer. `mapped` reads them from the
+    // file's mapping, as a game's load does, instead of its read buffer.
+    template <class R> int32_t read(const std::vector<uint8_t>& bytes, R read_fn, bool mapped = false) {
         dir.write("SECTION", bytes);
         File in;
-        if (!save_io::open(in, dir.path("SECTION"), false, "SECTION")) return 0;
+        const std::string path = dir.path("SECTION");
+        if (!(mapped ? save_io::open_whole(in, path, "SECTION") : save_io::open(in, path, false, "SECTION")))
+            return 0;
+        EXPECT_EQ(in.is_mapped(), mapped);
         return read_fn(&in);
     }
 };

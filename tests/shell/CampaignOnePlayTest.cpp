@@ -26,6 +26,7 @@
 #include "scene/ViewCamera.h"
 #include "screens/build/InterIn.h"
 #include "screens/front/MainMenu.h"
+#include "screens/front/OpMenu.h"
 #include "screens/front/SelCmp.h"
 #include "screens/front/WinLosIn.h"
 #include "screens/hud/BotBar.h"
@@ -99,6 +100,8 @@ protected:
                 click_at(dialog_system.x + dialog_system.width / 2, dialog_system.y + dialog_system.height / 2);
         }
     }
+    // The lesson each campaign opens with: the tour of Baytown, the staff screen in Northbay.
+    static int32_t opening_lesson() { return cur_game.campaign_id == 2 ? 12 : 1; }
     // The tutorial panel's Next; false when the panel shows no Next.
     void next() {
         ASSERT_TRUE(tutorial_panel.next_button_shown()) << "step " << int(tutorial_state.get_cur_step());
@@ -331,12 +334,13 @@ protected:
         }
         EXPECT_EQ(sys.view_mode, VIEW_MODE_CITY) << "still in the city, not taken to a place";
         EXPECT_EQ(dialog_system.get_dialog_count(), 0) << "no chapter line said";
-        EXPECT_EQ(tutorial_state.tutorial_number, 1) << "the tutorial stays the current one";
+        EXPECT_EQ(tutorial_state.tutorial_number, opening_lesson()) << "the tutorial stays the current one";
         EXPECT_EQ(tutorial_state.get_cur_step(), 1);
         EXPECT_TRUE(tutorial_panel.minimized);
         click(tutorial_panel.maximize_button);
         EXPECT_FALSE(tutorial_panel.minimized);
-        EXPECT_TRUE(tutorial_panel.next_button_shown()) << "shown again at its box";
+        if (tutorial_state.get_cur_step() < tutorial_state.box_count - 1)
+            EXPECT_TRUE(tutorial_panel.next_button_shown()) << "shown again at its box";
         EXPECT_EQ(last_box(), "");
     }
     // Frames of play at the speed the player set, a dialog that comes up answered, watching the
@@ -423,8 +427,12 @@ TEST_F(CampaignOnePlay, NorthbaysFirstChapterEarnsAsItsTutorialLeads) {
     ASSERT_EQ(int(cur_game.campaign_id), 2);
     for (int32_t i = 0; i < 10 && !tutorial_state.tutorial_number; ++i)
         input_frame();
-    ASSERT_EQ(tutorial_state.tutorial_number, 1);
+    ASSERT_EQ(tutorial_state.tutorial_number, 12) << "the campaign's own first lesson";
     EXPECT_EQ(sys.running, 0) << "the tutorial holds the clock";
+    ASSERT_NE(tutorial_state.get_cur_box(), nullptr);
+    const std::string text = tutorial_state.get_cur_box()->text;
+    EXPECT_NE(text.find("Northbay"), std::string::npos) << text;
+    EXPECT_NE(text.find("Bay Loft"), std::string::npos) << text;
     restaurant = own_restaurant("Bay Loft");
     ASSERT_NE(restaurant, nullptr);
     const FoodMenu* menu = restaurant->get_food_menu();
@@ -434,16 +442,10 @@ TEST_F(CampaignOnePlay, NorthbaysFirstChapterEarnsAsItsTutorialLeads) {
     EXPECT_EQ(restaurant->open_for_business, 1);
 
     // Its second box's panel hidden, the game played on a while: the chapter's visit to the Bay
-    // Pantry waits for the tutorial's end. Its third box names Northbay and its restaurant.
+    // Pantry waits for the lesson's end; shown again at its last box, Done ends it.
     hide_tutorial_and_play_on(5);
     if (HasFatalFailure()) return;
-    next();
-    ASSERT_NE(tutorial_state.get_cur_box(), nullptr);
-    const std::string text = tutorial_state.get_cur_box()->text;
-    EXPECT_NE(text.find("Northbay"), std::string::npos) << text;
-    EXPECT_NE(text.find("Bay Loft"), std::string::npos) << text;
-    follow_first_tutorial();
-    if (HasFatalFailure()) return;
+    ASSERT_EQ(tutorial_state.get_cur_step(), tutorial_state.box_count - 1) << "the last box";
     finish_and_earn([this] { play_pantry_tiles(); });
     EXPECT_EQ(last_box(), "");
     // The loft seats its guests at the ground storey's tables first, served straight from the
@@ -454,4 +456,33 @@ TEST_F(CampaignOnePlay, NorthbaysFirstChapterEarnsAsItsTutorialLeads) {
     EXPECT_GE(guests.seated * 2, guests.came_in) << "most guests who come in find a table";
     EXPECT_GE(guests.served * 2, guests.seated) << "most guests who sit down are served";
     EXPECT_GE(guests.paid * 2, guests.seated) << "and pay";
+}
+
+// Campaign one opens with its tour of Baytown; given up for the title menu, campaign two then
+// opens with its own first lesson, whose first box greets the player in Northbay: not the first
+// campaign's text, which it showed before.
+TEST_F(CampaignOnePlay, EachCampaignOpensWithItsOwnLesson) {
+    use_steady_clock();
+    open_baytown();
+    if (HasFatalFailure()) return;
+    ASSERT_NE(tutorial_state.get_cur_box(), nullptr);
+    const std::string baytown = tutorial_state.get_cur_box()->text;
+
+    option_menu.quit_to_title(0);
+    input_frame();
+    ASSERT_TRUE(main_menu.is_visible());
+    ASSERT_EQ(tutorial_state.tutorial_number, 0) << "the lesson ends with the game";
+    for (int32_t i = 0; i < 30 && (i < 5 || input_hold_frames > 0); ++i)
+        input_frame();
+    choose_campaign_on_title(2);
+    if (HasFatalFailure()) return;
+    for (int32_t i = 0; i < 10 && !tutorial_state.tutorial_number; ++i)
+        input_frame();
+    ASSERT_EQ(tutorial_state.tutorial_number, 12) << "the second campaign's own lesson";
+    ASSERT_NE(tutorial_state.get_cur_box(), nullptr);
+    const std::string northbay = tutorial_state.get_cur_box()->text;
+    EXPECT_NE(northbay, baytown);
+    EXPECT_NE(northbay.find("Northbay"), std::string::npos) << northbay;
+    EXPECT_EQ(baytown.find("Northbay"), std::string::npos) << baytown;
+    option_menu.quit_to_title(0);
 }

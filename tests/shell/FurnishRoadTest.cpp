@@ -152,11 +152,15 @@ protected:
         hover(sx, sy);
         click_at(sx, sy);
     }
-    // The screen point near a cell where the item itself is under the cursor (its model
-    // need not cover the middle of its cell), as the player finds it by moving the mouse.
+    // The screen point near the middle of the item's cells where the item itself is under the
+    // cursor (its model need not cover it, and a table's place settings cover the middles of its
+    // cells), as the player finds it by moving the mouse.
     void point_at_item(const Item& item, int32_t& sx, int32_t& sy) {
         int32_t cx = 0, cy = 0;
-        cell_point(item.x1, item.y1, cx, cy);
+        D3DVECTOR p{(item.x1 + item.x2 + 1) * 8.0f, (item.y1 + item.y2 + 1) * 8.0f, 0}, w;
+        point_transform(w, p, ground->matrix);
+        float depth = 0;
+        ASSERT_TRUE(city_view.view3d->project(w, &cx, &cy, &depth));
         for (int32_t r = 0; r <= 24; r += 4)
             for (int32_t dy = -r; dy <= r; dy += 4)
                 for (int32_t dx = -r; dx <= r; dx += 4) {
@@ -204,12 +208,17 @@ protected:
             gap = std::max(gap, std::abs(int32_t(a >> k & 0xFF) - int32_t(b >> k & 0xFF)));
         return gap;
     }
-    // What the frame shows over the middles of the 2 x 2 cells from (x, y): a table's top.
+    // What the frame shows over the middles of the 2 x 2 cells from (x, y) at a table top's
+    // height: the place settings laid on a table, or the floor far below.
     std::vector<uint32_t> pixels_over(int32_t x, int32_t y) const {
+        const float top = float(item_res.get_item(item_res.find_item("TABLE"))->surface_height);
         std::vector<uint32_t> out;
         for (int32_t k = 0; k < 4; ++k) {
+            D3DVECTOR p{(x + k % 2 + 0.5f) * 16, (y + k / 2 + 0.5f) * 16, top}, w;
+            point_transform(w, p, ground->matrix);
             int32_t px = 0, py = 0;
-            cell_point(x + k % 2, y + k / 2, px, py);
+            float depth = 0;
+            city_view.view3d->project(w, &px, &py, &depth);
             out.push_back(screen_pixel(px, py));
         }
         return out;

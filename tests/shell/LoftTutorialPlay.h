@@ -26,6 +26,8 @@
 
 class LoftTutorialPlay : public PlayerInput {
 protected:
+    // The lesson the campaign's script opens with: the staff screen and its mystery items.
+    static constexpr int8_t OPENING_LESSON = 12;
     void TearDown() override {
         option_menu.quit_to_title(0);
         PlayerInput::TearDown();
@@ -92,10 +94,10 @@ protected:
         // The campaign's visit to the pantry once the first tutorial is done is played by its
         // own test: here the player stays in the city.
         campaign_var_array.add_int("pantry", 1);
-        while (tutorial_state.tutorial_number == 1 && step_now() < tutorial_state.box_count - 1)
+        while (tutorial_state.tutorial_number == OPENING_LESSON && step_now() < tutorial_state.box_count - 1)
             tutorial_state.next_step();
         input_frame();
-        if (tutorial_state.tutorial_number == 1) click(tutorial_panel.complete_button);
+        if (tutorial_state.tutorial_number == OPENING_LESSON) click(tutorial_panel.complete_button);
         ASSERT_EQ(tutorial_state.tutorial_number, 0);
         Firm* f = loft();
         ASSERT_NE(f, nullptr);

@@ -6,10 +6,20 @@
 #include "ServeInput.h"
 #include "city/City.h"
 #include "firm/Firm.h"
+#include "item/Item.h"
+#include "item/ItemArray.h"
+#include "item/ItemDiningChair.h"
+#include "item/ItemDiningTable.h"
+#include "item/ItemRes.h"
+#include "item/ItemTableware.h"
+#include "mesh/Actor.h"
+#include "platform/math/MathLib.h"
 #include "screens/build/BuilBdIn.h"
 #include "screens/build/BuilIpIn.h"
 #include "screens/build/InterIn.h"
+#include "screens/front/GameOpti.h"
 #include "screens/hud/BotBar.h"
+#include "screens/hud/MiniMap.h"
 #include "screens/hud/TipsIn.h"
 #include "screens/menu/RecipeIn.h"
 #include "screens/report/ReportIn.h"
@@ -229,4 +239,96 @@ TEST_F(NewcomerScreens, TheNewRestaurantsCostsRead) {
     EXPECT_GT(in_contrast(screen_rect(300, 269, 362, 282)), 20) << "the purchase price";
     EXPECT_GT(in_contrast(screen_rect(300, 285, 362, 298)), 20) << "the upkeep a month";
     click(ip.back_button);
+}
+
+// The save panel opened with S over the restaurant: what the player types there, before and
+// inside the name box, is the panel's. No letter reaches the view's hot keys (W took the walls
+// down, M opened the map); S still closes the panel.
+TEST_F(NewcomerScreens, KeysTypedOverTheSavePanelAreNotHotKeys) {
+    use_steady_clock();
+    into_the_free_restaurant();
+    constexpr int32_t SCAN_W = 0x11, SCAN_S = 0x1F, SCAN_M = 0x32;
+    ASSERT_EQ(int(city_view.wall_display), 2) << "the storey's walls up";
+    key(SCAN_S);
+    ASSERT_TRUE(game_option_menu.is_visible());
+    ASSERT_EQ(game_option_menu.page, GameOpti::SAVE_PAGE);
+    for (int32_t scan : {SCAN_W, SCAN_M}) {
+        key(scan);
+        EXPECT_EQ(int(city_view.wall_display), 2) << "scan " << scan << " over the list";
+        EXPECT_FALSE(mini_map.visible) << "scan " << scan << " over the list";
+        ASSERT_TRUE(game_option_menu.is_visible());
+    }
+
+    // The new-save row, OK: the name box takes the letters, S among them.
+    SaveListEntry* fresh = game_option_menu.row(1);
+    ASSERT_NE(fresh, nullptr);
+    ASSERT_EQ(fresh->kind, SaveListEntry::NEW_SAVE_ROW);
+    click(fresh->button);
+    click(game_option_menu.ok_button);
+    ASSERT_TRUE(game_option_menu.name_box_open());
+    for (int32_t scan : {SCAN_W, SCAN_S, SCAN_W})
+        key(scan);
+    EXPECT_STREQ(game_option_menu.name_box.entry.text, "wsw");
+    EXPECT_EQ(int(city_view.wall_display), 2);
+    EXPECT_TRUE(game_option_menu.is_visible());
+
+    click(game_option_menu.name_box.cancel_button);
+    ASSERT_FALSE(game_option_menu.name_box_open());
+    key(SCAN_S);
+    EXPECT_FALSE(game_option_menu.is_visible()) << "S closes the panel it opened";
+    key(SCAN_W);
+    EXPECT_EQ(int(city_view.wall_display), 0) << "with the panel gone W is the walls' key again";
+}
+
+// The place settings laid at the free restaurant's tables stand on the tables' tops: each
+// piece on a cell of its chair's table and drawn at the top's height, not on the floor beside
+// it, where it showed as a light square under the chairs.
+TEST_F(NewcomerScreens, ThePlaceSettingsStandOnTheirTables) {
+    use_steady_clock();
+    into_the_free_restaurant();
+    input_frame();
+    Floor* storey = city_view.get_place();
+    ASSERT_NE(storey, nullptr);
+    int32_t pieces = 0;
+    for (const ItemRef& ref : storey->items) {
+        Item* piece = item_array.get(ref.recno);
+        const ItemTableware* ware = piece ? piece->as_tableware() : nullptr;
+        Item* seat = ware ? item_array.get(ware->chair) : nullptr;
+        const ItemDiningChair* chair = seat ? seat->as_dining_chair() : nullptr;
+        if (!chair) continue;
+        const ItemDiningTable* table = chair->get_table();
+        ASSERT_NE(table, nullptr);
+        ++pieces;
+        const char* name = item_res.get_item(piece->item_id)->name;
+        EXPECT_TRUE(piece->x1 >= table->x1 && piece->x1 <= table->x2 && piece->y1 >= table->y1 &&
+                    piece->y1 <= table->y2)
+            << name << " at " << piece->x1 << "," << piece->y1 << " beside its table";
+        Actor* drawn = BaseView::get_actor(piece->actor_id);
+        ASSERT_NE(drawn, nullptr) << name;
+        D3DMATRIX world;
+        drawn->get_world_matrix(&world);
+        D3DVECTOR top;
+        point_transform(top, D3DVECTOR{0, 0, float(item_res.get_item(table->item_id)->surface_height)},
+                        storey->matrix);
+        EXPECT_NEAR(world._43, top.z, 0.5f) << name << " at " << piece->x1 << "," << piece->y1;
+    }
+    EXPECT_GE(pieces, 8) << "place settings laid";
+}
+
+// The recipe book writes a recipe's cost and price white inside a dark outline on its light
+// page: the outline must stand round every letter, its soft edge dark too, for the figures to
+// read; with the glyphs' soft edges left white the ring broke up into a light halo.
+TEST_F(NewcomerScreens, TheRecipeBooksCostAndPriceReadOnItsPage) {
+    use_steady_clock();
+    into_the_free_restaurant();
+    click(bot_menu_bar.bar_buttons[BotBar::RECIPE_BOOK]);
+    ASSERT_TRUE(recipe_menu_interface.is_open);
+    hover(0, cur_display_mode.height / 2);
+    input_frame();
+    const int32_t x = recipe_menu_interface.x1, y = recipe_menu_interface.y1;
+    const ScreenRect cost = screen_rect(x + 67, y + 108, x + 127, y + 124);
+    const ScreenRect price = screen_rect(x + 16, y + 370, x + 106, y + 390);
+    // Whole rings give about 150 and 210 such pixels; the broken ones gave 55 and 130.
+    EXPECT_GT(in_contrast(cost), 100) << "the cost's letters ringed dark";
+    EXPECT_GT(in_contrast(price), 170) << "the price's letters ringed dark";
 }

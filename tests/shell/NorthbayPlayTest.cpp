@@ -112,17 +112,17 @@ TEST_F(NorthbayPlay, AtNightTheCitysStreetLifeIsDrawn) {
     ASSERT_NE(city, nullptr);
     ASSERT_STREQ(city->city_map ? city->city_map->name : "", "NORTHBAY");
 
-    // The campaign's first tutorial opens and holds the clock. Enter is the box's Next: the
-    // first box gives way to the second and the tutorial runs on. On its last box Enter is
-    // Done: the tutorial ends and the clock goes again.
+    // The campaign's own first lesson opens and holds the clock. Enter is the box's Next: the
+    // first box gives way to the second and the lesson runs on. On its last box Enter is Done:
+    // the lesson ends and the clock goes again.
     frame();
     // The campaign's visit to the pantry after the lesson is played by its own test: here the
     // player stays in the city.
     campaign_var_array.add_int("pantry", 1);
-    ASSERT_EQ(tutorial_state.tutorial_number, 1) << "the first tutorial";
+    ASSERT_EQ(tutorial_state.tutorial_number, 12) << "the campaign's first lesson";
     ASSERT_EQ(tutorial_state.get_cur_step(), 0);
     press_enter();
-    EXPECT_EQ(tutorial_state.tutorial_number, 1);
+    EXPECT_EQ(tutorial_state.tutorial_number, 12);
     EXPECT_EQ(tutorial_state.get_cur_step(), 1) << "Enter moves to the second box";
     while (tutorial_state.get_cur_step() < tutorial_state.box_count - 1)
         tutorial_state.next_step();

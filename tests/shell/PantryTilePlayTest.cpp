@@ -38,7 +38,7 @@ TEST_F(PantryTilePlay, TheTutorialLevelLeadsIntoTheHarbourLevelAndBackToTheCity)
     use_steady_clock();
     start_campaign_from_title(2);
     ASSERT_EQ(sys.view_mode, VIEW_MODE_CITY);
-    ASSERT_EQ(tutorial_state.tutorial_number, 1) << "the first lesson holds the clock";
+    ASSERT_EQ(tutorial_state.tutorial_number, 12) << "the campaign's first lesson holds the clock";
     EXPECT_EQ(sys.view_mode, VIEW_MODE_CITY) << "no place before the lesson is over";
 
     skip_lesson_from_options();

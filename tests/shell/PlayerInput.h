@@ -142,6 +142,10 @@ protected:
         main_menu.load_textures();
         main_menu.open();
         input_frame();
+        choose_campaign_on_title(campaign);
+    }
+    // The shown title menu's New game and the book's picture of the campaign, as above.
+    void choose_campaign_on_title(int32_t campaign) {
         if (main_menu.logo_stage) click_at(cur_display_mode.width / 2, 10);
         click(main_menu.buttons[MainMenu::ROW_NEW]);
         ASSERT_TRUE(select_campaign_panel.is_visible());

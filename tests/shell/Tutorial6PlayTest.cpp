@@ -191,11 +191,17 @@ TEST_F(Tutorial6Play, ItsRoomStepsAreFollowedByClicksAndADrag) {
         if (ref.item_type == 123 && !table) table = &ref;
     ASSERT_NE(table, nullptr);
     int32_t tx = 0, ty = 0;
-    // A point of its top clear of what stands on it.
+    // A point of its top clear of what stands on it: the place settings fill the middles of its
+    // cells, the top shows between them.
     bool on_table = false;
-    for (int32_t y = table->y1; y <= table->y2 && !on_table; ++y)
-        for (int32_t x = table->x1; x <= table->x2 && !on_table; ++x)
-            on_table = storey_cell_point(upstairs, x, y, tx, ty) && city_view.pick_item_type(tx, ty) == 123;
+    const float top = float(item_res.get_item(item_res.find_item("TABLE"))->surface_height);
+    for (float y = float(table->y1); y <= float(table->y2 + 1) && !on_table; y += 0.25f)
+        for (float x = float(table->x1); x <= float(table->x2 + 1) && !on_table; x += 0.25f) {
+            D3DVECTOR p{x * 16, y * 16, top}, w;
+            point_transform(w, p, upstairs->matrix);
+            float depth = 0;
+            on_table = city_view.view3d->project(w, &tx, &ty, &depth) && city_view.pick_item_type(tx, ty) == 123;
+        }
     ASSERT_TRUE(on_table);
     double_click_at(tx, ty);
     await_past(11);

@@ -77,10 +77,11 @@ protected:
             const int i = code - s.first;
             const int cx = s.gap + (i % s.per_row) * (s.cell_w + s.gap);
             const int cy = s.gap + (i / s.per_row) * (s.cell_h + s.gap);
-            // The glyph's coverage only: an outline's dark edge is black, the glyph white.
+            // The glyph's coverage only: the white glyph lies over an outline's black edge, so
+            // its share of a texel is the white there times the alpha.
             auto cover = [&](int x, int y) {
                 const uint8_t* t = img.level_data(0, 0) + (size_t(cy + y) * img.width + size_t(cx + x)) * 4;
-                return t[0] == 255 ? int(t[3]) : 0;
+                return (int(t[0]) * t[3] + 127) / 255;
             };
             const PeerGlyph p = peer(face, mvdata::cp1252_char(code), layout.scale);
             // The glyph starts at the cell's left edge (inside the outline's room) when it would
@@ -231,5 +232,44 @@ TEST_F(MvdataFontTest, AnUnreadableFontNamesTheSheet) {
             EXPECT_NE(std::string(e.what()).find("F/SHEET.TGA.font"), std::string::npos) << e.what();
             EXPECT_NE(std::string(e.what()).find("cannot read the font"), std::string::npos) << e.what();
         }
+    }
+}
+
+// A glyph's soft edge takes the text's colour: without an outline every texel round the ink is
+// white, so the colour a text is drawn in tints its edge also where a scaled text samples between
+// texels; with one, the faint texels beside the glyph's
+// core blend into the dark edge under them. Over a white page such a texel shows no lighter
+// than its own coverage; left white, the outline read as broken, a light halo round the text.
+TEST_F(MvdataFontTest, SoftEdgesCarryTheTextColourOrTheOutline) {
+    for (const int outline : {0, 1}) {
+        const mvdata::FontSheet s = sheet(DEJAVU + "DejaVuSans-Bold.ttf", 10, 14, outline);
+        const ImageData img = mvdata::font_image(s, "sheet");
+        const uint8_t* px = img.level_data(0, 0);
+        auto alpha_at = [&](int x, int y) { return int(px[(size_t(y) * img.width + size_t(x)) * 4 + 3]); };
+        int faint = 0, wrong = 0;
+        for (int y = 1; y + 1 < int(img.height); ++y)
+            for (int x = 1; x + 1 < int(img.width); ++x) {
+                const uint8_t* t = px + (size_t(y) * img.width + size_t(x)) * 4;
+                if (!outline) {
+                    // The clear texels beside the ink too: a scaled text samples between them.
+                    const bool beside_ink = alpha_at(x - 1, y) || alpha_at(x + 1, y) || alpha_at(x, y - 1) ||
+                                            alpha_at(x, y + 1) || t[3];
+                    wrong += beside_ink && (t[0] != 255 || t[1] != 255 || t[2] != 255);
+                    continue;
+                }
+                const int cover = (int(t[0]) * t[3] + 127) / 255;
+                bool core_near = false;
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        const uint8_t* n = px + (size_t(y + dy) * img.width + size_t(x + dx)) * 4;
+                        core_near = core_near || (n[0] == 255 && alpha_at(x + dx, y + dy) == 255);
+                    }
+                if (!core_near || cover == 0 || cover == 255) continue;
+                ++faint;
+                const int on_white = (int(t[0]) * t[3] + 255 * (255 - t[3]) + 127) / 255;
+                wrong += on_white > cover + 2;
+            }
+        EXPECT_EQ(wrong, 0) << "outline " << outline;
+        if (outline) EXPECT_GT(faint, 100) << "soft edges beside the glyphs' cores";
     }
 }

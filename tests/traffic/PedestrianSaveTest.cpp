@@ -88,8 +88,8 @@ protected:
     std::vector<uint8_t> save_walkers() {
         return stream.write([](File* f) { return walker_array.write_save(f); });
     }
-    int32_t load_visitors(const std::vector<uint8_t>& b) {
-        return stream.read(b, [](File* f) { return visitor_array.read_save(f); });
+    int32_t load_visitors(const std::vector<uint8_t>& b, bool mapped = false) {
+        return stream.read(b, [](File* f) { return visitor_array.read_save(f); }, mapped);
     }
     int32_t load_walkers(const std::vector<uint8_t>& b) {
         return stream.read(b, [](File* f) { return walker_array.read_save(f); });
@@ -242,8 +242,17 @@ TEST_F(PedestrianSave, DamagedVisitorSectionsAreRefused) {
     five.count = 5;
     VisitorRecord endless = v;
     std::memset(endless.name, 'x', sizeof endless.name);
+    VisitorRecord endless_script = v;
+    std::memset(endless_script.script, 'x', sizeof endless_script.script);
     VisitorRecord wrong_slot = v;
     wrong_slot.id = 2;
+    // A record in a chunk one byte longer than the record is not taken in place, but read
+    // through the framing: it is checked all the same.
+    const auto in_long_chunk = [](const VisitorRecord& r) {
+        std::vector<uint8_t> chunk(sizeof r + 1);
+        std::memcpy(chunk.data(), &r, sizeof r);
+        return Bytes().chunk_of<int32_t>(1).chunk_of<uint8_t>(0).chunk(chunk.data(), chunk.size()).no_queue().b;
+    };
     struct Case {
         const char* what;
         std::vector<uint8_t> bytes;
@@ -251,17 +260,23 @@ TEST_F(PedestrianSave, DamagedVisitorSectionsAreRefused) {
         {"a group slot holding 2", one_visitor(slot_two, &party)},
         {"a party of five", one_visitor(with_party, &five)},
         {"a name without its end", one_visitor(endless, nullptr)},
+        {"a script without its end", one_visitor(endless_script, nullptr)},
         {"a record of another slot", one_visitor(wrong_slot, nullptr)},
+        {"a long chunk whose group slot holds 2", in_long_chunk(slot_two)},
         {"a missing party record", one_visitor(with_party, nullptr)},
         {"a slot count past the file", Bytes().chunk_of<int32_t>(1000000000).no_queue().b},
         {"a queue naming a live slot",
          Bytes().chunk_of<int32_t>(1).chunk_of<uint8_t>(0).chunk_of(VisitorRecord(v)).raw32(1).chunk_of(int64_t(1)).b},
     };
-    for (const Case& c : cases) {
-        EXPECT_EQ(load_visitors(c.bytes), 0) << c.what;
-        EXPECT_EQ(visitor_array.size(), 0) << c.what;
+    // Read from a buffer and from a mapping, as a load reads a save.
+    for (bool mapped : {false, true}) {
+        for (const Case& c : cases) {
+            EXPECT_EQ(load_visitors(c.bytes, mapped), 0) << c.what << (mapped ? " (mapped)" : "");
+            EXPECT_EQ(visitor_array.size(), 0) << c.what;
+        }
+        EXPECT_EQ(load_visitors(one_visitor(with_party, &party), mapped), 1);
+        EXPECT_EQ(load_visitors(in_long_chunk(v), mapped), 1);
     }
-    EXPECT_EQ(load_visitors(one_visitor(with_party, &party)), 1);
 }
 
 TEST_F(PedestrianSave, AWalkerWithARouteOfThreeHasItsGoldenBytes) {

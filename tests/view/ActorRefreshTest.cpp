@@ -126,15 +126,17 @@ protected:
         Item* it = items.back().get();
         it->recno = int32_t(items.size());
         it->item_id = int16_t(record);
+        it->item_type = item_res.get_item(record)->item_type;
         it->x1 = int16_t(x), it->y1 = int16_t(y);
         it->direction = dir;
         it->floor = 1;
         item_array.items.push_back(it);
         const int32_t w = item_res.get_item(record)->get_width(dir),
                       h = item_res.get_item(record)->get_height(dir);
+        it->x2 = int16_t(x + w - 1), it->y2 = int16_t(y + h - 1);
         ItemRef ref;
         ref.item = it, ref.recno = it->recno;
-        ref.x1 = x, ref.y1 = y, ref.x2 = x + w - 1, ref.y2 = y + h - 1;
+        ref.x1 = x, ref.y1 = y, ref.x2 = it->x2, ref.y2 = it->y2;
         floor.items.push_back(ref);
         return it;
     }

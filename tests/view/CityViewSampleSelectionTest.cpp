@@ -171,8 +171,13 @@ TEST_F(SampleSelection, ABoughtTableIsDrawnInTheStoreyAndItsPreviewSeenThrough) 
     ASSERT_GT(table, 0);
     const ItemInfo& info = *item_res.get_item(table);
     const int32_t cx = storey->width / 2, cy = storey->height / 2;
+    // The middle of the table's top, where its surface height puts it.
     int32_t sx = 0, sy = 0;
-    cell_point(cx, cy, sx, sy);
+    D3DVECTOR top{float(cx * 16 + info.get_width(0) * 8), float(cy * 16 + info.get_height(0) * 8),
+                  float(info.surface_height)};
+    point_transform(top, D3DVECTOR(top), storey->matrix);
+    float depth = 0;
+    ASSERT_TRUE(city_view.view3d->project(top, &sx, &sy, &depth));
     const auto frame = [&] {
         for (int32_t pass = 0; pass < 2; ++pass) { // the first frame makes the item's actor
             sys3d.device->clear(0, nullptr, GFX_CLEAR_TARGET | GFX_CLEAR_ZBUFFER, 0xFF0000FF, 1.0f, 0);

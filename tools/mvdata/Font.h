@@ -1,7 +1,7 @@
 #pragma once
 // Font sheets rendered from a TrueType font: `NAME.TGA.font` becomes the texture NAME.TGA, a
 // grid of character cells, white glyphs whose alpha is their coverage, on a transparent
-// sheet. One command a line, `#` starts a comment:
+// sheet; with an outline, the white glyph over its dark edge. One command a line, `#` starts a comment:
 //
 //   ttf PATH            the TrueType file (required)
 //   pixels N            the glyphs' pixel height (required)
@@ -126,6 +126,11 @@ inline ImageData font_image(const FontSheet& s, const std::string& file) {
     img.levels = 1;
     img.faces = 1;
     img.pixels.assign(img.total_bytes(), 0);
+    // Clear texels take the colour of the glyphs' edges (white, or an outline's black), so that
+    // sampling between texels never mixes another colour into a text.
+    if (!s.outline)
+        for (size_t i = 0; i < img.pixels.size(); i += 4)
+            img.pixels[i] = img.pixels[i + 1] = img.pixels[i + 2] = 255;
     std::vector<uint8_t> cover(size_t(s.cell_w) * s.cell_h);
     for (int i = 0; i < count; ++i) {
         const int cx = s.gap + (i % s.per_row) * (s.cell_w + s.gap);
@@ -144,21 +149,28 @@ inline ImageData font_image(const FontSheet& s, const std::string& file) {
         uint8_t* base = img.level_data(0, 0);
         for (int y = 0; y < s.cell_h; ++y)
             for (int x = 0; x < s.cell_w; ++x) {
-                uint8_t a = cover[size_t(y) * s.cell_w + x];
-                uint8_t c = a ? 255 : 0;
-                if (s.outline && !a) {
-                    // The dark edge: the strongest coverage within the outline's reach.
+                const uint8_t a = cover[size_t(y) * s.cell_w + x];
+                // Without an outline every texel is white: the text's colour tints the whole
+                // glyph, its soft edge only fading in alpha.
+                uint8_t c = 255, alpha = a;
+                if (s.outline) {
+                    // The dark edge, the strongest coverage within the outline's reach, lies
+                    // under the glyph; the glyph's partly covered texels blend into it, so its
+                    // soft edge darkens toward the outline rather than staying white.
+                    int edge = 0;
                     for (int dy = -s.outline; dy <= s.outline; ++dy)
                         for (int dx = -s.outline; dx <= s.outline; ++dx) {
                             const int xx = x + dx, yy = y + dy;
                             if (xx >= 0 && yy >= 0 && xx < s.cell_w && yy < s.cell_h)
-                                a = std::max(a, cover[size_t(yy) * s.cell_w + xx]);
+                                edge = std::max(edge, int(cover[size_t(yy) * s.cell_w + xx]));
                         }
-                    c = 0;
+                    const int over = a + (edge * (255 - a) + 127) / 255;
+                    alpha = uint8_t(over);
+                    c = over ? uint8_t((255 * a + over / 2) / over) : 0;
                 }
                 uint8_t* p = base + (size_t(cy + y) * img.width + size_t(cx + x)) * 4;
                 p[0] = p[1] = p[2] = c;
-                p[3] = a;
+                p[3] = alpha;
             }
     }
     return img;

@@ -330,6 +330,11 @@ int32_t GameOpti::detect() {
         return 1;
     }
     if (scroll_bar.detect()) return 1;
+    // A key typed while the panel shows is the panel's: a player who types a save's name
+    // before opening the name box must not work the view's hot keys (W took the walls down, a
+    // digit ran the clock the panel holds). L and S stay the keys that switch and close it.
+    const int32_t c = input_device.event_char;
+    if (c && c != 'l' && c != 'L' && c != 's' && c != 'S') return 1;
     const bool inside = input_device.get_press_count_in_area(x1, y1, x1 + WIDTH, y1 + HEIGHT, BUTTON_LEFT) != 0 ||
                         input_device.is_released_in_area(x1, y1, x1 + WIDTH, y1 + HEIGHT, BUTTON_LEFT) != 0;
     return inside ? 1 : 0;
