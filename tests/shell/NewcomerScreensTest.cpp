@@ -57,13 +57,7 @@ protected:
     // of at least 3 to 1: a colour apart in one channel alone (orange on a light grey-blue) does
     // not read.
     static int32_t in_contrast(const ScreenRect& r) {
-        std::map<uint32_t, int32_t> counts;
-        for (uint32_t p : r.pixels)
-            ++counts[p & 0xFFFFFF];
-        uint32_t background = 0;
-        int32_t most = -1;
-        for (const auto& [colour, n] : counts)
-            if (n > most) most = n, background = colour;
+        const uint32_t background = commonest_colour(r);
         const auto luminance = [](uint32_t c) {
             double sum = 0;
             const double weight[3] = {0.0722, 0.7152, 0.2126}; // blue, green, red

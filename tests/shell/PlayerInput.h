@@ -210,7 +210,8 @@ protected:
     }
     // How many pixels of a rectangle stand out from its commonest colour (its background) by at
     // least `gap` in a channel: a text that reads there has many.
-    static int32_t standing_out(const ScreenRect& r, int32_t gap = 96) {
+    // The colour most of a rectangle's pixels have (alpha aside): its background.
+    static uint32_t commonest_colour(const ScreenRect& r) {
         std::map<uint32_t, int32_t> counts;
         for (uint32_t p : r.pixels)
             ++counts[p & 0xFFFFFF];
@@ -218,6 +219,10 @@ protected:
         int32_t most = -1;
         for (const auto& [colour, n] : counts)
             if (n > most) most = n, background = colour;
+        return background;
+    }
+    static int32_t standing_out(const ScreenRect& r, int32_t gap = 96) {
+        const uint32_t background = commonest_colour(r);
         int32_t n = 0;
         for (uint32_t p : r.pixels)
             n += pixel_gap(p, background) >= gap;
