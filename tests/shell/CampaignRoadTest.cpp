@@ -249,6 +249,17 @@ TEST_F(CampaignRoad, TheIntrosHostAndGuideBothShowOnTheFrame) {
     }
 }
 
+static uint32_t stepped_clock_ms = 0;
+constexpr uint32_t STEP_MS = 20;
+// The game's clock held by the test and moved on by it alone.
+struct SteppedClock {
+    SteppedClock() {
+        stepped_clock_ms = Misc::get_time();
+        Misc::time_source = [] { return stepped_clock_ms; };
+    }
+    ~SteppedClock() { Misc::time_source = nullptr; }
+};
+
 // Before its first line the intro's camera flies along the scene's curve: half-way the eye is on
 // the curve, it looks along the curve's tangent, and the two people stand where that puts them.
 TEST_F(CampaignRoad, TheIntroCameraFliesAlongItsCurveBeforeTheFirstLine) {
@@ -262,12 +273,17 @@ TEST_F(CampaignRoad, TheIntroCameraFliesAlongItsCurveBeforeTheFirstLine) {
     const Curve* curve = intro->get_curve(1);
     ASSERT_NE(curve, nullptr);
     CamMan& man = place_view.cam_man ? *place_view.cam_man : place_view.camera_manager;
-    for (int32_t i = 0; i < 400 && man.progress < 0.45f; ++i)
+    // The flight goes by the clock: a stepped one, 20 ms a frame, so that the camera is half-way
+    // however fast the frames come (400 quick frames were not half of its two seconds).
+    const SteppedClock clock;
+    for (int32_t i = 0; i < 400 && man.progress < 0.45f; ++i) {
+        stepped_clock_ms += STEP_MS;
         frame();
+    }
     EXPECT_EQ(dialog_system.get_dialog_count(), 0) << "no line while the camera flies";
     const float p = man.progress;
-    ASSERT_GT(p, 0.3f);
-    ASSERT_LT(p, 0.9f);
+    ASSERT_GE(p, 0.45f);
+    ASSERT_LT(p, 0.6f);
     // Held there: the manager ends, the camera stays where this progress put it.
     man.progress = 1.0f;
     frame();
