@@ -81,7 +81,12 @@ protected:
         ASSERT_EQ(game_time.month, month + 1) << "the day's end began the next month";
         // The script may speak in the tick that ends the month: its line waits behind the boards.
         const auto boards_up = [] { return end_of_month_report.visible || win_lose_screen.is_visible(); };
-        for (int32_t i = 0; i < 300 && (boards_up() || dialog_system.get_dialog_count() == 0); ++i)
+        // The script's line comes after a wait of the clock: at least 300 frames and 15 s of it,
+        // so that a machine whose frames come quickly waits as long as a slow one.
+        const uint32_t start = Misc::get_time();
+        for (int32_t i = 0; (i < 300 || Misc::get_time() - start < 15000) && i < 100000 &&
+                            (boards_up() || dialog_system.get_dialog_count() == 0);
+             ++i)
             if (end_of_month_report.showing())
                 click(end_of_month_report.proceed_button);
             else if (win_lose_screen.is_visible() && (win_lose_screen.progress_popup.state & PopUpWin::OPEN))

@@ -151,7 +151,9 @@ TEST_F(TitleRoad, TheCreditsRowRollsTheSampleCreditsAndEscapeReturns) {
     EXPECT_NE(first.actor, nullptr) << "the sample figure on the first stage";
     input_frame();
     const int16_t panel_y = first.y;
-    for (int32_t i = 0; i < 20; ++i)
+    // The roll goes by the clock: 20 frames, and more while it has not moved in 5 s of it.
+    const uint32_t start = Misc::get_time();
+    for (int32_t i = 0; i < 20 || (first.y == panel_y && Misc::get_time() - start < 5000); ++i)
         input_frame();
     EXPECT_LT(first.y, panel_y) << "the panel with the figure rises";
     EXPECT_EQ(first.phase, 1) << "the first panel slides in";

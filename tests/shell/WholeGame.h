@@ -79,12 +79,14 @@ protected:
         frame();
     }
     // Campaign one's harbour scene, which the game script plays once the greeting is read:
-    // frames (by the test's own step) until it has opened and closed again.
+    // frames (by the test's own step) until it has opened and closed again, for at least 3,000
+    // frames and 20 s of the clock, so that a machine whose frames come quickly waits it out too.
     template <class Step> static void wait_out_harbour_scene(Step step) {
         for (int32_t i = 0; i < 30 && !cinematics_panel.visible; ++i)
             step();
         const uint32_t start = Misc::get_time();
-        for (int32_t i = 0; i < 3000 && cinematics_panel.visible && Misc::get_time() - start < 20000; ++i)
+        for (int32_t i = 0; (i < 3000 || Misc::get_time() - start < 20000) && i < 100000 && cinematics_panel.visible;
+             ++i)
             step();
     }
     // The dialogue box's guest and chef lines acknowledged and the chef's first answer chosen,
