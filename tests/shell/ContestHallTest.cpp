@@ -50,8 +50,14 @@ protected:
     static void end_camera_move() { place_view.camera_manager.start_time -= 100000; }
     static int16_t step(const CookCont* c) { return c->step; }
     // Frames, a running camera move finished in each, until the step is reached.
+    // Up to `most` frames, and as long as that many frames of 20 ms would last: the contest's
+    // walks and waits go by the clock, however quickly the frames come.
+    static bool within(int32_t i, int32_t most, uint32_t start) {
+        return (i < most || Misc::get_time() - start < uint32_t(most) * 20) && i < most * 50;
+    }
     static bool frames_until(CookCont* c, int16_t wanted, int32_t most, bool click = false) {
-        for (int32_t i = 0; i < most && c->step != wanted; ++i) {
+        const uint32_t start = Misc::get_time();
+        for (int32_t i = 0; within(i, most, start) && c->step != wanted; ++i) {
             end_camera_move();
             // Single clicks, apart by more than a double click's time, over no one.
             const bool skippable = c->step == 6 || (c->step >= 9 && c->step <= 12);
@@ -85,7 +91,8 @@ protected:
     }
     // Frames until a screen shows.
     static bool frames_until_shown(const uint8_t& shown, int32_t most = 600) {
-        for (int32_t i = 0; i < most && !shown; ++i)
+        const uint32_t start = Misc::get_time();
+        for (int32_t i = 0; within(i, most, start) && !shown; ++i)
             frame();
         return shown != 0;
     }
