@@ -84,15 +84,10 @@ bool curve_take_laid_out(File* file, void* room, Curve** curve, uint8_t* kind) {
         curve_size_word(base_word) != Curve::BASE_RECORD_SIZE || curve_size_word(own_word) != own ||
         have < CURVE_HEAD_BYTES + own)
         return false;
-    if (slot_kind == Curve::BEZIER) {
-        auto* bezier = new (room) BezierCurve;
-        bezier->take_records(base_word + 2, own_word + 2);
-        *curve = bezier;
-    } else {
-        auto* straight = new (room) StraightCurve;
-        straight->take_base_record(base_word + 2);
-        *curve = straight;
-    }
+    if (slot_kind == Curve::BEZIER)
+        *curve = new (room) BezierCurve(base_word + 2, own_word + 2);
+    else
+        *curve = new (room) StraightCurve(base_word + 2);
     *kind = slot_kind;
     file->skip_viewed(CURVE_HEAD_BYTES + own);
     return true;
@@ -240,6 +235,13 @@ int32_t CurveArray::read(File* file) {
         loaded_bytes = size_t(count) * CURVE_ROOM;
         loaded.reset(new unsigned char[loaded_bytes]);
     }
+    // The array was just emptied and has room for every slot, so each slot is set in place at
+    // the end as an add would set it, without the add's call and its look for a freed id to
+    // hand out again: that was a tenth of a load.
+    const auto put = [this](int32_t id, Curve* curve) {
+        std::memcpy(slots.data + size_t(id - 1) * sizeof curve, &curve, sizeof curve);
+        slots.count = slots.current = id;
+    };
     for (int32_t id = 1; id <= count; ++id) {
         void* room = loaded.get() + size_t(id - 1) * CURVE_ROOM;
         Curve* curve = nullptr;
@@ -247,15 +249,11 @@ int32_t CurveArray::read(File* file) {
         if (!(file->framed && curve_take_laid_out(file, room, &curve, &kind)) &&
             !curve_read_by_records(file, room, &curve, &kind))
             return curve_read_failed(file);
-        if (!curve) {
-            slots.add_blank(1);
-            continue;
-        }
-        if (curve->id != id || curve->kind != kind) {
+        if (curve && (curve->id != id || curve->kind != kind)) {
             curve->~Curve();
             return curve_read_failed(file);
         }
-        slots.add(&curve);
+        put(id, curve);
     }
     return slots.read_queue(file) ? 1 : curve_read_failed(file);
 }

@@ -90,6 +90,26 @@ TEST_F(CurveSavedForm, FramedAndUnframedFilesReadBack) {
     }
 }
 
+// Every field comes back, those only the saved form carries too (selections, a city and a
+// place not loaded now): the loaded curves write the very bytes they were read from.
+TEST_F(CurveSavedForm, LoadedCurvesWriteTheBytesTheyWereReadFrom) {
+    for (int framed : {1, 0}) {
+        SCOPED_TRACE(framed);
+        SetUp();
+        Curve* first = curve_array.get(1);
+        first->start.selected = 1;
+        first->as_bezier()->control_2.selected = 1;
+        first->city_id = 7;
+        curve_array.get(2)->end.selected = 1;
+        curve_array.get(4)->place_id = 9;
+        write(framed);
+        const std::vector<uint8_t> saved = saved_bytes_of(path);
+        ASSERT_EQ(read(framed), 1);
+        write(framed);
+        EXPECT_EQ(saved_bytes_of(path), saved);
+    }
+}
+
 // The line's own record (no bytes) framed as a record of four: the reader asks for none and
 // skips them; the curves around it read as laid out.
 TEST_F(CurveSavedForm, ARecordFramedLongerIsSkippedAndTheRestReads) {
