@@ -30,6 +30,7 @@
 #include <cstdio>
 
 #include <algorithm>
+#include <chrono>
 #include <ctime>
 #include <vector>
 #include <filesystem>
@@ -198,6 +199,15 @@ void CurveArrayRoundTrip(benchmark::State& state) {
 }
 BENCHMARK(CurveArrayRoundTrip)->Unit(benchmark::kMicrosecond);
 
+// The load's row times both of its sides by hand, with one clock read just before and just
+// after the work it names. The array must be released before each load, and that release is
+// no part of the load; the benchmark's own pause and resume around it read the processor
+// clocks too (system calls), and part of their cost fell inside every measurement of some
+// 15 us, a cost the plain read beside it never paid.
+double clock_seconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
 // The saved form loaded into an empty array, as a game's load finds it after the last game
 // was released.
 void CurveArrayLoad(benchmark::State& state) {
@@ -205,15 +215,16 @@ void CurveArrayLoad(benchmark::State& state) {
     write_curve_file();
     int64_t curves = 0;
     for (auto _ : state) {
-        state.PauseTiming();
         curve_array.deinit();
-        state.ResumeTiming();
-        if (!read_curve_file(state, &curves)) break;
+        const double start = clock_seconds();
+        const bool read = read_curve_file(state, &curves);
+        state.SetIterationTime(clock_seconds() - start);
+        if (!read) break;
     }
     state.counters["work"] = double(curves);
     curve_array.deinit();
 }
-BENCHMARK(CurveArrayLoad)->Unit(benchmark::kMicrosecond);
+BENCHMARK(CurveArrayLoad)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // The saved bytes of 1,000 curves, as the game's file holds them.
 std::vector<char> curve_bytes() {
@@ -243,7 +254,8 @@ int64_t read_curve_file_plainly() {
 }
 
 // The peers: the same bytes read with plain reads of 4 KiB, first written with one plain
-// write when `write_first`.
+// write when `write_first`. The read's time is kept by hand as the load's is; the round
+// trip's peer is timed whole by the benchmark, as the round trip is.
 void plain_curve_bytes(benchmark::State& state, bool write_first) {
     const std::vector<char> saved = curve_bytes();
     int64_t bytes = 0;
@@ -257,7 +269,9 @@ void plain_curve_bytes(benchmark::State& state, bool write_first) {
                 break;
             }
         }
+        const double start = clock_seconds();
         const int64_t n = read_curve_file_plainly();
+        if (!write_first) state.SetIterationTime(clock_seconds() - start);
         if (n < 0) {
             state.SkipWithError("no file");
             break;
@@ -271,7 +285,7 @@ void plain_curve_bytes(benchmark::State& state, bool write_first) {
 void CurveBytesPlainRead(benchmark::State& state) {
     plain_curve_bytes(state, false);
 }
-BENCHMARK(CurveBytesPlainRead)->Unit(benchmark::kMicrosecond);
+BENCHMARK(CurveBytesPlainRead)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // The peer of the round trip.
 void CurveBytesPlainRoundTrip(benchmark::State& state) {
@@ -284,13 +298,13 @@ static const int rows = [] {
     bench_budget_row("one interior frame, the contest hall with 16 people", "PlaceViewFrame/manual_time",
                      FRAME_BUDGET_S);
     bench_budget_row("one frame of the camera along a Bezier curve (< 10 us)", "CamFollowCurveFrame", 10e-6);
-    bench_ratio_row("1,000 curves loaded / their bytes read plainly (<= 2 x)", "CurveArrayLoad",
-                    "CurveBytesPlainRead", 2.0);
+    bench_ratio_row("1,000 curves loaded / their bytes read plainly (<= 2 x)", "CurveArrayLoad/manual_time",
+                    "CurveBytesPlainRead/manual_time", 2.0);
     // The round trip's budget is the loading budget, against plain reads of its bytes; the
     // file's creation on the disk alone costs any writer far more than the read (the plain
     // round trip beside it), so there the round trip is held within 2 x that plain one.
     bench_floor_row("1,000 curves written and read back / their bytes read plainly (<= 2 x)", "CurveArrayRoundTrip",
-                    "CurveBytesPlainRead", 2.0, "CurveBytesPlainRoundTrip", 2.0);
+                    "CurveBytesPlainRead/manual_time", 2.0, "CurveBytesPlainRoundTrip", 2.0);
     return 0;
 }();
 

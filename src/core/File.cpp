@@ -41,8 +41,20 @@ int File::open_with(const char* name, int show_error_flag, int framed_flag, int 
     framed = uint8_t(framed_flag);
     strict_end = 0;
 
-    const std::string path = resolve_game_path(name);
-    int fd = ::open(path.c_str(), flags | O_CLOEXEC, 0644);
+    // A name that opens as it is spelled is the file the resolver would give, after a status
+    // call of its own: only a name that does not open goes through the resolver, and so does a
+    // file that may be made, which must take the spelling of one there in another case.
+    std::string path;
+    int fd = -1;
+    if (!(flags & O_CREAT)) {
+        path = name;
+        std::replace(path.begin(), path.end(), '\\', '/');
+        fd = ::open(path.c_str(), flags | O_CLOEXEC);
+    }
+    if (fd < 0) {
+        const std::string resolved = resolve_game_path(name);
+        if (resolved != path) fd = ::open(resolved.c_str(), flags | O_CLOEXEC, 0644);
+    }
     struct stat st {};
     if (fd >= 0) {
         if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {

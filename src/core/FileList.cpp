@@ -40,6 +40,14 @@ bool name_matches(const std::string& pattern, const char* name) {
 int compare_names(const void* a, const void* b) {
     return strcasecmp(static_cast<const FileEntry*>(a)->name, static_cast<const FileEntry*>(b)->name);
 }
+
+// A regular file, links followed, as the listing counts files.
+bool is_regular(int dir_fd, const dirent& e) {
+    if (e.d_type == DT_REG) return true;
+    if (e.d_type != DT_LNK && e.d_type != DT_UNKNOWN) return false;
+    struct stat st;
+    return fstatat(dir_fd, e.d_name, &st, 0) == 0 && S_ISREG(st.st_mode);
+}
 } // namespace
 
 FileList::FileList() : DynArray(sizeof(FileEntry), 20, 0) {}
@@ -75,4 +83,31 @@ int32_t FileList::scan(const char* pattern, uint8_t sort_by_name) {
         add(&entry);
     if (sort_by_name) sort(compare_names);
     return count;
+}
+
+std::vector<std::vector<std::string>> list_file_names(const std::string& folder,
+                                                      std::initializer_list<const char*> wildcards) {
+    std::vector<std::string> patterns;
+    for (const char* w : wildcards)
+        patterns.push_back(to_fnmatch(w ? w : ""));
+    std::vector<std::vector<std::string>> found(patterns.size());
+    DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
+    if (!dir) return found;
+    while (dirent* e = readdir(dir)) {
+        bool regular = false, asked = false;
+        for (size_t k = 0; k < patterns.size(); ++k) {
+            if (!name_matches(patterns[k], e->d_name)) continue;
+            if (!asked) regular = is_regular(dirfd(dir), *e);
+            asked = true;
+            if (regular) found[k].emplace_back(e->d_name);
+        }
+    }
+    closedir(dir);
+    // Names equal but for case keep one order whatever the file system gives.
+    for (std::vector<std::string>& names : found)
+        std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+            const int c = strcasecmp(a.c_str(), b.c_str());
+            return c != 0 ? c < 0 : a < b;
+        });
+    return found;
 }

@@ -3,6 +3,10 @@
 // last-write times: a DynArray of FileEntry records.
 #include "core/DynArray.h"
 
+#include <initializer_list>
+#include <string>
+#include <vector>
+
 #pragma pack(push, 1)
 struct FileEntry {
     char name[261];      // without the folder
@@ -23,3 +27,10 @@ public:
 
     FileEntry* get_entry(int32_t i) const { return static_cast<FileEntry*>(get(i)); }
 };
+
+// The names of the files in `folder` (a path as the disk spells it; "" is the current folder)
+// that match each wildcard as `FileList::scan` matches them, one list per wildcard, each in
+// case-blind name order. One pass over the folder serves every wildcard, and an entry whose
+// kind the folder tells costs no status call: for a caller that needs the names only.
+std::vector<std::vector<std::string>> list_file_names(const std::string& folder,
+                                                      std::initializer_list<const char*> wildcards);

@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 #include <sys/stat.h>
 
 namespace {
@@ -82,11 +83,12 @@ void GameFileArray::scan(const char* folder_text, int32_t navigate) {
     std::string folder_path = resolve_game_path(full.c_str());
     if (!folder_path.empty() && folder_path.back() != '/') folder_path += '/';
     free_all();
-    for (const char* pattern : {"*.SAV", "*.AUT"}) {
-        FileList list;
-        list.scan((full + pattern).c_str(), 1);
-        for (int32_t k = list.count; k >= 1; --k) {
-            const char* entry_name = list.get_entry(k)->name;
+    // One pass over the folder lists both kinds; only the names are needed, the open tells the
+    // rest. The saves come first, each kind from its last name back: the order the newest-first
+    // sort starts from, which saves of the same time keep.
+    for (const std::vector<std::string>& names : list_file_names(folder_path, {"*.SAV", "*.AUT"})) {
+        for (auto it = names.rbegin(); it != names.rend(); ++it) {
+            const char* entry_name = it->c_str();
             const std::string name = listed + entry_name;
             File file;
             // A file that cannot be opened is simply not listed.

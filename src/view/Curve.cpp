@@ -42,6 +42,13 @@ CurveXyz saved_xyz(const uint8_t* bytes) {
     return v;
 }
 
+// The saved value of that type at `bytes`.
+template <class T> T saved_value(const uint8_t* bytes) {
+    T v;
+    std::memcpy(static_cast<void*>(&v), bytes, sizeof v);
+    return v;
+}
+
 CurveXyz xyz_of(const D3DVECTOR& p) {
     return {p.x, p.y, p.z};
 }
@@ -175,6 +182,14 @@ int32_t Curve::read(File* file) {
 // back from there a field at a time, at its odd offsets, made each read wait until the copy had
 // reached the cache (the processor cannot hand such a read the bytes of the wider write still
 // on its way), and a load spent most of its time in those waits.
+Curve::Curve(const uint8_t* base_record)
+    : start(saved_value<CurvePoint>(base_record + offsetof(CurveBaseRecord, start))),
+      end(saved_value<CurvePoint>(base_record + offsetof(CurveBaseRecord, end))),
+      id(saved_value<int16_t>(base_record + offsetof(CurveBaseRecord, id))),
+      kind(base_record[offsetof(CurveBaseRecord, kind)]),
+      city_id(saved_value<int16_t>(base_record + offsetof(CurveBaseRecord, city_id))),
+      place_id(saved_value<int16_t>(base_record + offsetof(CurveBaseRecord, place_id))) {}
+
 void Curve::take_base_record(const uint8_t* bytes) {
     std::memcpy(&start, bytes + offsetof(CurveBaseRecord, start), sizeof start);
     std::memcpy(&end, bytes + offsetof(CurveBaseRecord, end), sizeof end);
@@ -263,11 +278,27 @@ void BezierCurve::take_records(const uint8_t* base, const uint8_t* own) {
     take_base_record(base);
     std::memcpy(&control_1, own + offsetof(BezierRecord, control_1), sizeof control_1);
     std::memcpy(&control_2, own + offsetof(BezierRecord, control_2), sizeof control_2);
-    // The saved coefficients are worked out again from the points: a damaged record cannot
-    // leave a curve that does not pass through its own ends. The points are taken from the
-    // bytes, not from the members just written (the same wait as above).
+    const Cubic cubic = saved_cubic(base, own);
+    a = cubic.a;
+    b = cubic.b;
+    c = cubic.c;
+}
+
+// The saved coefficients are worked out again from the points: a damaged record cannot leave
+// a curve that does not pass through its own ends. The points are taken from the bytes, not
+// from the members (the same wait as above).
+BezierCurve::Cubic BezierCurve::saved_cubic(const uint8_t* base, const uint8_t* own) {
+    Cubic cubic;
     bezier_coefficients(saved_xyz(base + offsetof(CurveBaseRecord, start)),
                         saved_xyz(own + offsetof(BezierRecord, control_1)),
                         saved_xyz(own + offsetof(BezierRecord, control_2)),
-                        saved_xyz(base + offsetof(CurveBaseRecord, end)), a, b, c);
+                        saved_xyz(base + offsetof(CurveBaseRecord, end)), cubic.a, cubic.b, cubic.c);
+    return cubic;
 }
+
+BezierCurve::BezierCurve(const uint8_t* base, const uint8_t* own) : BezierCurve(base, own, saved_cubic(base, own)) {}
+
+BezierCurve::BezierCurve(const uint8_t* base, const uint8_t* own, const Cubic& cubic)
+    : Curve(base), control_1(saved_value<CurvePoint>(own + offsetof(BezierRecord, control_1))),
+      control_2(saved_value<CurvePoint>(own + offsetof(BezierRecord, control_2))), a(cubic.a), b(cubic.b),
+      c(cubic.c) {}

@@ -35,6 +35,9 @@ public:
     int16_t city_id = 0;  // the city it belongs to, 0 none
     int16_t place_id = 0; // the floor-array entry of its place, 0 none
 
+    Curve() = default;
+    // Every field from the saved base record's bytes (BASE_RECORD_SIZE of them), each set once.
+    explicit Curve(const uint8_t* base_record);
     virtual ~Curve() { deinit(); }
     // Both points copied unselected; no city or place (id and kind are the caller's).
     void init(const D3DVECTOR& a, const D3DVECTOR& b);
@@ -74,6 +77,9 @@ public:
 
 class StraightCurve final : public Curve {
 public:
+    StraightCurve() = default;
+    // Made from its saved base record, as `Curve(const uint8_t*)`.
+    explicit StraightCurve(const uint8_t* base_record) : Curve(base_record) {}
     void init(const D3DVECTOR& a, const D3DVECTOR& b);
     void update() override {}
     void reverse() override;
@@ -90,6 +96,11 @@ public:
     CurvePoint control_1, control_2;
     D3DVECTOR a = {}, b = {}, c = {}; // the cubic's coefficients
 
+    BezierCurve() = default;
+    // Made from its saved base record and its own record (BASE_RECORD_SIZE and RECORD_SIZE
+    // bytes), each field set once: a load makes its curves this way, where zeroing every field
+    // first and then setting it again cost a tenth of the load.
+    BezierCurve(const uint8_t* base, const uint8_t* own);
     void init(const D3DVECTOR& p0, const D3DVECTOR& p1, const D3DVECTOR& p2, const D3DVECTOR& p3);
     void update() override;
     void reverse() override;
@@ -100,4 +111,12 @@ public:
     int32_t read(File* file) override;
     // Its saved base record and its own record taken in (BASE_RECORD_SIZE and RECORD_SIZE bytes).
     void take_records(const uint8_t* base, const uint8_t* own);
+
+private:
+    struct Cubic {
+        D3DVECTOR a, b, c;
+    };
+    // The coefficients worked out from the saved points of both records.
+    static Cubic saved_cubic(const uint8_t* base, const uint8_t* own);
+    BezierCurve(const uint8_t* base, const uint8_t* own, const Cubic& cubic);
 };

@@ -61,21 +61,21 @@ constexpr int32_t CURVE_FLAG_BYTES = 3; // a one-byte record behind its size wor
 constexpr int32_t CURVE_HEAD_BYTES = 2 * CURVE_FLAG_BYTES + 2 + Curve::BASE_RECORD_SIZE + 2;
 constexpr int32_t CURVE_SLOT_MOST = CURVE_HEAD_BYTES + BezierCurve::RECORD_SIZE;
 
-// The slot taken in place from the file's buffer, where a load spends most of its time on the
-// records' read calls otherwise. True with the slot taken (`curve` null for an empty one, else
-// made in `room`, `kind` its slot's kind); false, with nothing taken, when the file is not read
-// through a buffer or the slot's bytes are laid out otherwise or end early: it is then read
-// record by record.
-bool curve_take_laid_out(File* file, void* room, Curve** curve, uint8_t* kind) {
-    int32_t have = 0;
-    const uint8_t* bytes = file->view_buffered(CURVE_SLOT_MOST, &have);
-    if (!bytes || have < CURVE_FLAG_BYTES || curve_size_word(bytes) != 1) return false;
+// The slots are taken in place from the file's buffer, where a load spent most of its time on
+// the records' read calls otherwise, as many at once as lie whole in this many of its bytes.
+constexpr int32_t CURVE_BATCH_BYTES = 4096;
+static_assert(CURVE_SLOT_MOST <= CURVE_BATCH_BYTES && CURVE_BATCH_BYTES <= File::BUFFER_SIZE,
+              "a batch holds a whole slot, and the buffer a whole batch");
+
+// The slot at `bytes` (`have` of them) taken in place: the bytes it took (`curve` null for an
+// empty slot, else made in `room`, `kind` its slot's kind), or 0, with nothing taken, when the
+// slot is laid out otherwise or does not lie whole in the bytes: it is then read record by
+// record.
+int32_t curve_take_laid_out(const uint8_t* bytes, int32_t have, void* room, Curve** curve, uint8_t* kind) {
+    if (have < CURVE_FLAG_BYTES || curve_size_word(bytes) != 1) return 0;
     *curve = nullptr;
-    if (bytes[2]) { // an empty slot
-        file->skip_viewed(CURVE_FLAG_BYTES);
-        return true;
-    }
-    if (have < CURVE_HEAD_BYTES || curve_size_word(bytes + CURVE_FLAG_BYTES) != 1) return false;
+    if (bytes[2]) return CURVE_FLAG_BYTES; // an empty slot
+    if (have < CURVE_HEAD_BYTES || curve_size_word(bytes + CURVE_FLAG_BYTES) != 1) return 0;
     const uint8_t slot_kind = bytes[CURVE_FLAG_BYTES + 2];
     const uint8_t* base_word = bytes + 2 * CURVE_FLAG_BYTES;
     const uint8_t* own_word = base_word + 2 + Curve::BASE_RECORD_SIZE;
@@ -83,19 +83,13 @@ bool curve_take_laid_out(File* file, void* room, Curve** curve, uint8_t* kind) {
     if ((slot_kind != Curve::BEZIER && slot_kind != Curve::STRAIGHT) ||
         curve_size_word(base_word) != Curve::BASE_RECORD_SIZE || curve_size_word(own_word) != own ||
         have < CURVE_HEAD_BYTES + own)
-        return false;
-    if (slot_kind == Curve::BEZIER) {
-        auto* bezier = new (room) BezierCurve;
-        bezier->take_records(base_word + 2, own_word + 2);
-        *curve = bezier;
-    } else {
-        auto* straight = new (room) StraightCurve;
-        straight->take_base_record(base_word + 2);
-        *curve = straight;
-    }
+        return 0;
+    if (slot_kind == Curve::BEZIER)
+        *curve = new (room) BezierCurve(base_word + 2, own_word + 2);
+    else
+        *curve = new (room) StraightCurve(base_word + 2);
     *kind = slot_kind;
-    file->skip_viewed(CURVE_HEAD_BYTES + own);
-    return true;
+    return CURVE_HEAD_BYTES + own;
 }
 
 // The same slot read a framed record at a time (any file), the curve made in `room`; false
@@ -240,22 +234,45 @@ int32_t CurveArray::read(File* file) {
         loaded_bytes = size_t(count) * CURVE_ROOM;
         loaded.reset(new unsigned char[loaded_bytes]);
     }
-    for (int32_t id = 1; id <= count; ++id) {
-        void* room = loaded.get() + size_t(id - 1) * CURVE_ROOM;
+    // The array was just emptied and has room for every slot, so each slot is set in place at
+    // the end as an add would set it, without the add's call and its look for a freed id to
+    // hand out again: that was a tenth of a load.
+    const auto put = [this](int32_t id, Curve* curve) {
+        std::memcpy(slots.data + size_t(id - 1) * sizeof curve, &curve, sizeof curve);
+        slots.count = slots.current = id;
+    };
+    // A made curve must be the one of its slot.
+    const auto belongs = [](Curve* curve, int32_t id, uint8_t kind) {
+        if (!curve || (curve->id == id && curve->kind == kind)) return true;
+        curve->~Curve();
+        return false;
+    };
+    for (int32_t id = 1; id <= count;) {
+        // Every slot that lies whole in the bytes the buffer holds, then the position moved past
+        // them once (fewer bytes come only at the file's end).
+        int32_t have = 0, used = 0;
+        const uint8_t* bytes = file->framed ? file->view_buffered(CURVE_BATCH_BYTES, &have) : nullptr;
+        for (; bytes && id <= count; ++id) {
+            Curve* curve = nullptr;
+            uint8_t kind = 0;
+            const int32_t n = curve_take_laid_out(bytes + used, have - used,
+                                                  loaded.get() + size_t(id - 1) * CURVE_ROOM, &curve, &kind);
+            if (n == 0) break;
+            if (!belongs(curve, id, kind)) return curve_read_failed(file);
+            put(id, curve);
+            used += n;
+        }
+        if (bytes) file->skip_viewed(used);
+        // A slot that the buffer's bytes did not give, though they held a whole slot's worth or
+        // the rest of the file: read record by record.
+        if (used > 0 || id > count) continue;
         Curve* curve = nullptr;
         uint8_t kind = 0;
-        if (!(file->framed && curve_take_laid_out(file, room, &curve, &kind)) &&
-            !curve_read_by_records(file, room, &curve, &kind))
+        if (!curve_read_by_records(file, loaded.get() + size_t(id - 1) * CURVE_ROOM, &curve, &kind) ||
+            !belongs(curve, id, kind))
             return curve_read_failed(file);
-        if (!curve) {
-            slots.add_blank(1);
-            continue;
-        }
-        if (curve->id != id || curve->kind != kind) {
-            curve->~Curve();
-            return curve_read_failed(file);
-        }
-        slots.add(&curve);
+        put(id, curve);
+        ++id;
     }
     return slots.read_queue(file) ? 1 : curve_read_failed(file);
 }

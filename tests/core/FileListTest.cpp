@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <filesystem>
+#include <sys/stat.h>
 
 namespace {
 std::vector<std::string> names(const FileList& list) {
@@ -38,4 +40,31 @@ TEST(FileList, ScansByWildcardAndSortsWithoutCase) {
     FileList one;
     EXPECT_EQ(one.scan((folder + "?.TXT").c_str(), 0), 3);
     EXPECT_EQ(one.scan((tmp.dir + "/nowhere/*.*").c_str(), 0), 3);
+}
+
+// The one-pass name listing gives, for each of its wildcards, the names a scan of that wildcard
+// gives: folders, pipes and dangling links are left out, links to files are followed, and
+// letter case neither hides a name nor changes its place.
+TEST(FileList, NameListingMatchesAScanPerWildcard) {
+    FileTestDir tmp;
+    for (const char* name : {"b.sav", "A.SAV", "c.Sav", "d.AUT", "E.aut", "notes.txt", "SAV", "x.SAVE"})
+        tmp.write_text(std::string("S/") + name, "x");
+    tmp.write_text("S/DIR.SAV/inner.SAV", "");
+    ASSERT_EQ(mkfifo(tmp.path("S/PIPE.SAV").c_str(), 0644), 0);
+    std::filesystem::create_symlink(tmp.path("S/b.sav"), tmp.path("S/LINK.SAV"));
+    std::filesystem::create_symlink(tmp.path("S/gone.sav"), tmp.path("S/DEAD.AUT"));
+
+    const std::vector<std::vector<std::string>> found = list_file_names(tmp.path("S"), {"*.SAV", "*.AUT"});
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_EQ(found[0], (std::vector<std::string>{"A.SAV", "b.sav", "c.Sav", "LINK.SAV"}));
+    EXPECT_EQ(found[1], (std::vector<std::string>{"d.AUT", "E.aut"}));
+    const char* wildcards[] = {"*.SAV", "*.AUT"};
+    for (size_t k = 0; k < 2; ++k) {
+        FileList list;
+        list.scan((tmp.dir + "/S\\" + wildcards[k]).c_str(), 1);
+        EXPECT_EQ(found[k], names(list)) << wildcards[k];
+    }
+
+    const auto none = list_file_names(tmp.path("nowhere"), {"*.SAV", "*.AUT"});
+    EXPECT_EQ(none, (std::vector<std::vector<std::string>>{{}, {}}));
 }

@@ -36,6 +36,7 @@
 #include <memory>
 #include <string>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -449,6 +450,32 @@ TEST_F(SavedGames, TheListHoldsTheGoodFilesNewestFirst) {
     EXPECT_NE(game_file_array.find("save\\old.sav"), nullptr);
     EXPECT_EQ(game_file_array.find("SAVE\\DAMAGED.SAV"), nullptr);
     std::filesystem::permissions(disk("SAVE/LOCKED.SAV"), std::filesystem::perms::owner_all);
+}
+
+// Both kinds come from one look at the folder, whatever the case of their extensions; other
+// files, folders and pipes of a save's name are passed over (a pipe opened would never answer).
+TEST_F(SavedGames, TheListTakesBothKindsInAnyCaseAndNothingElse) {
+    save_as("SAVE\\ONE.SAV");
+    const std::vector<uint8_t> good = bytes("SAVE/ONE.SAV");
+    std::filesystem::remove(disk("SAVE/ONE.SAV"));
+    const char* kept[] = {"low.sav", "Mixed.Aut", "UP.AUT", "mid.Sav"};
+    for (int k = 0; k < 4; ++k) {
+        std::vector<uint8_t> b = good;
+        const uint64_t t = 130000000000000000ULL + uint64_t(k) * 10000000ULL;
+        std::memcpy(&b[8], &t, 8);
+        dir.write(std::string("SAVE/") + kept[k], b);
+    }
+    for (const char* other : {"NOTES.TXT", "SAV", "X.SAVE", "Y.AUTO"})
+        dir.write(std::string("SAVE/") + other, good);
+    dir.write("SAVE/DIR.SAV/INNER.SAV", good);
+    ASSERT_EQ(mkfifo(disk("SAVE/PIPE.SAV").c_str(), 0644), 0);
+
+    game_file_array.scan(".\\", 1);
+    std::vector<std::string> names;
+    for (int32_t i = 1; i <= game_file_array.size(); ++i)
+        names.push_back(game_file_array.get(i)->file_name);
+    EXPECT_EQ(names, (std::vector<std::string>{"SAVE\\mid.Sav", "SAVE\\UP.AUT", "SAVE\\Mixed.Aut",
+                                               "SAVE\\low.sav"}));
 }
 
 TEST_F(SavedGames, NextFreeNameTakesTheFirstGapAndFailsWhenAllAreTaken) {

@@ -90,6 +90,37 @@ TEST_F(CurveSavedForm, FramedAndUnframedFilesReadBack) {
     }
 }
 
+// Every field comes back, those only the saved form carries too (selections, a city and a
+// place not loaded now), and so do slots that straddle the edges of the reader's steps through
+// its buffer and of the buffer itself: the loaded curves write the very bytes they were read
+// from.
+TEST_F(CurveSavedForm, LoadedCurvesWriteTheBytesTheyWereReadFrom) {
+    for (int framed : {1, 0}) {
+        SCOPED_TRACE(framed);
+        SetUp();
+        Curve* first = curve_array.get(1);
+        first->start.selected = 1;
+        first->as_bezier()->control_2.selected = 1;
+        first->city_id = 7;
+        curve_array.get(2)->end.selected = 1;
+        curve_array.get(4)->place_id = 9;
+        for (int i = 0; i < 1000; ++i) {
+            const float f = float(i);
+            if (i % 3)
+                curve_array.add_bezier({f, 1, 2}, {f, 3, 4}, {f, 5, 6}, {f, 7, 8}, 0, 0);
+            else
+                curve_array.add_straight({f, 0, 1}, {f, 2, 3}, 0, 0);
+            if (i % 97 == 0) curve_array.del(curve_array.size() - 1); // empty slots along the way
+        }
+        write(framed);
+        const std::vector<uint8_t> saved = saved_bytes_of(path);
+        ASSERT_GT(saved.size(), size_t(File::BUFFER_SIZE));
+        ASSERT_EQ(read(framed), 1);
+        write(framed);
+        EXPECT_EQ(saved_bytes_of(path), saved);
+    }
+}
+
 // The line's own record (no bytes) framed as a record of four: the reader asks for none and
 // skips them; the curves around it read as laid out.
 TEST_F(CurveSavedForm, ARecordFramedLongerIsSkippedAndTheRestReads) {
