@@ -586,6 +586,8 @@ template <int FILL> MEM_CLMUL_TARGET void* take_block(Mem& m, size_t size, const
             report_out_of_memory();
             return nullptr;
         }
+        // The newest block, remembered as it is now with its next link 0, becomes the older
+        // neighbour of the new one.
         if (rest.at[NEWEST] == prev) {
             rest.at[OLDER] = prev;
             rest.image[OLDER] = rest.image[NEWEST];
