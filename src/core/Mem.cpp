@@ -314,7 +314,7 @@ struct RestImages {
     const MemBlockHeader* at[2];
     HeaderImage image[2];
 };
-constinit RestImages rest{};
+constinit RestImages resting{};
 
 inline bool same_image(const HeaderImage& a, const HeaderImage& b) {
     return ((a.w0 ^ b.w0) | (a.w1 ^ b.w1) | (a.w2 ^ b.w2) | (a.w3 ^ b.w3) | (a.w4 ^ b.w4) | (a.w5 ^ b.w5)) ==
@@ -337,8 +337,8 @@ inline bool same_image(const HeaderImage& a, const HeaderImage& b) {
 
 // Whether the header at h, whose image `im` the caller has read, is one remembered above.
 [[gnu::always_inline]] inline bool remembered(const MemBlockHeader* h, const HeaderImage& im) {
-    return (rest.at[NEWEST] == h && same_image(im, rest.image[NEWEST])) ||
-           (rest.at[OLDER] == h && same_image(im, rest.image[OLDER]));
+    return (resting.at[NEWEST] == h && same_image(im, resting.image[NEWEST])) ||
+           (resting.at[OLDER] == h && same_image(im, resting.image[OLDER]));
 }
 
 // The header test on the header at h, whose image `im` the caller has read.
@@ -437,7 +437,7 @@ template <size_t AT>
                                                       uint64_t seal) {
     if constexpr (AT == offsetof(MemBlockHeader, prev)) {
         for (int k : {NEWEST, OLDER})
-            if (rest.at[k] == n) change_link<AT>(rest.image[k], change, seal);
+            if (resting.at[k] == n) change_link<AT>(resting.image[k], change, seal);
     }
 }
 
@@ -588,9 +588,9 @@ template <int FILL> MEM_CLMUL_TARGET void* take_block(Mem& m, size_t size, const
         }
         // The newest block, remembered as it is now with its next link 0, becomes the older
         // neighbour of the new one.
-        if (rest.at[NEWEST] == prev) {
-            rest.at[OLDER] = prev;
-            rest.image[OLDER] = rest.image[NEWEST];
+        if (resting.at[NEWEST] == prev) {
+            resting.at[OLDER] = prev;
+            resting.image[OLDER] = resting.image[NEWEST];
         }
         relink_by<offsetof(MemBlockHeader, next)>(prev, link_image, at,
                                                   link_seal<offsetof(MemBlockHeader, next)>(at));
@@ -609,8 +609,8 @@ template <int FILL> MEM_CLMUL_TARGET void* take_block(Mem& m, size_t size, const
     HeaderImage im = make_image(0, prev_link, uint32_t(size), file_link, uint16_t(line), 0);
     im.w5 = fresh_word5(fresh_seal(prev_link, uint32_t(size), file_link, uint16_t(line)), h);
     store_image(h, im);
-    rest.at[NEWEST] = h;
-    rest.image[NEWEST] = im;
+    resting.at[NEWEST] = h;
+    resting.image[NEWEST] = im;
     // The fills last: nothing above waits on them.
     write_tail(h, uint32_t(size));
     if constexpr (FILL == NO_FILL)
@@ -657,8 +657,8 @@ template <int FILL> MEM_CLMUL_TARGET void* take_block(Mem& m, size_t size, const
         m.last = prev;
         // The older neighbour, tested and relinked, is the newest block now.
         if (prev) {
-            rest.at[NEWEST] = prev;
-            rest.image[NEWEST] = load_image(prev);
+            resting.at[NEWEST] = prev;
+            resting.image[NEWEST] = load_image(prev);
         }
     } else if (!relink_neighbour_by<offsetof(MemBlockHeader, prev)>(next, h, prev, next_seal)) [[unlikely]]
         return report(DEL_NOT_FOUND, file, line);
@@ -675,9 +675,9 @@ MEM_CLMUL_TARGET void release_block(Mem& m, void* p, const char* file, int line)
         MemBlockHeader* h = header_of(p);
         // The newest block's remembered image has its next link 0: equal bytes are the newest
         // block as sealed.
-        if (rest.at[NEWEST] == h && !differs(h, rest.image[NEWEST], 0, 0)) {
-            const uint32_t size = size_of(rest.image[NEWEST]);
-            auto* prev = reinterpret_cast<MemBlockHeader*>(prev_of(rest.image[NEWEST]));
+        if (resting.at[NEWEST] == h && !differs(h, resting.image[NEWEST], 0, 0)) {
+            const uint32_t size = size_of(resting.image[NEWEST]);
+            auto* prev = reinterpret_cast<MemBlockHeader*>(prev_of(resting.image[NEWEST]));
             if (read_tail(h, size) == Mem::TAIL_GUARD) [[likely]] {
                 if (!prev) {
                     m.first = nullptr;
@@ -685,14 +685,14 @@ MEM_CLMUL_TARGET void release_block(Mem& m, void* p, const char* file, int line)
                     --m.count;
                     return wipe_and_free(h, size);
                 }
-                if (rest.at[OLDER] == prev) {
+                if (resting.at[OLDER] == prev) {
                     // The older neighbour as remembered, linked to this block.
                     const uint64_t at = reinterpret_cast<uintptr_t>(h);
-                    if (!differs(prev, rest.image[OLDER], at,
+                    if (!differs(prev, resting.image[OLDER], at,
                                  link_seal<offsetof(MemBlockHeader, next)>(at))) {
-                        store_word(prev, 0, rest.image[OLDER].w0);
-                        store_word(prev, 1, rest.image[OLDER].w1);
-                        store_word(prev, 5, rest.image[OLDER].w5);
+                        store_word(prev, 0, resting.image[OLDER].w0);
+                        store_word(prev, 1, resting.image[OLDER].w1);
+                        store_word(prev, 5, resting.image[OLDER].w5);
                         m.last = prev;
                         --m.count;
                         return wipe_and_free(h, size);
@@ -767,8 +767,8 @@ MEM_CLMUL_TARGET void* move_block(Mem& m, void* p, size_t size, const char* file
         }
     }
     if (!next_link) {
-        rest.at[NEWEST] = h;
-        rest.image[NEWEST] = im;
+        resting.at[NEWEST] = h;
+        resting.image[NEWEST] = im;
     }
     wipe_and_free(old, old_size);
     return user_of(h);
