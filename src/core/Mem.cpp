@@ -17,9 +17,19 @@
 namespace {
 constexpr uint8_t CRC_POLY = 0x4B;
 
+// A header's two seal bytes change together: its CRC by the CRC of the changed bytes, and its
+// address check, the CRC XOR a constant of its address, by the same. The change of the
+// header's word 5 (bytes 2 and 3 of it) for a CRC change.
+constexpr uint64_t seal_change(uint8_t crc) {
+    return uint64_t(crc) * 0x01010000u;
+}
+
 struct CrcTables {
     uint8_t step[256];                  // crc = step[crc ^ byte]
     uint8_t at[Mem::SEALED_BYTES][256]; // the CRC of the sealed bytes when only byte p is b
+    // The same for the four bytes of the size field, put at the CRC's and the address check's
+    // places in the header's word 5 (bytes 2 and 3), where a new header's seal is assembled.
+    uint32_t size_seal[4][256];
 };
 
 constexpr CrcTables make_crc_tables() {
@@ -36,6 +46,9 @@ constexpr CrcTables make_crc_tables() {
         for (size_t p = Mem::SEALED_BYTES - 1; p-- > 0;)
             t.at[p][b] = t.step[t.at[p + 1][b]];
     }
+    for (int i = 0; i < 4; ++i)
+        for (int b = 0; b < 256; ++b)
+            t.size_seal[i][b] = uint32_t(seal_change(t.at[offsetof(MemBlockHeader, size) + i][b]));
     return t;
 }
 
@@ -110,16 +123,6 @@ inline void set_seal(HeaderImage& im, uint8_t crc, const void* h) {
     im.w5 = (im.w5 & ~uint64_t(0xFFFF0000)) | (uint64_t(crc) << 16) | (uint64_t(addr_check(crc, h)) << 24);
 }
 
-inline void set_link(HeaderImage& im, size_t at, uint64_t to) {
-    if (at == offsetof(MemBlockHeader, next)) {
-        im.w0 = (im.w0 & 0xFFFFFFFF) | (to << 32);
-        im.w1 = (im.w1 & ~uint64_t(0xFFFFFFFF)) | (to >> 32);
-    } else {
-        im.w1 = (im.w1 & 0xFFFFFFFF) | (to << 32);
-        im.w2 = (im.w2 & ~uint64_t(0xFFFFFFFF)) | (to >> 32);
-    }
-}
-
 // The CRC of the sealed bytes of an image, byte by byte through the tables.
 uint8_t image_crc_tables(const HeaderImage& im) {
     uint8_t b[Mem::HEADER_SIZE];
@@ -163,10 +166,10 @@ constexpr uint64_t x_pow_mod(int e) {
 class ClmulFlag {
 public:
     explicit operator bool() const {
-        int8_t known = state.load(std::memory_order_relaxed);
-        if (known == 0) [[unlikely]]
-            known = ask();
-        return known > 0;
+        const int8_t known = state.load(std::memory_order_relaxed);
+        if (known > 0) [[likely]]
+            return true;
+        return known == 0 && ask() > 0;
     }
 
 private:
@@ -217,13 +220,24 @@ constexpr uint64_t x64_div_p() {
 
 // A sum of terms below x^72 modulo P: the part from x^64 up is folded below it, then the
 // quotient of the 64-bit rest is its product with floor(x^64 / P) over x^64 (exact for
-// polynomials), and the remainder the rest minus quotient times P.
-MEM_CLMUL_TARGET inline uint8_t reduce(__m128i sum) {
+// polynomials), and the remainder the rest minus quotient times P: the low byte of the vector.
+MEM_CLMUL_TARGET inline __m128i reduce_vec(__m128i sum) {
     const __m128i k = _mm_set_epi64x(int64_t(x64_div_p()), int64_t(x_pow_mod(64)));
     const __m128i p = _mm_cvtsi64_si128(CRC_P);
     const __m128i rest = _mm_xor_si128(sum, _mm_clmulepi64_si128(sum, k, 0x01));
     const __m128i quotient = _mm_clmulepi64_si128(rest, k, 0x10);
-    return uint8_t(_mm_cvtsi128_si32(_mm_xor_si128(rest, _mm_clmulepi64_si128(quotient, p, 0x01))));
+    return _mm_xor_si128(rest, _mm_clmulepi64_si128(quotient, p, 0x01));
+}
+
+MEM_CLMUL_TARGET inline uint8_t reduce(__m128i sum) {
+    return uint8_t(_mm_cvtsi128_si32(reduce_vec(sum)));
+}
+
+// The change of a header's word 5 (seal_change) for a CRC change in a vector's low byte: that
+// byte put at the places of the CRC and the address check, bytes 2 and 3.
+MEM_CLMUL_TARGET inline uint64_t seal_change_of(__m128i crc) {
+    const __m128i to_seal = _mm_set_epi8(-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 0, 0, -1, -1);
+    return uint64_t(_mm_cvtsi128_si64(_mm_shuffle_epi8(crc, to_seal)));
 }
 
 // The CRC of a header with the right front guard, from its fields; a header as `Mem::take`
@@ -287,35 +301,44 @@ MEM_CLMUL_TARGET inline uint8_t fields_crc(uint64_t next, uint64_t prev, uint32_
     return image_ok_tables(h, im);
 }
 
-// The last header this manager sealed whole and the last it relinked, as sealed. The
-// header test depends on nothing but a header's bytes and the low byte of its address, so
-// bytes equal to a remembered image at the same address pass it as they did when sealed: a
-// block released soon after its allocation, and its neighbour, are tested by comparing 48
-// bytes. Anything else, and any changed byte, takes the test in full. Only images known to
-// pass are remembered: new seals, and relinks of headers that passed the test or equal a
-// remembered image.
-enum SealKind { SEALED_WHOLE, RELINKED };
-struct SealMemory {
+// The newest block's header and its older neighbour's, each as it is while no newer block
+// is linked to it (its next link 0). The header test depends on nothing but a header's bytes
+// and the low byte of its address, so bytes equal to a remembered image at the same address
+// pass it: a block released soon after its allocation is tested by comparing 48 bytes, and
+// its older neighbour, whose next link and seal then differ from its remembered image by
+// the link to that block alone, by comparing 48 bytes with that change made. Anything else,
+// and any changed byte, takes the test in full. Every image remembered passes the test: new
+// seals, and images changed only by a link and the seal's change for it.
+enum RestSlot { NEWEST, OLDER };
+struct RestImages {
     const MemBlockHeader* at[2];
     HeaderImage image[2];
 };
-constinit SealMemory sealed{};
-
-template <SealKind KIND>
-[[gnu::always_inline]] inline void remember(const MemBlockHeader* h, const HeaderImage& im) {
-    sealed.at[KIND] = h;
-    sealed.image[KIND] = im;
-}
+constinit RestImages resting{};
 
 inline bool same_image(const HeaderImage& a, const HeaderImage& b) {
     return ((a.w0 ^ b.w0) | (a.w1 ^ b.w1) | (a.w2 ^ b.w2) | (a.w3 ^ b.w3) | (a.w4 ^ b.w4) | (a.w5 ^ b.w5)) ==
            0;
 }
 
+// Whether the header at h differs from an image with its next link changed by `change` and
+// its seal by `seal`: each word read and compared in turn.
+[[gnu::always_inline]] inline uint64_t differs(const MemBlockHeader* h, const HeaderImage& ref,
+                                               uint64_t change, uint64_t seal) {
+    const auto* b = reinterpret_cast<const uint8_t*>(h);
+    auto word = [b](size_t k) {
+        uint64_t v;
+        std::memcpy(&v, b + 8 * k, 8);
+        return v;
+    };
+    return (word(0) ^ ref.w0 ^ (change << 32)) | (word(1) ^ ref.w1 ^ (change >> 32)) | (word(2) ^ ref.w2) |
+           (word(3) ^ ref.w3) | (word(4) ^ ref.w4) | (word(5) ^ ref.w5 ^ seal);
+}
+
 // Whether the header at h, whose image `im` the caller has read, is one remembered above.
 [[gnu::always_inline]] inline bool remembered(const MemBlockHeader* h, const HeaderImage& im) {
-    return (sealed.at[SEALED_WHOLE] == h && same_image(im, sealed.image[SEALED_WHOLE])) ||
-           (sealed.at[RELINKED] == h && same_image(im, sealed.image[RELINKED]));
+    return (resting.at[NEWEST] == h && same_image(im, resting.image[NEWEST])) ||
+           (resting.at[OLDER] == h && same_image(im, resting.image[OLDER]));
 }
 
 // The header test on the header at h, whose image `im` the caller has read.
@@ -352,32 +375,51 @@ template <size_t AT> MEM_CLMUL_TARGET inline uint8_t link_crc(uint64_t change) {
     return uint8_t((a ^ b) ^ (c ^ d));
 }
 
-// The last change of a next link and its CRC: taking a block and releasing it in turn
-// changes its older neighbour's next link to it and back, the same change twice.
+// The last change of a next link and its seal's change: taking a block and releasing it in
+// turn changes its older neighbour's next link to it and back, the same change twice.
 struct LinkChange {
-    uint64_t change;
-    uint8_t crc;
+    uint64_t change, seal;
 };
-constinit LinkChange last_next_change{0, 0}; // no change, no CRC
+constinit LinkChange last_next_change{0, 0}; // no change, no seal change
 
-template <size_t AT> MEM_CLMUL_TARGET inline uint8_t change_crc(uint64_t change) {
-    if constexpr (AT == offsetof(MemBlockHeader, next)) {
-        if (change == last_next_change.change) return last_next_change.crc;
-        last_next_change = {change, link_crc<AT>(change)};
-        return last_next_change.crc;
-    }
-    return link_crc<AT>(change);
+// The change of word 5 for a change of the link at `AT` (the old link XOR the new).
+template <size_t AT> [[gnu::always_inline]] MEM_CLMUL_TARGET inline uint64_t link_seal_of(uint64_t change) {
+#if MEM_CLMUL
+    if (has_clmul) return seal_change_of(reduce_vec(field_term<AT>(change)));
+#endif
+    return seal_change(link_crc<AT>(change));
 }
 
-// Sets the link at byte `AT` of a header (its image `im` as read, of which only the words
-// that change need be there) and reseals it from its CRC: the seal changes by the CRC of
-// the changed bytes, so a header that failed the test before fails it after. Only the
-// changed words are written: the link's two and the seal's.
+template <size_t AT> [[gnu::always_inline]] MEM_CLMUL_TARGET inline uint64_t link_seal(uint64_t change) {
+    if constexpr (AT == offsetof(MemBlockHeader, next)) {
+        if (change == last_next_change.change) return last_next_change.seal;
+        last_next_change = {change, link_seal_of<AT>(change)};
+        return last_next_change.seal;
+    }
+    return link_seal_of<AT>(change);
+}
+
+// Changes the link at byte `AT` of an image by `change` (the old link XOR the new) and its
+// seal by `seal` (link_seal). Made by XOR, so every other bit of the header is as it was,
+// damage included: a header that failed the test before fails it after.
 template <size_t AT>
-[[gnu::always_inline]] inline void relink_by(MemBlockHeader* h, HeaderImage& im, const MemBlockHeader* to,
-                                             uint8_t change) {
-    set_link(im, AT, reinterpret_cast<uintptr_t>(to));
-    set_seal(im, uint8_t(crc_of(im) ^ change), h);
+[[gnu::always_inline]] inline void change_link(HeaderImage& im, uint64_t change, uint64_t seal) {
+    if constexpr (AT == offsetof(MemBlockHeader, next)) {
+        im.w0 ^= change << 32;
+        im.w1 ^= change >> 32;
+    } else {
+        im.w1 ^= change << 32;
+        im.w2 ^= change >> 32;
+    }
+    im.w5 ^= seal;
+}
+
+// Relinks the header at h (its image `im` as read, of which only the words that change need
+// be there) and writes the changed words only: the link's two and the seal's.
+template <size_t AT>
+[[gnu::always_inline]] inline void relink_by(MemBlockHeader* h, HeaderImage& im, uint64_t change,
+                                             uint64_t seal) {
+    change_link<AT>(im, change, seal);
     if constexpr (AT == offsetof(MemBlockHeader, next)) {
         store_word(h, 0, im.w0);
         store_word(h, 1, im.w1);
@@ -388,22 +430,15 @@ template <size_t AT>
     store_word(h, 5, im.w5);
 }
 
+// A remembered image has its next link 0 whatever the header's is now, so only a change of
+// the older link is made to it too; it stays an image that passes the test either way.
 template <size_t AT>
-[[gnu::always_inline]] MEM_CLMUL_TARGET inline void relink(MemBlockHeader* h, HeaderImage& im,
-                                                           const MemBlockHeader* to) {
-    const uint64_t old = AT == offsetof(MemBlockHeader, next) ? next_of(im) : prev_of(im);
-    relink_by<AT>(h, im, to, change_crc<AT>(old ^ reinterpret_cast<uintptr_t>(to)));
-}
-
-// Copies the words a relink of the next link changed into an image.
-inline void take_next_link(HeaderImage& to, const HeaderImage& from) {
-    to.w0 = from.w0;
-    to.w1 = from.w1;
-    to.w5 = from.w5;
-}
-
-inline bool same_next_link(const HeaderImage& a, const HeaderImage& b) {
-    return ((a.w0 ^ b.w0) | (a.w1 ^ b.w1) | (a.w5 ^ b.w5)) == 0;
+[[gnu::always_inline]] inline void follow_link_change(const MemBlockHeader* n, uint64_t change,
+                                                      uint64_t seal) {
+    if constexpr (AT == offsetof(MemBlockHeader, prev)) {
+        for (int k : {NEWEST, OLDER})
+            if (resting.at[k] == n) change_link<AT>(resting.image[k], change, seal);
+    }
 }
 
 // The neighbour n of a block `from`, whose link back to it is at `BACK`, must pass the header
@@ -415,23 +450,25 @@ relink_neighbour(MemBlockHeader* n, const MemBlockHeader* from, const MemBlockHe
     const uint64_t back = BACK == offsetof(MemBlockHeader, next) ? next_of(im) : prev_of(im);
     if (!header_passes(n, im) || back != reinterpret_cast<uintptr_t>(from)) [[unlikely]]
         return false;
-    relink<BACK>(n, im, to);
-    remember<RELINKED>(n, im);
+    const uint64_t change = back ^ reinterpret_cast<uintptr_t>(to);
+    const uint64_t seal = link_seal<BACK>(change);
+    relink_by<BACK>(n, im, change, seal);
+    follow_link_change<BACK>(n, change, seal);
     return true;
 }
 
 // The same for a release out of turn, the seal's change given: the link it changes must
 // equal `from`, so the change (from XOR to) is known before the neighbour's header arrives.
 template <size_t BACK>
-[[gnu::always_inline]] MEM_CLMUL_TARGET inline bool relink_neighbour_by(MemBlockHeader* n,
-                                                                        const MemBlockHeader* from,
-                                                                        const MemBlockHeader* to, uint8_t change) {
+[[gnu::always_inline]] MEM_CLMUL_TARGET inline bool
+relink_neighbour_by(MemBlockHeader* n, const MemBlockHeader* from, const MemBlockHeader* to, uint64_t seal) {
     HeaderImage im = load_image(n);
     const uint64_t back = BACK == offsetof(MemBlockHeader, next) ? next_of(im) : prev_of(im);
     if (back != reinterpret_cast<uintptr_t>(from) || !header_passes_inline(n, im)) [[unlikely]]
         return false;
-    relink_by<BACK>(n, im, to, change);
-    remember<RELINKED>(n, im);
+    const uint64_t change = back ^ reinterpret_cast<uintptr_t>(to);
+    relink_by<BACK>(n, im, change, seal);
+    follow_link_change<BACK>(n, change, seal);
     return true;
 }
 
@@ -489,27 +526,36 @@ inline void prefetch_header(uint64_t at) {
 
 constexpr const char* DEL_NOT_FOUND = "Mem::del - Free value not found, File name:%s, line no.:%d\n";
 
-// The CRC of the last new header's fields but its size, with those fields: a block taken
-// at one place while the same block is the newest (a buffer taken and released in turn)
-// differs from the last only in its size, whose bytes are four look-ups; one taken at the
-// same place after another block differs in its older link too, one product more.
+// The CRC of the last new header's fields but its size, with those fields, as its seal bytes
+// (seal_change): a block taken at one place while the same block is the newest (a buffer
+// taken and released in turn) differs from the last only in its size, whose bytes are a
+// look-up each; one taken at the same place after another block differs in its older link
+// too, one product more.
 struct FreshSeal {
     uint64_t prev, file;
     uint16_t line;
-    uint8_t crc;
+    uint64_t seal;
 };
-constinit FreshSeal last_fresh{0, 0, 0, GUARD_CRC}; // the CRC of a header with no fields set
+constinit FreshSeal last_fresh{0, 0, 0, seal_change(GUARD_CRC)}; // a header with no fields set
 
-MEM_CLMUL_TARGET inline uint8_t fresh_crc(uint64_t prev, uint32_t size, uint64_t file, uint16_t line) {
+// Word 5 of a new header at h: its back guard, and its seal from the CRC's seal bytes.
+inline uint64_t fresh_word5(uint64_t seal, const void* h) {
+    const uint64_t low = reinterpret_cast<uintptr_t>(h) & 0xFF;
+    return (uint64_t(Mem::GUARD) << 32) | (seal ^ ((low ^ 0xFF) << 24));
+}
+
+[[gnu::always_inline]] MEM_CLMUL_TARGET inline uint64_t fresh_seal(uint64_t prev, uint32_t size,
+                                                                   uint64_t file, uint16_t line) {
     if (file != last_fresh.file || line != last_fresh.line) [[unlikely]]
-        last_fresh = {prev, file, line, fields_crc<true>(0, prev, 0, file, line, 0)};
+        last_fresh = {prev, file, line, seal_change(fields_crc<true>(0, prev, 0, file, line, 0))};
     else if (prev != last_fresh.prev) // blocks taken at one place in turn: only the older link differs
         last_fresh = {prev, file, line,
-                      uint8_t(last_fresh.crc ^ link_crc<offsetof(MemBlockHeader, prev)>(prev ^ last_fresh.prev))};
-    const auto& at = crc_tables.at;
-    constexpr size_t S = offsetof(MemBlockHeader, size);
-    return uint8_t(last_fresh.crc ^ at[S][size & 0xFF] ^ at[S + 1][(size >> 8) & 0xFF] ^
-                   at[S + 2][(size >> 16) & 0xFF] ^ at[S + 3][size >> 24]);
+                      last_fresh.seal ^ link_seal_of<offsetof(MemBlockHeader, prev)>(prev ^ last_fresh.prev)};
+    const auto& at = crc_tables.size_seal;
+    uint64_t seal = last_fresh.seal ^ at[0][size & 0xFF] ^ at[1][(size >> 8) & 0xFF];
+    if (size >> 16) [[unlikely]] // most blocks are under 64 KiB: their high size bytes add nothing
+        seal ^= at[2][(size >> 16) & 0xFF] ^ at[3][size >> 24];
+    return seal;
 }
 
 // FILL: the byte every new block's user bytes are set to; NO_FILL leaves them as the heap gave
@@ -524,11 +570,12 @@ template <int FILL> MEM_CLMUL_TARGET void* take_block(Mem& m, size_t size, const
         report_out_of_memory();
         return nullptr;
     }
+    const uint64_t at = reinterpret_cast<uintptr_t>(h);
     MemBlockHeader* prev = m.last;
-    if (prev) {
-        // The relink reads and writes words 0, 1 and 5 only. The newest block is not tested
-        // here; its relinked image is remembered only when these words are those of its
-        // remembered image (the other words are compared when it is next tested).
+    if (prev) [[likely]] {
+        // The newest block is not tested here: its next link must be 0, and the link to the
+        // new block is made by XOR, so damage to it is found when it is next tested. The
+        // relink reads and writes words 0, 1 and 5 only.
         HeaderImage link_image{};
         const auto* b = reinterpret_cast<const uint8_t*>(prev);
         std::memcpy(&link_image.w0, b, 8);
@@ -539,18 +586,14 @@ template <int FILL> MEM_CLMUL_TARGET void* take_block(Mem& m, size_t size, const
             report_out_of_memory();
             return nullptr;
         }
-        const bool relinked =
-            sealed.at[RELINKED] == prev && same_next_link(link_image, sealed.image[RELINKED]);
-        const bool whole =
-            sealed.at[SEALED_WHOLE] == prev && same_next_link(link_image, sealed.image[SEALED_WHOLE]);
-        relink<offsetof(MemBlockHeader, next)>(prev, link_image, h);
-        if (relinked) {
-            take_next_link(sealed.image[RELINKED], link_image);
-        } else if (whole) {
-            HeaderImage im = sealed.image[SEALED_WHOLE];
-            take_next_link(im, link_image);
-            remember<RELINKED>(prev, im);
+        // The newest block, remembered as it is now with its next link 0, becomes the older
+        // neighbour of the new one.
+        if (resting.at[NEWEST] == prev) {
+            resting.at[OLDER] = prev;
+            resting.image[OLDER] = resting.image[NEWEST];
         }
+        relink_by<offsetof(MemBlockHeader, next)>(prev, link_image, at,
+                                                  link_seal<offsetof(MemBlockHeader, next)>(at));
     } else {
         if (m.first) [[unlikely]] {
             std::free(h);
@@ -564,9 +607,10 @@ template <int FILL> MEM_CLMUL_TARGET void* take_block(Mem& m, size_t size, const
     const uint64_t prev_link = reinterpret_cast<uintptr_t>(prev),
                    file_link = reinterpret_cast<uintptr_t>(file);
     HeaderImage im = make_image(0, prev_link, uint32_t(size), file_link, uint16_t(line), 0);
-    set_seal(im, fresh_crc(prev_link, uint32_t(size), file_link, uint16_t(line)), h);
+    im.w5 = fresh_word5(fresh_seal(prev_link, uint32_t(size), file_link, uint16_t(line)), h);
     store_image(h, im);
-    remember<SEALED_WHOLE>(h, im);
+    resting.at[NEWEST] = h;
+    resting.image[NEWEST] = im;
     // The fills last: nothing above waits on them.
     write_tail(h, uint32_t(size));
     if constexpr (FILL == NO_FILL)
@@ -593,8 +637,8 @@ template <int FILL> MEM_CLMUL_TARGET void* take_block(Mem& m, size_t size, const
     // Each neighbour's link to this block becomes the block's other link: the seals' changes
     // are known from this header alone, and are made while the neighbours' headers arrive.
     const uint64_t at = reinterpret_cast<uintptr_t>(h);
-    const uint8_t prev_change = change_crc<offsetof(MemBlockHeader, next)>(at ^ next_of(im));
-    const uint8_t next_change = change_crc<offsetof(MemBlockHeader, prev)>(at ^ prev_of(im));
+    const uint64_t prev_seal = link_seal<offsetof(MemBlockHeader, next)>(at ^ next_of(im));
+    const uint64_t next_seal = link_seal<offsetof(MemBlockHeader, prev)>(at ^ prev_of(im));
     if (!header_passes_inline(h, im)) [[unlikely]] {
         report("Mem::del - Memory Underwritten, File name:%s, line no.:%d\n", file, line);
         return;
@@ -607,48 +651,53 @@ template <int FILL> MEM_CLMUL_TARGET void* take_block(Mem& m, size_t size, const
     // The ends of the list are not compared with first and last here.
     if (!prev)
         m.first = next;
-    else if (!relink_neighbour_by<offsetof(MemBlockHeader, next)>(prev, h, next, prev_change)) [[unlikely]]
+    else if (!relink_neighbour_by<offsetof(MemBlockHeader, next)>(prev, h, next, prev_seal)) [[unlikely]]
         return report(DEL_NOT_FOUND, file, line);
-    if (!next)
+    if (!next) {
         m.last = prev;
-    else if (!relink_neighbour_by<offsetof(MemBlockHeader, prev)>(next, h, prev, next_change)) [[unlikely]]
+        // The older neighbour, tested and relinked, is the newest block now.
+        if (prev) {
+            resting.at[NEWEST] = prev;
+            resting.image[NEWEST] = load_image(prev);
+        }
+    } else if (!relink_neighbour_by<offsetof(MemBlockHeader, prev)>(next, h, prev, next_seal)) [[unlikely]]
         return report(DEL_NOT_FOUND, file, line);
     --m.count;
     wipe_and_free(h, size);
 }
 
-// Releasing the newest block while it and its older neighbour are as this manager last
-// sealed them (a block taken for a moment, the common case) takes the same steps with no
+// Releasing the newest block while it and its older neighbour are as this manager
+// remembers them (a block taken for a moment, the common case) takes the same steps with no
 // call but the wipe and the release to the heap; anything else takes them one by one with
 // their reports.
 MEM_CLMUL_TARGET void release_block(Mem& m, void* p, const char* file, int line) {
     if (p) [[likely]] {
         MemBlockHeader* h = header_of(p);
-        const HeaderImage im = load_image(h);
-        const uint32_t size = size_of(im);
-        auto* prev = reinterpret_cast<MemBlockHeader*>(prev_of(im));
-        if (!next_of(im) && remembered(h, im) && read_tail(h, size) == Mem::TAIL_GUARD) {
-            if (!prev) {
-                m.first = nullptr;
-                m.last = nullptr;
-                --m.count;
-                return wipe_and_free(h, size);
-            }
-            HeaderImage prev_image = load_image(prev);
-            // Updated in place only where the remembered image is the neighbour's own.
-            const bool relinked =
-                sealed.at[RELINKED] == prev && same_image(prev_image, sealed.image[RELINKED]);
-            const bool whole =
-                sealed.at[SEALED_WHOLE] == prev && same_image(prev_image, sealed.image[SEALED_WHOLE]);
-            if (next_of(prev_image) == reinterpret_cast<uintptr_t>(h) && (relinked || whole)) {
-                relink<offsetof(MemBlockHeader, next)>(prev, prev_image, nullptr);
-                if (relinked)
-                    take_next_link(sealed.image[RELINKED], prev_image);
-                else
-                    remember<RELINKED>(prev, prev_image);
-                m.last = prev;
-                --m.count;
-                return wipe_and_free(h, size);
+        // The newest block's remembered image has its next link 0: equal bytes are the newest
+        // block as sealed.
+        if (resting.at[NEWEST] == h && !differs(h, resting.image[NEWEST], 0, 0)) {
+            const uint32_t size = size_of(resting.image[NEWEST]);
+            auto* prev = reinterpret_cast<MemBlockHeader*>(prev_of(resting.image[NEWEST]));
+            if (read_tail(h, size) == Mem::TAIL_GUARD) [[likely]] {
+                if (!prev) {
+                    m.first = nullptr;
+                    m.last = nullptr;
+                    --m.count;
+                    return wipe_and_free(h, size);
+                }
+                if (resting.at[OLDER] == prev) {
+                    // The older neighbour as remembered, linked to this block.
+                    const uint64_t at = reinterpret_cast<uintptr_t>(h);
+                    if (!differs(prev, resting.image[OLDER], at,
+                                 link_seal<offsetof(MemBlockHeader, next)>(at))) {
+                        store_word(prev, 0, resting.image[OLDER].w0);
+                        store_word(prev, 1, resting.image[OLDER].w1);
+                        store_word(prev, 5, resting.image[OLDER].w5);
+                        m.last = prev;
+                        --m.count;
+                        return wipe_and_free(h, size);
+                    }
+                }
             }
         }
     }
@@ -717,7 +766,10 @@ MEM_CLMUL_TARGET void* move_block(Mem& m, void* p, size_t size, const char* file
             return nullptr;
         }
     }
-    remember<SEALED_WHOLE>(h, im);
+    if (!next_link) {
+        resting.at[NEWEST] = h;
+        resting.image[NEWEST] = im;
+    }
     wipe_and_free(old, old_size);
     return user_of(h);
 }

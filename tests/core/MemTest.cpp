@@ -198,12 +198,14 @@ TEST(MemDeath, FaultsEndWithTheirTexts) {
 }
 
 // Damage to the newest block is still found once a newer block has been linked to it and
-// released again: relinking reseals from the damaged seal, and no shortcut of the header
-// test may take the damaged header for a sound one.
+// released again: relinking changes the seal by the link's change alone, the address check
+// as well as the CRC, and no shortcut of the header test may take the damaged header for a
+// sound one.
 TEST(MemDeath, DamageSurvivesRelinking) {
     ::testing::FLAGS_gtest_death_test_style = "threadsafe";
-    for (size_t at : {offsetof(MemBlockHeader, size), offsetof(MemBlockHeader, file) + 3,
-                      offsetof(MemBlockHeader, crc), offsetof(MemBlockHeader, back_guard)})
+    for (size_t at :
+         {offsetof(MemBlockHeader, size), offsetof(MemBlockHeader, file) + 3, offsetof(MemBlockHeader, crc),
+          offsetof(MemBlockHeader, addr_check), offsetof(MemBlockHeader, back_guard)})
         EXPECT_EXIT(
             {
                 auto* p = static_cast<uint8_t*>(mem.alloc(8, "x.cpp", 1));
@@ -275,6 +277,20 @@ TEST(Mem, SealsMatchBitwiseCrc) {
         blocks.erase(blocks.begin() + std::ptrdiff_t(i));
         ASSERT_TRUE(bitwise_ok(blocks[i - 1])) << i;
         ASSERT_TRUE(bitwise_ok(blocks[i])) << i;
+    }
+    // In turn again once releases out of turn have changed the newest blocks' older links,
+    // and two blocks released in the reverse of their order.
+    auto* newest = static_cast<uint8_t*>(blocks.back()) - Mem::HEADER_SIZE;
+    for (int round = 0; round < 2; ++round) {
+        void* x = mem.alloc(32, "t.cpp", 11);
+        void* y = mem.alloc(48, "t.cpp", 12);
+        ASSERT_TRUE(bitwise_ok(x) && bitwise_ok(y) && bitwise_ok(blocks.back())) << round;
+        mem.del(y, "t.cpp", 13);
+        ASSERT_TRUE(bitwise_ok(x) && bitwise_ok(blocks.back())) << round;
+        mem.del(x, "t.cpp", 14);
+        ASSERT_TRUE(bitwise_ok(blocks.back())) << round;
+        ASSERT_EQ(reinterpret_cast<uint8_t*>(mem.last), newest) << round;
+        ASSERT_EQ(+mem.last->next, nullptr) << round;
     }
     for (size_t i = blocks.size(); i-- > 0;) {
         mem.del(blocks[i], "s.cpp", 9);
