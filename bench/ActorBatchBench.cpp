@@ -114,7 +114,8 @@ struct ChairRoom {
                 lo = std::min<uint32_t>(lo, v);
                 hi = std::max<uint32_t>(hi, v);
             }
-        d->first_index = uint32_t(3 * from), d->faces = uint32_t(to - from), d->low = lo, d->vertices = hi - lo + 1;
+        d->first_index = uint32_t(3 * from), d->faces = uint32_t(to - from), d->low = lo,
+        d->vertices = hi - lo + 1;
         return true;
     }
 
@@ -267,17 +268,20 @@ bool write_program(FILE* f, ChairRoom& room) {
     sys3d.device->begin_scene();
     room.actors[0].draw(&room.view, 1);
     sys3d.device->end_scene();
-    GLint program = 0;
-    glGetIntegerv(GL_CURRENT_PROGRAM, &program);
-    if (!program) return false;
+    // The device draws with a pipeline of two separable halves, each with its shader attached.
+    GLint pipeline = 0, halves[2] = {};
+    glGetIntegerv(GL_PROGRAM_PIPELINE_BINDING, &pipeline);
+    if (!pipeline) return false;
+    glGetProgramPipelineiv(GLuint(pipeline), GL_VERTEX_SHADER, &halves[0]);
+    glGetProgramPipelineiv(GLuint(pipeline), GL_FRAGMENT_SHADER, &halves[1]);
+    const GLuint vertex_half = GLuint(halves[0]);
     write_text(f, "u_world_view");
     GLuint shaders[2] = {};
-    GLsizei attached = 0;
-    glGetAttachedShaders(GLuint(program), 2, &attached, shaders);
-    if (attached != 2) return false;
-    GLint kind = 0;
-    glGetShaderiv(shaders[0], GL_SHADER_TYPE, &kind);
-    if (kind != GL_VERTEX_SHADER) std::swap(shaders[0], shaders[1]);
+    for (int h = 0; h < 2; ++h) {
+        GLsizei attached = 0;
+        if (halves[h]) glGetAttachedShaders(GLuint(halves[h]), 1, &attached, &shaders[h]);
+        if (attached != 1) return false;
+    }
     for (GLuint shader : shaders) {
         GLint length = 0;
         glGetShaderiv(shader, GL_SHADER_SOURCE_LENGTH, &length);
@@ -288,24 +292,29 @@ bool write_program(FILE* f, ChairRoom& room) {
     }
     char name[256];
     GLint count = 0;
-    glGetProgramiv(GLuint(program), GL_ACTIVE_ATTRIBUTES, &count);
+    glGetProgramiv(vertex_half, GL_ACTIVE_ATTRIBUTES, &count);
     uint32_t n = uint32_t(count);
     std::fwrite(&n, 4, 1, f);
     for (GLint i = 0; i < count; ++i) {
         GLint size = 0;
         GLenum type = 0;
-        glGetActiveAttrib(GLuint(program), GLuint(i), sizeof name, nullptr, &size, &type, name);
-        const int32_t location = glGetAttribLocation(GLuint(program), name);
+        glGetActiveAttrib(vertex_half, GLuint(i), sizeof name, nullptr, &size, &type, name);
+        const int32_t location = glGetAttribLocation(vertex_half, name);
         write_text(f, name);
         std::fwrite(&location, 4, 1, f);
     }
-    glGetProgramiv(GLuint(program), GL_ACTIVE_UNIFORMS, &count);
-    n = uint32_t(count);
+    // The uniforms of both halves, the vertex half's first.
+    GLint counts[2] = {};
+    for (int h = 0; h < 2; ++h)
+        glGetProgramiv(GLuint(halves[h]), GL_ACTIVE_UNIFORMS, &counts[h]);
+    n = uint32_t(counts[0] + counts[1]);
     std::fwrite(&n, 4, 1, f);
-    for (GLint i = 0; i < count; ++i) {
+    for (GLint u = 0; u < counts[0] + counts[1]; ++u) {
+        const GLuint program = GLuint(halves[u < counts[0] ? 0 : 1]);
+        const GLint i = u < counts[0] ? u : u - counts[0];
         GLint size = 0;
         GLenum type = 0;
-        glGetActiveUniform(GLuint(program), GLuint(i), sizeof name, nullptr, &size, &type, name);
+        glGetActiveUniform(program, GLuint(i), sizeof name, nullptr, &size, &type, name);
         std::string base = name;
         if (base.size() > 3 && base.compare(base.size() - 3, 3, "[0]") == 0) base.resize(base.size() - 3);
         write_text(f, base);
@@ -469,8 +478,8 @@ static const int rows = [] {
     bench_floor_row("200 chairs batched / one by one (processor time)", "ChairsBatched/manual_time",
                     "ChairsOneByOne/manual_time", 1.0 / 3.0, "ChairDrawsOnly/manual_time", 1.5);
     bench_floor_row("the same with the backs in pass 1 (processor time)",
-                    "ChairsBackInPass1Batched/manual_time", "ChairsBackInPass1OneByOne/manual_time", 1.0 / 3.0,
-                    "ChairBackInPass1DrawsOnly/manual_time", 1.5);
+                    "ChairsBackInPass1Batched/manual_time", "ChairsBackInPass1OneByOne/manual_time",
+                    1.0 / 3.0, "ChairBackInPass1DrawsOnly/manual_time", 1.5);
     // What the device and its driver take for the same draws alone: no ratio can go below it.
     bench_ratio_row("the frame's bare draws / one by one (processor time)", "ChairDrawsOnly/manual_time",
                     "ChairsOneByOne/manual_time", 1.0);

@@ -1162,8 +1162,14 @@ GfxResult GfxDevice::create_vertex_shader(const char* source, GfxShader** out) {
     if (!out || !source) return GFX_ERR_INVALID_CALL;
     *out = nullptr;
     shader_log.clear();
-    if (!GfxProgramCache::check_compile(true, source, shader_log)) return GFX_ERR_INVALID_CALL;
-    *out = new GfxShader(this, GfxShader::VERTEX, source);
+    auto* shader = new GfxShader(this, GfxShader::VERTEX, source);
+    // The half its usual draws take is made now, once: it checks the program, and that draw
+    // compiles nothing more.
+    if (!programs.usual_half(shader, shader_log)) {
+        shader->release();
+        return GFX_ERR_INVALID_CALL;
+    }
+    *out = shader;
     return GFX_OK;
 }
 
@@ -1174,7 +1180,7 @@ GfxResult GfxDevice::create_pixel_shader(const char* source, GfxShader** out) {
     auto* shader = new GfxShader(this, GfxShader::PIXEL, source);
     // The half its usual draws take (no fog, no alpha test) is made now, once: it checks the
     // program, its uniforms are the named constants, and that draw compiles nothing more.
-    const uint32_t half = programs.pixel_half(shader, shader_log);
+    const uint32_t half = programs.usual_half(shader, shader_log);
     if (!half) {
         shader->release();
         return GFX_ERR_INVALID_CALL;

@@ -761,8 +761,7 @@ uint32_t link_half(bool vertex, const std::string& source, std::string& log) {
     else
         glBindFragDataLocation(g, 0, "frag_out");
     glLinkProgram(g);
-    glDetachShader(g, sh);
-    glDeleteShader(sh);
+    glDeleteShader(sh); // goes with the program, its source still readable from it
     GLint ok = 0;
     glGetProgramiv(g, GL_LINK_STATUS, &ok);
     if (!ok) {
@@ -883,12 +882,16 @@ uint32_t GfxProgramCache::half(bool vertex, const std::string& source, uint32_t 
     return g;
 }
 
-uint32_t GfxProgramCache::pixel_half(const GfxShader* ps, std::string& log) {
-    if (!ps) return 0;
+uint32_t GfxProgramCache::usual_half(const GfxShader* shader, std::string& log) {
+    if (!shader) return 0;
     GfxProgramKey key;
     std::memset(&key, 0, sizeof key);
-    key.ps_serial = ps->serial();
-    return half(false, game_pixel_source(key, ps), key.ps_serial, log);
+    if (shader->kind() == GfxShader::VERTEX) {
+        key.vs_serial = shader->serial();
+        return half(true, game_vertex_source(key, shader), key.vs_serial, log);
+    }
+    key.ps_serial = shader->serial();
+    return half(false, game_pixel_source(key, shader), key.ps_serial, log);
 }
 
 GfxProgram* GfxProgramCache::get(const GfxProgramKey& key, const GfxShader* vs, const GfxShader* ps,

@@ -124,9 +124,10 @@ public:
     // The program of a key, generated and linked on first use; null when linking failed
     // (the GL log is then in `last_error`).
     GfxProgram* get(const GfxProgramKey& key, const GfxShader* vs, const GfxShader* ps, uint32_t* links);
-    // The pixel half of a game pixel program as its draws without fog or alpha test take it,
-    // made now; 0 when it does not compile or link (the GL log is then in `log`).
-    uint32_t pixel_half(const GfxShader* ps, std::string& log);
+    // The half of a game program as its usual draws take it (no clip planes, smooth shading,
+    // no fog or alpha test), made now; 0 when it does not compile or link (the GL log is then
+    // in `log`).
+    uint32_t usual_half(const GfxShader* shader, std::string& log);
     // Drops every program that uses the given program of the game.
     void forget_shader(uint32_t serial);
     void clear();
