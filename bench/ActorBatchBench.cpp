@@ -268,20 +268,35 @@ bool write_program(FILE* f, ChairRoom& room) {
     sys3d.device->begin_scene();
     room.actors[0].draw(&room.view, 1);
     sys3d.device->end_scene();
-    // The device draws with a pipeline of two separable halves, each with its shader attached.
-    GLint pipeline = 0, halves[2] = {};
+    // The device draws with one linked program, or with a pipeline of two separable halves
+    // (where a game program takes part), each with its shaders attached.
+    std::vector<GLuint> parts;
+    GLint current = 0, pipeline = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &current);
     glGetIntegerv(GL_PROGRAM_PIPELINE_BINDING, &pipeline);
-    if (!pipeline) return false;
-    glGetProgramPipelineiv(GLuint(pipeline), GL_VERTEX_SHADER, &halves[0]);
-    glGetProgramPipelineiv(GLuint(pipeline), GL_FRAGMENT_SHADER, &halves[1]);
-    const GLuint vertex_half = GLuint(halves[0]);
+    if (current) {
+        parts.push_back(GLuint(current));
+    } else if (pipeline) {
+        for (GLenum stage : {GL_VERTEX_SHADER, GL_FRAGMENT_SHADER}) {
+            GLint half = 0;
+            glGetProgramPipelineiv(GLuint(pipeline), stage, &half);
+            parts.push_back(GLuint(half));
+        }
+    }
+    if (parts.empty()) return false;
+    const GLuint vertex_half = parts[0];
     write_text(f, "u_world_view");
     GLuint shaders[2] = {};
-    for (int h = 0; h < 2; ++h) {
-        GLsizei attached = 0;
-        if (halves[h]) glGetAttachedShaders(GLuint(halves[h]), 1, &attached, &shaders[h]);
-        if (attached != 1) return false;
+    GLsizei attached = 0;
+    for (GLuint part : parts) {
+        GLsizei n = 0;
+        if (part && attached < 2) glGetAttachedShaders(part, 2 - attached, &n, shaders + attached);
+        attached += n;
     }
+    if (attached != 2) return false;
+    GLint kind = 0;
+    glGetShaderiv(shaders[0], GL_SHADER_TYPE, &kind);
+    if (kind != GL_VERTEX_SHADER) std::swap(shaders[0], shaders[1]);
     for (GLuint shader : shaders) {
         GLint length = 0;
         glGetShaderiv(shader, GL_SHADER_SOURCE_LENGTH, &length);
@@ -303,15 +318,17 @@ bool write_program(FILE* f, ChairRoom& room) {
         write_text(f, name);
         std::fwrite(&location, 4, 1, f);
     }
-    // The uniforms of both halves, the vertex half's first.
-    GLint counts[2] = {};
-    for (int h = 0; h < 2; ++h)
-        glGetProgramiv(GLuint(halves[h]), GL_ACTIVE_UNIFORMS, &counts[h]);
-    n = uint32_t(counts[0] + counts[1]);
+    // The uniforms of every part, the vertex half's first.
+    std::vector<std::pair<GLuint, GLint>> uniforms;
+    for (GLuint part : parts) {
+        GLint count_in_part = 0;
+        glGetProgramiv(part, GL_ACTIVE_UNIFORMS, &count_in_part);
+        for (GLint i = 0; i < count_in_part; ++i)
+            uniforms.emplace_back(part, i);
+    }
+    n = uint32_t(uniforms.size());
     std::fwrite(&n, 4, 1, f);
-    for (GLint u = 0; u < counts[0] + counts[1]; ++u) {
-        const GLuint program = GLuint(halves[u < counts[0] ? 0 : 1]);
-        const GLint i = u < counts[0] ? u : u - counts[0];
+    for (const auto& [program, i] : uniforms) {
         GLint size = 0;
         GLenum type = 0;
         glGetActiveUniform(program, GLuint(i), sizeof name, nullptr, &size, &type, name);

@@ -1380,7 +1380,8 @@ void GfxDevice::forget_buffer(GfxBuffer* b) {
 void GfxDevice::forget_shader(GfxShader* s) {
     programs.forget_shader(s->serial());
     program = nullptr;
-    gl_program = 0;
+    bound_program = nullptr;
+    glUseProgram(0);
     glBindProgramPipeline(0);
     mark(DIRTY_PROGRAM);
 }
@@ -1985,9 +1986,11 @@ bool GfxDevice::prepare_draw(uint32_t type) {
         }
         clip_enabled = key.clip_planes;
     }
-    if (gl_program != program->program) {
-        glBindProgramPipeline(program->program);
-        gl_program = program->program;
+    if (bound_program != program) {
+        // A program in use takes the place of the bound pipeline.
+        glUseProgram(program->separable ? 0 : program->program);
+        if (program->separable) glBindProgramPipeline(program->program);
+        bound_program = program;
     }
     upload_uniforms(program);
 
@@ -2458,7 +2461,7 @@ GfxResult GfxDevice::present(const GfxRect*, const GfxRect*, SDL_Window* overrid
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, same ? GL_NEAREST : GL_LINEAR);
         glDrawArrays(GL_TRIANGLES, 0, 3);
         glUseProgram(0);
-        gl_program = 0;
+        bound_program = nullptr;
         mark(DIRTY_ALL);
     }
     if (!platform_display_detached()) SDL_GL_SwapWindow(w);

@@ -33,18 +33,33 @@ const char* const ATTRIBUTE_NAMES[GfxVertexDecl::LOC_COUNT] = {
     "in_color1",    "in_texcoord0",   "in_texcoord1",    "in_texcoord2", "in_texcoord3", "in_texcoord4",
     "in_texcoord5", "in_texcoord6",   "in_texcoord7",    "in_tangent"};
 
-// Every half begins so: the halves are separable programs.
-const char* const HEADER = "#version 330 core\n#extension GL_ARB_separate_shader_objects : require\n";
+// A program a game program takes part in is drawn as a pipeline of separable halves; one of
+// generated halves only is linked whole, which lets the compiler drop what the pixel half
+// does not read.
+bool separable(const GfxProgramKey& k) {
+    return k.vs_serial || k.ps_serial;
+}
 
-// The varyings at fixed locations, as two separable halves match them.
-std::string varyings(bool out, bool flat) {
+const char* header(const GfxProgramKey& k) {
+    return separable(k) ? "#version 330 core\n#extension GL_ARB_separate_shader_objects : require\n"
+                        : "#version 330 core\n";
+}
+
+// The varyings; at fixed locations where two separable halves match them.
+std::string varyings(bool out, const GfxProgramKey& k) {
     const char* q = out ? "out" : "in";
-    const char* f = flat ? "flat " : "";
+    const char* f = k.flat ? "flat " : "";
     char buf[384];
-    std::snprintf(buf, sizeof buf,
-                  "layout(location = 0) %s%s vec4 v_diffuse;\nlayout(location = 1) %s%s vec4 v_specular;\n"
-                  "layout(location = 2) %s vec4 v_tex[8];\nlayout(location = 10) %s float v_fog;\n",
-                  f, q, f, q, q, q);
+    if (separable(k))
+        std::snprintf(
+            buf, sizeof buf,
+            "layout(location = 0) %s%s vec4 v_diffuse;\nlayout(location = 1) %s%s vec4 v_specular;\n"
+            "layout(location = 2) %s vec4 v_tex[8];\nlayout(location = 10) %s float v_fog;\n",
+            f, q, f, q, q, q);
+    else
+        std::snprintf(buf, sizeof buf,
+                      "%s%s vec4 v_diffuse;\n%s%s vec4 v_specular;\n%s vec4 v_tex[8];\n%s float v_fog;\n", f,
+                      q, f, q, q, q);
     return buf;
 }
 
@@ -87,7 +102,7 @@ std::string texcoord_input(const GfxVertexKey& k, int set) {
 
 std::string fixed_vertex_source(const GfxProgramKey& pk) {
     const GfxVertexKey& k = pk.vs;
-    std::string s = HEADER;
+    std::string s = header(pk);
     s += VERTEX_INPUTS;
     s += "uniform mat4 u_world_view[2];\n"
          "uniform mat3 u_normal_matrix[2];\n"
@@ -111,7 +126,7 @@ std::string fixed_vertex_source(const GfxProgramKey& pk) {
          "uniform vec4 u_viewport;\n" // x, y, 1/width, 1/height
          "uniform vec4 u_viewport_size;\n"
          "uniform vec2 u_depth_range;\n";
-    s += varyings(true, pk.flat);
+    s += varyings(true, pk);
     s += TO_GL_POSITION;
     s += "void main() {\n";
     s += "    vec4 diffuse_in = ";
@@ -304,7 +319,7 @@ std::string fixed_vertex_source(const GfxProgramKey& pk) {
 }
 
 std::string game_vertex_source(const GfxProgramKey& pk, const GfxShader* vs) {
-    std::string s = HEADER;
+    std::string s = header(pk);
     s += VERTEX_INPUTS;
     s +=
         "uniform vec4 vs_c[256];\n"
@@ -314,7 +329,7 @@ std::string game_vertex_source(const GfxProgramKey& pk, const GfxShader* vs) {
         "uniform vec2 u_depth_range;\n" // the viewport's MinZ, MaxZ
         "uniform vec4 u_clip_plane[6];\n"
         "vec4 o_position;\nvec4 o_diffuse;\nvec4 o_specular;\nvec4 o_tex[8];\nfloat o_fog;\nfloat o_psize;\n";
-    s += varyings(true, pk.flat);
+    s += varyings(true, pk);
     s += TO_GL_POSITION;
     s += "#line 1\n";
     s += vs ? vs->source() : std::string("void vs_main() {}\n");
@@ -516,8 +531,8 @@ namespace {
 
 std::string fixed_pixel_source(const GfxProgramKey& pk) {
     const GfxPixelKey& k = pk.ps;
-    std::string s = HEADER;
-    s += varyings(false, pk.flat);
+    std::string s = header(pk);
+    s += varyings(false, pk);
     s += PIXEL_UNIFORMS;
     for (int i = 0; i < k.stage_count; i++) {
         if (!k.stage[i].tex) continue;
@@ -594,8 +609,8 @@ std::string fixed_pixel_source(const GfxProgramKey& pk) {
 }
 
 std::string game_pixel_source(const GfxProgramKey& pk, const GfxShader* ps) {
-    std::string s = HEADER;
-    s += varyings(false, pk.flat);
+    std::string s = header(pk);
+    s += varyings(false, pk);
     s += PIXEL_UNIFORMS;
     s += "uniform vec4 ps_c[32];\n"
          "vec4 o_color;\n"
@@ -687,6 +702,13 @@ void bind_samplers(GLuint program) {
     }
 }
 
+// Deletes a program or pipeline (not the halves it shares) and its record.
+void drop(GfxProgram* p) {
+    if (p->separable && p->program) glDeleteProgramPipelines(1, &p->program);
+    if (!p->separable && p->program) glDeleteProgram(p->program);
+    delete p;
+}
+
 } // namespace
 
 GfxProgramCache::~GfxProgramCache() {
@@ -695,8 +717,7 @@ GfxProgramCache::~GfxProgramCache() {
 
 void GfxProgramCache::clear() {
     for (auto& kv : programs) {
-        if (kv.second->program) glDeleteProgramPipelines(1, &kv.second->program);
-        delete kv.second;
+        drop(kv.second);
     }
     programs.clear();
     for (auto& kv : halves)
@@ -709,8 +730,7 @@ void GfxProgramCache::forget_shader(uint32_t serial) {
         GfxProgramKey k;
         std::memcpy(&k, it->first.data(), sizeof k);
         if (k.vs_serial == serial || k.ps_serial == serial) {
-            if (it->second->program) glDeleteProgramPipelines(1, &it->second->program);
-            delete it->second;
+            drop(it->second);
             it = programs.erase(it);
         } else {
             ++it;
@@ -748,6 +768,33 @@ bool GfxProgramCache::check_compile(bool vertex, const std::string& body, std::s
 }
 
 namespace {
+// Compiles and links the two halves into one program; the GL program, or 0 with the log.
+uint32_t link_program(const std::string& vertex, const std::string& pixel, std::string& log) {
+    const uint32_t v = compile(GL_VERTEX_SHADER, vertex, log);
+    const uint32_t f = v ? compile(GL_FRAGMENT_SHADER, pixel, log) : 0;
+    GLuint g = 0;
+    if (v && f) {
+        g = glCreateProgram();
+        glAttachShader(g, v);
+        glAttachShader(g, f);
+        for (int i = 0; i < GfxVertexDecl::LOC_COUNT; i++)
+            glBindAttribLocation(g, i, ATTRIBUTE_NAMES[i]);
+        glBindFragDataLocation(g, 0, "frag_out");
+        glLinkProgram(g);
+        GLint ok = 0;
+        glGetProgramiv(g, GL_LINK_STATUS, &ok);
+        if (!ok) {
+            take_log(g, true, log);
+            glDeleteProgram(g);
+            g = 0;
+        }
+    }
+    if (v) glDeleteShader(v); // they go with the program, their sources still readable from it
+    if (f) glDeleteShader(f);
+    if (g) bind_samplers(g);
+    return g;
+}
+
 // Compiles and links one half as a separable program; the GL program, or 0 with the log.
 uint32_t link_half(bool vertex, const std::string& source, std::string& log) {
     const uint32_t sh = compile(vertex ? GL_VERTEX_SHADER : GL_FRAGMENT_SHADER, source, log);
@@ -904,14 +951,20 @@ GfxProgram* GfxProgramCache::get(const GfxProgramKey& key, const GfxShader* vs, 
     p->fixed_vertex = key.vs_serial == 0;
     p->fixed_pixel = key.ps_serial == 0;
     std::string log;
-    p->vertex_program = half(true, vertex_source(key, vs), key.vs_serial, log);
-    p->pixel_program = p->vertex_program ? half(false, pixel_source(key, ps), key.ps_serial, log) : 0;
-    if (p->vertex_program && p->pixel_program) {
-        glGenProgramPipelines(1, &p->program);
-        glUseProgramStages(p->program, GL_VERTEX_SHADER_BIT, p->vertex_program);
-        glUseProgramStages(p->program, GL_FRAGMENT_SHADER_BIT, p->pixel_program);
-        locate(*p);
+    p->separable = separable(key);
+    if (!p->separable) {
+        p->program = p->vertex_program = p->pixel_program =
+            link_program(vertex_source(key, vs), pixel_source(key, ps), log);
+    } else {
+        p->vertex_program = half(true, vertex_source(key, vs), key.vs_serial, log);
+        p->pixel_program = p->vertex_program ? half(false, pixel_source(key, ps), key.ps_serial, log) : 0;
+        if (p->vertex_program && p->pixel_program) {
+            glGenProgramPipelines(1, &p->program);
+            glUseProgramStages(p->program, GL_VERTEX_SHADER_BIT, p->vertex_program);
+            glUseProgramStages(p->program, GL_FRAGMENT_SHADER_BIT, p->pixel_program);
+        }
     }
+    if (p->program) locate(*p);
     if (links) (*links)++;
     if (!p->program) error = log;
     programs.emplace(std::move(id), p);

@@ -6,9 +6,11 @@
 // reference) are uniforms. Vertex and pixel programs of the game (GfxShader) replace the
 // vertex or the pixel half and are drawn with the generated other half.
 //
-// Each half is a separable GL program of its own, kept under its source text, and a draw's
-// program is the pipeline of its two halves: a new pixel half drawn with a vertex half already
-// in use compiles only itself, where one linked program would compile the vertex half again.
+// Where a game program takes part, each half is a separable GL program of its own, kept under
+// its source text, and the draw's program is the pipeline of its two halves: a new pixel half
+// drawn with a vertex half already in use compiles only itself, where one linked program would
+// compile the vertex half again. Two generated halves are linked into one program, which lets
+// the compiler drop the vertex work the pixel half does not read.
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -92,8 +94,11 @@ enum GfxUniformGroup {
 };
 
 struct GfxProgram {
-    uint32_t program = 0;                           // the program pipeline
-    uint32_t vertex_program = 0, pixel_program = 0; // its halves, shared with other pipelines
+    // A pipeline of two separable halves shared with other pipelines, where a game program
+    // takes part; else one linked program, its own two halves.
+    bool separable = false;
+    uint32_t program = 0; // the pipeline, or the linked program
+    uint32_t vertex_program = 0, pixel_program = 0;
     uint32_t seen[GFX_UG_COUNT] = {};
     bool fixed_vertex = false;
     bool fixed_pixel = false;
