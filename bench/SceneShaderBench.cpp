@@ -20,12 +20,13 @@
 // driver: the file's code with a main that only calls it, compiled and linked as a pixel
 // program and drawn once with a vertex program in use already, under the same GL state as our
 // draw, timed the same way. Where that floor alone is over the budget, the row is judged by
-// ours / floor. Measured on llvmpipe (8 cores, load 9-10, three runs): the dot3 receiver
+// ours / floor. Measured on llvmpipe (8 cores, load 3 to 10, six runs): the dot3 receiver
 // shmf11-4 took 146 ms a first use while every program was one linked program (1 ms check
 // compile, 5 ms link to list its constants, 12 ms link at the draw, 130 ms of driver compile,
-// half of it the dot3 vertex half compiled again); with separable halves 40 ms, its floor
-// 38-41 ms; dot3-v4 33-37 ms, its floor 33-36 ms; every other file 10-25 ms, within 0.83 to
-// 1.19 times its floor.
+// half of it the dot3 vertex half compiled again); with separable halves 40-49 ms, its floor
+// 38-54 ms; dot3-v4 33-41 ms, its floor 33-45 ms; every other file 10-31 ms, 0.8 to 1.4 times
+// its floor, the driver's own compile varying by a third from one program to the next (five
+// repetitions of ten uses each, their median judged).
 #include "BenchRatio.h"
 #include "platform/gfx/GfxDevice.h"
 #include "platform/gfx/GfxShader.h"
@@ -190,7 +191,7 @@ BENCHMARK(BM_SceneShaderFirstUse)
     ->DenseRange(0, int(sizeof USES / sizeof USES[0]) - 1)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(10)
-    ->Repetitions(3);
+    ->Repetitions(5);
 
 // The varyings as the pixel files read them.
 const char* const LEAST_HEADER = "#version 330 core\n#extension GL_ARB_separate_shader_objects : require\n";
@@ -280,12 +281,12 @@ BENCHMARK(BM_SceneShaderLeastProgram)
     ->DenseRange(0, int(sizeof USES / sizeof USES[0]) - 1)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(10)
-    ->Repetitions(3);
+    ->Repetitions(5);
 
 // Each file family's first use, a row of the summary under its budget, with its floor.
 const int budget_rows = [] {
     for (size_t i = 0; i < sizeof USES / sizeof USES[0]; ++i) {
-        const std::string runs = "/" + std::to_string(i) + "/iterations:10/repeats:3";
+        const std::string runs = "/" + std::to_string(i) + "/iterations:10/repeats:5";
         bench_budget_floor_row(std::string("first use of ") + USES[i].name, "BM_SceneShaderFirstUse" + runs,
                                30e-3, "BM_SceneShaderLeastProgram" + runs, 1.25);
     }
