@@ -114,7 +114,8 @@ struct ChairRoom {
                 lo = std::min<uint32_t>(lo, v);
                 hi = std::max<uint32_t>(hi, v);
             }
-        d->first_index = uint32_t(3 * from), d->faces = uint32_t(to - from), d->low = lo, d->vertices = hi - lo + 1;
+        d->first_index = uint32_t(3 * from), d->faces = uint32_t(to - from), d->low = lo,
+        d->vertices = hi - lo + 1;
         return true;
     }
 
@@ -267,13 +268,31 @@ bool write_program(FILE* f, ChairRoom& room) {
     sys3d.device->begin_scene();
     room.actors[0].draw(&room.view, 1);
     sys3d.device->end_scene();
-    GLint program = 0;
-    glGetIntegerv(GL_CURRENT_PROGRAM, &program);
-    if (!program) return false;
+    // The device draws with one linked program, or with a pipeline of two separable halves
+    // (where a game program takes part), each with its shaders attached.
+    std::vector<GLuint> parts;
+    GLint current = 0, pipeline = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &current);
+    glGetIntegerv(GL_PROGRAM_PIPELINE_BINDING, &pipeline);
+    if (current) {
+        parts.push_back(GLuint(current));
+    } else if (pipeline) {
+        for (GLenum stage : {GL_VERTEX_SHADER, GL_FRAGMENT_SHADER}) {
+            GLint half = 0;
+            glGetProgramPipelineiv(GLuint(pipeline), stage, &half);
+            parts.push_back(GLuint(half));
+        }
+    }
+    if (parts.empty()) return false;
+    const GLuint vertex_half = parts[0];
     write_text(f, "u_world_view");
     GLuint shaders[2] = {};
     GLsizei attached = 0;
-    glGetAttachedShaders(GLuint(program), 2, &attached, shaders);
+    for (GLuint part : parts) {
+        GLsizei n = 0;
+        if (part && attached < 2) glGetAttachedShaders(part, 2 - attached, &n, shaders + attached);
+        attached += n;
+    }
     if (attached != 2) return false;
     GLint kind = 0;
     glGetShaderiv(shaders[0], GL_SHADER_TYPE, &kind);
@@ -288,24 +307,31 @@ bool write_program(FILE* f, ChairRoom& room) {
     }
     char name[256];
     GLint count = 0;
-    glGetProgramiv(GLuint(program), GL_ACTIVE_ATTRIBUTES, &count);
+    glGetProgramiv(vertex_half, GL_ACTIVE_ATTRIBUTES, &count);
     uint32_t n = uint32_t(count);
     std::fwrite(&n, 4, 1, f);
     for (GLint i = 0; i < count; ++i) {
         GLint size = 0;
         GLenum type = 0;
-        glGetActiveAttrib(GLuint(program), GLuint(i), sizeof name, nullptr, &size, &type, name);
-        const int32_t location = glGetAttribLocation(GLuint(program), name);
+        glGetActiveAttrib(vertex_half, GLuint(i), sizeof name, nullptr, &size, &type, name);
+        const int32_t location = glGetAttribLocation(vertex_half, name);
         write_text(f, name);
         std::fwrite(&location, 4, 1, f);
     }
-    glGetProgramiv(GLuint(program), GL_ACTIVE_UNIFORMS, &count);
-    n = uint32_t(count);
+    // The uniforms of every part, the vertex half's first.
+    std::vector<std::pair<GLuint, GLint>> uniforms;
+    for (GLuint part : parts) {
+        GLint count_in_part = 0;
+        glGetProgramiv(part, GL_ACTIVE_UNIFORMS, &count_in_part);
+        for (GLint i = 0; i < count_in_part; ++i)
+            uniforms.emplace_back(part, i);
+    }
+    n = uint32_t(uniforms.size());
     std::fwrite(&n, 4, 1, f);
-    for (GLint i = 0; i < count; ++i) {
+    for (const auto& [program, i] : uniforms) {
         GLint size = 0;
         GLenum type = 0;
-        glGetActiveUniform(GLuint(program), GLuint(i), sizeof name, nullptr, &size, &type, name);
+        glGetActiveUniform(program, GLuint(i), sizeof name, nullptr, &size, &type, name);
         std::string base = name;
         if (base.size() > 3 && base.compare(base.size() - 3, 3, "[0]") == 0) base.resize(base.size() - 3);
         write_text(f, base);
@@ -469,8 +495,8 @@ static const int rows = [] {
     bench_floor_row("200 chairs batched / one by one (processor time)", "ChairsBatched/manual_time",
                     "ChairsOneByOne/manual_time", 1.0 / 3.0, "ChairDrawsOnly/manual_time", 1.5);
     bench_floor_row("the same with the backs in pass 1 (processor time)",
-                    "ChairsBackInPass1Batched/manual_time", "ChairsBackInPass1OneByOne/manual_time", 1.0 / 3.0,
-                    "ChairBackInPass1DrawsOnly/manual_time", 1.5);
+                    "ChairsBackInPass1Batched/manual_time", "ChairsBackInPass1OneByOne/manual_time",
+                    1.0 / 3.0, "ChairBackInPass1DrawsOnly/manual_time", 1.5);
     // What the device and its driver take for the same draws alone: no ratio can go below it.
     bench_ratio_row("the frame's bare draws / one by one (processor time)", "ChairDrawsOnly/manual_time",
                     "ChairsOneByOne/manual_time", 1.0);

@@ -455,6 +455,7 @@ void PixelShaderManager::release_all() {
     }
     mem_del(shaders);
     count = capacity = 0;
+    if (sys3d.ps_manager == this) sys3d.forget_pixel_shader();
     for (int32_t& i : hdr_effect.shader_index)
         i = -1;
 }

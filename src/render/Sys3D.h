@@ -457,6 +457,11 @@ public:
     void apply_texture_transform_flags();
     void clear_texture_transform_flags();
     void apply_shaders();
+    // A manager that released its shaders hands their indices out again to new ones: the
+    // device lets go of the released shader and the current id is forgotten, so that the
+    // next draw sets its shader even where the new one has the old one's index.
+    void forget_vertex_shader();
+    void forget_pixel_shader();
     void apply_blend_mode();
     void apply_filter_mode();
     void apply_lighting_mode();

@@ -169,6 +169,16 @@ void Sys3D::apply_shaders() {
     }
 }
 
+void Sys3D::forget_vertex_shader() {
+    current_vs_id = -1;
+    if (device) device->set_vertex_shader(nullptr);
+}
+
+void Sys3D::forget_pixel_shader() {
+    current_ps_id = -1;
+    if (device) device->set_pixel_shader(nullptr);
+}
+
 // ---- texture-coordinate animations and transform flags ----
 
 void Sys3D::set_texture_animation(int stage, TexStageAnim* animation) {

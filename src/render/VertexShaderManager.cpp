@@ -181,6 +181,7 @@ void VertexShaderManager::release_all() {
     records = nullptr;
     record_capacity = record_count = 0;
     current = nullptr;
+    if (sys3d.vs_manager == this) sys3d.forget_vertex_shader();
     delete linker;
     linker = nullptr;
 }

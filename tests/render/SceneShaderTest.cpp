@@ -349,6 +349,35 @@ TEST_F(SceneShader, FourLayersByVertexColourWeights) {
     }
 }
 
+// Options applied in play release every shader; the ones made afterwards take the released
+// ones' indices, and each must still draw with its own file, not the one last bound.
+TEST_F(SceneShader, AShaderMadeAfterTheShadersWereReleasedDrawsWithItsOwnFile) {
+    ASSERT_TRUE(sun.create_shadow_texture(32, 10));
+    GfxSurface* map = nullptr;
+    ASSERT_EQ(sun.shadow_texture->base_texture->get_surface_level(0, &map), GFX_OK);
+    device()->color_fill(map, nullptr, 0xFFFFFFFF);
+    map->release();
+    GfxTexture* blue = texture_2d(2, [](int, int) { return 0xFF0000FFu; });
+    light_camera();
+    // Red by its weights: the four-layer file shows its first layer, blue; a receiver outside
+    // any shadow shows its vertex colour on the white texture, red.
+    const std::vector<VertexLit> floor = quad(-2, 2, 6, 0x00FF0000);
+    const Image layered = paint(
+        1, floor, [&] { words(34, 0); }, [&] { sys3d.bind_texture(0, blue); });
+    ASSERT_NE(bound_shader(), nullptr);
+    ASSERT_EQ(bound_shader()->kind, 8);
+    EXPECT_LE(difference(at(layered, 0.5, 0.5), 0xFF0000FF), 2);
+    sys3d.ps_manager->release_all();
+    sys3d.vs_manager->release_all();
+    const Image received = receive(true, 1, floor);
+    ASSERT_NE(bound_shader(), nullptr);
+    EXPECT_EQ(bound_shader()->kind, 7);
+    EXPECT_EQ(bound_shader()->index, 0);
+    EXPECT_LE(difference(at(received, 0.5, 0.5), 0xFFFF0000), 2) << std::hex << at(received, 0.5, 0.5);
+    sys3d.bind_texture(0, nullptr);
+    blue->release();
+}
+
 TEST_F(SceneShader, PerPixelDot3ShowsTheLightsColourTimesTheTextureAndAWhiteHighlightOnlyWhenSwitchedOn) {
     game_option.shader_effects = game_option.shader_effects_high = 1;
     sys3d.vs_dot3_usable = 1;

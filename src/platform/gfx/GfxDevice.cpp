@@ -322,7 +322,10 @@ GfxResult GfxDevice::init(const GfxCreationParams& cp, GfxPresentParams* p) {
     SDL_GLContext ctx = SDL_GL_CreateContext(w);
     if (!ctx) return GFX_ERR_NOT_AVAILABLE;
     context = ctx;
-    if (SDL_GL_MakeCurrent(w, ctx) != 0 || epoxy_gl_version() < 33) return GFX_ERR_NOT_AVAILABLE;
+    // The programs' halves are separable programs (GfxProgramCache).
+    if (SDL_GL_MakeCurrent(w, ctx) != 0 || epoxy_gl_version() < 33 ||
+        (epoxy_gl_version() < 41 && !epoxy_has_gl_extension("GL_ARB_separate_shader_objects")))
+        return GFX_ERR_NOT_AVAILABLE;
     std::snprintf(renderer_name, sizeof renderer_name, "%s", (const char*)glGetString(GL_RENDERER));
     block_compression = epoxy_has_gl_extension("GL_EXT_texture_compression_s3tc");
     GfxSystem::note_renderer(renderer_name, (const char*)glGetString(GL_VENDOR),
@@ -1159,8 +1162,14 @@ GfxResult GfxDevice::create_vertex_shader(const char* source, GfxShader** out) {
     if (!out || !source) return GFX_ERR_INVALID_CALL;
     *out = nullptr;
     shader_log.clear();
-    if (!GfxProgramCache::check_compile(true, source, shader_log)) return GFX_ERR_INVALID_CALL;
-    *out = new GfxShader(this, GfxShader::VERTEX, source);
+    auto* shader = new GfxShader(this, GfxShader::VERTEX, source);
+    // The half its usual draws take is made now, once: it checks the program, and that draw
+    // compiles nothing more.
+    if (!programs.usual_half(shader, shader_log)) {
+        shader->release();
+        return GFX_ERR_INVALID_CALL;
+    }
+    *out = shader;
     return GFX_OK;
 }
 
@@ -1168,12 +1177,19 @@ GfxResult GfxDevice::create_pixel_shader(const char* source, GfxShader** out) {
     if (!out || !source) return GFX_ERR_INVALID_CALL;
     *out = nullptr;
     shader_log.clear();
-    if (!GfxProgramCache::check_compile(false, source, shader_log)) return GFX_ERR_INVALID_CALL;
+    auto* shader = new GfxShader(this, GfxShader::PIXEL, source);
+    // The half its usual draws take (no fog, no alpha test) is made now, once: it checks the
+    // program, its uniforms are the named constants, and that draw compiles nothing more.
+    const uint32_t half = programs.usual_half(shader, shader_log);
+    if (!half) {
+        shader->release();
+        return GFX_ERR_INVALID_CALL;
+    }
     std::vector<GfxNamedConstant> layout;
     std::vector<uint32_t> initial;
-    if (!GfxProgramCache::list_constants(source, layout, initial, shader_log)) return GFX_ERR_INVALID_CALL;
-    *out = new GfxShader(this, GfxShader::PIXEL, source);
-    (*out)->set_constant_layout(std::move(layout), std::move(initial));
+    GfxProgramCache::list_constants(half, layout, initial);
+    shader->set_constant_layout(std::move(layout), std::move(initial));
+    *out = shader;
     return GFX_OK;
 }
 
@@ -1364,8 +1380,9 @@ void GfxDevice::forget_buffer(GfxBuffer* b) {
 void GfxDevice::forget_shader(GfxShader* s) {
     programs.forget_shader(s->serial());
     program = nullptr;
-    gl_program = 0;
+    bound_program = nullptr;
     glUseProgram(0);
+    glBindProgramPipeline(0);
     mark(DIRTY_PROGRAM);
 }
 
@@ -1969,9 +1986,11 @@ bool GfxDevice::prepare_draw(uint32_t type) {
         }
         clip_enabled = key.clip_planes;
     }
-    if (gl_program != program->program) {
-        glUseProgram(program->program);
-        gl_program = program->program;
+    if (bound_program != program) {
+        // A program in use takes the place of the bound pipeline.
+        glUseProgram(program->separable ? 0 : program->program);
+        if (program->separable) glBindProgramPipeline(program->program);
+        bound_program = program;
     }
     upload_uniforms(program);
 
@@ -2023,17 +2042,23 @@ void GfxDevice::upload_uniforms(GfxProgram* p) {
         const GfxMatrix& view = transforms[GFX_TS_VIEW];
         GfxMatrix wv[2] = {gfx_matrix_multiply(transforms[GFX_TS_WORLD], view),
                            gfx_matrix_multiply(transforms[GFX_TS_WORLD1], view)};
-        if (p->world_view >= 0) glUniformMatrix4fv(p->world_view, 2, GL_FALSE, &wv[0].m[0][0]);
+        if (p->world_view >= 0)
+            glProgramUniformMatrix4fv(p->vertex_program, p->world_view, 2, GL_FALSE, &wv[0].m[0][0]);
         if (p->normal_matrix >= 0) {
             float n[18];
             normal_matrix(wv[0], n);
             normal_matrix(wv[1], n + 9);
-            glUniformMatrix3fv(p->normal_matrix, 2, GL_FALSE, n);
+            glProgramUniformMatrix3fv(p->vertex_program, p->normal_matrix, 2, GL_FALSE, n);
         }
-        if (p->world >= 0) glUniformMatrix4fv(p->world, 2, GL_FALSE, &transforms[GFX_TS_WORLD].m[0][0]);
-        if (p->proj >= 0) glUniformMatrix4fv(p->proj, 1, GL_FALSE, &transforms[GFX_TS_PROJECTION].m[0][0]);
+        if (p->world >= 0)
+            glProgramUniformMatrix4fv(p->vertex_program, p->world, 2, GL_FALSE,
+                                      &transforms[GFX_TS_WORLD].m[0][0]);
+        if (p->proj >= 0)
+            glProgramUniformMatrix4fv(p->vertex_program, p->proj, 1, GL_FALSE,
+                                      &transforms[GFX_TS_PROJECTION].m[0][0]);
         if (p->tex_matrix >= 0)
-            glUniformMatrix4fv(p->tex_matrix, 8, GL_FALSE, &transforms[GFX_TS_TEXTURE0].m[0][0]);
+            glProgramUniformMatrix4fv(p->vertex_program, p->tex_matrix, 8, GL_FALSE,
+                                      &transforms[GFX_TS_TEXTURE0].m[0][0]);
     }
     if (due(GFX_UG_LIGHTING) && p->fixed_vertex) {
         count.lighting_uploads++;
@@ -2055,19 +2080,20 @@ void GfxDevice::upload_uniforms(GfxProgram* p) {
             spot[i][2] = l.falloff;
             spot[i][3] = 0.0f;
         }
-        if (p->light_diffuse >= 0) glUniform4fv(p->light_diffuse, 8, &dif[0][0]);
-        if (p->light_specular >= 0) glUniform4fv(p->light_specular, 8, &spe[0][0]);
-        if (p->light_ambient >= 0) glUniform4fv(p->light_ambient, 8, &amb[0][0]);
-        if (p->light_position >= 0) glUniform3fv(p->light_position, 8, &pos[0][0]);
-        if (p->light_direction >= 0) glUniform3fv(p->light_direction, 8, &dir[0][0]);
-        if (p->light_atten >= 0) glUniform4fv(p->light_atten, 8, &att[0][0]);
-        if (p->light_spot >= 0) glUniform4fv(p->light_spot, 8, &spot[0][0]);
-        if (p->material >= 0) glUniform4fv(p->material, 4, &material.diffuse.r);
-        if (p->material_power >= 0) glUniform1f(p->material_power, material.power);
+        if (p->light_diffuse >= 0) glProgramUniform4fv(p->vertex_program, p->light_diffuse, 8, &dif[0][0]);
+        if (p->light_specular >= 0) glProgramUniform4fv(p->vertex_program, p->light_specular, 8, &spe[0][0]);
+        if (p->light_ambient >= 0) glProgramUniform4fv(p->vertex_program, p->light_ambient, 8, &amb[0][0]);
+        if (p->light_position >= 0) glProgramUniform3fv(p->vertex_program, p->light_position, 8, &pos[0][0]);
+        if (p->light_direction >= 0)
+            glProgramUniform3fv(p->vertex_program, p->light_direction, 8, &dir[0][0]);
+        if (p->light_atten >= 0) glProgramUniform4fv(p->vertex_program, p->light_atten, 8, &att[0][0]);
+        if (p->light_spot >= 0) glProgramUniform4fv(p->vertex_program, p->light_spot, 8, &spot[0][0]);
+        if (p->material >= 0) glProgramUniform4fv(p->vertex_program, p->material, 4, &material.diffuse.r);
+        if (p->material_power >= 0) glProgramUniform1f(p->vertex_program, p->material_power, material.power);
         if (p->global_ambient >= 0) {
             float a[4];
             argb_to_vec4(rs[GFX_RS_AMBIENT], a);
-            glUniform4fv(p->global_ambient, 1, a);
+            glProgramUniform4fv(p->vertex_program, p->global_ambient, 1, a);
         }
     }
     if (due(GFX_UG_FOG)) {
@@ -2075,15 +2101,16 @@ void GfxDevice::upload_uniforms(GfxProgram* p) {
         const bool use_z = transforms[GFX_TS_PROJECTION].m[2][3] == 0.0f;
         const float f[4] = {gfx_bits_float(rs[GFX_RS_FOGSTART]), gfx_bits_float(rs[GFX_RS_FOGEND]),
                             gfx_bits_float(rs[GFX_RS_FOGDENSITY]), use_z ? 1.0f : 0.0f};
-        if (p->fog_params >= 0) glUniform4fv(p->fog_params, 1, f);
+        if (p->fog_params >= 0) glProgramUniform4fv(p->vertex_program, p->fog_params, 1, f);
+        if (p->pixel_fog_params >= 0) glProgramUniform4fv(p->pixel_program, p->pixel_fog_params, 1, f);
         float c[4];
         argb_to_vec4(rs[GFX_RS_FOGCOLOR], c);
-        if (p->fog_color >= 0) glUniform4fv(p->fog_color, 1, c);
+        if (p->fog_color >= 0) glProgramUniform4fv(p->pixel_program, p->fog_color, 1, c);
     }
     if (due(GFX_UG_STAGE)) {
         float tf[4];
         argb_to_vec4(rs[GFX_RS_TEXTUREFACTOR], tf);
-        if (p->tfactor >= 0) glUniform4fv(p->tfactor, 1, tf);
+        if (p->tfactor >= 0) glProgramUniform4fv(p->pixel_program, p->tfactor, 1, tf);
         float cons[8][4], bump[8][4], lum[8][2];
         for (int s = 0; s < 8; s++) {
             argb_to_vec4(tss[s][GFX_TSS_CONSTANT], cons[s]);
@@ -2094,34 +2121,37 @@ void GfxDevice::upload_uniforms(GfxProgram* p) {
             lum[s][0] = gfx_bits_float(tss[s][GFX_TSS_BUMPENVLSCALE]);
             lum[s][1] = gfx_bits_float(tss[s][GFX_TSS_BUMPENVLOFFSET]);
         }
-        if (p->stage_constant >= 0) glUniform4fv(p->stage_constant, 8, &cons[0][0]);
-        if (p->bump_matrix >= 0) glUniform4fv(p->bump_matrix, 8, &bump[0][0]);
-        if (p->bump_lum >= 0) glUniform2fv(p->bump_lum, 8, &lum[0][0]);
+        if (p->stage_constant >= 0) glProgramUniform4fv(p->pixel_program, p->stage_constant, 8, &cons[0][0]);
+        if (p->bump_matrix >= 0) glProgramUniform4fv(p->pixel_program, p->bump_matrix, 8, &bump[0][0]);
+        if (p->bump_lum >= 0) glProgramUniform2fv(p->pixel_program, p->bump_lum, 8, &lum[0][0]);
     }
     if (due(GFX_UG_ALPHA) && p->alpha_ref >= 0)
-        glUniform1f(p->alpha_ref, (float)(rs[GFX_RS_ALPHAREF] & 0xFF));
-    if (due(GFX_UG_CLIP) && p->clip_plane >= 0) glUniform4fv(p->clip_plane, 6, &clip_planes[0][0]);
+        glProgramUniform1f(p->pixel_program, p->alpha_ref, (float)(rs[GFX_RS_ALPHAREF] & 0xFF));
+    if (due(GFX_UG_CLIP) && p->clip_plane >= 0)
+        glProgramUniform4fv(p->vertex_program, p->clip_plane, 6, &clip_planes[0][0]);
     if (due(GFX_UG_POINT)) {
         const float pt[4] = {gfx_bits_float(rs[GFX_RS_POINTSIZE]), gfx_bits_float(rs[GFX_RS_POINTSIZE_MIN]),
                              std::min(gfx_bits_float(rs[GFX_RS_POINTSIZE_MAX]), 64.0f),
                              (float)viewport.height};
         const float sc[4] = {gfx_bits_float(rs[GFX_RS_POINTSCALE_A]), gfx_bits_float(rs[GFX_RS_POINTSCALE_B]),
                              gfx_bits_float(rs[GFX_RS_POINTSCALE_C]), 0.0f};
-        if (p->point >= 0) glUniform4fv(p->point, 1, pt);
-        if (p->point_scale >= 0) glUniform4fv(p->point_scale, 1, sc);
+        if (p->point >= 0) glProgramUniform4fv(p->vertex_program, p->point, 1, pt);
+        if (p->point_scale >= 0) glProgramUniform4fv(p->vertex_program, p->point_scale, 1, sc);
     }
     if (due(GFX_UG_VIEWPORT)) {
         const float v[4] = {(float)viewport.x, (float)viewport.y, 1.0f / (float)viewport.width,
                             1.0f / (float)viewport.height};
-        if (p->viewport >= 0) glUniform4fv(p->viewport, 1, v);
-        if (p->depth_range >= 0) glUniform2f(p->depth_range, viewport.min_z, viewport.max_z);
+        if (p->viewport >= 0) glProgramUniform4fv(p->vertex_program, p->viewport, 1, v);
+        if (p->depth_range >= 0)
+            glProgramUniform2f(p->vertex_program, p->depth_range, viewport.min_z, viewport.max_z);
     }
     if (due(GFX_UG_VS_CONST)) {
-        if (p->vs_c >= 0) glUniform4fv(p->vs_c, 256, &vs_const[0][0]);
-        if (p->vs_i >= 0) glUniform4iv(p->vs_i, 16, &vs_const_i[0][0]);
-        if (p->vs_b >= 0) glUniform1iv(p->vs_b, 16, vs_const_b);
+        if (p->vs_c >= 0) glProgramUniform4fv(p->vertex_program, p->vs_c, 256, &vs_const[0][0]);
+        if (p->vs_i >= 0) glProgramUniform4iv(p->vertex_program, p->vs_i, 16, &vs_const_i[0][0]);
+        if (p->vs_b >= 0) glProgramUniform1iv(p->vertex_program, p->vs_b, 16, vs_const_b);
     }
-    if (due(GFX_UG_PS_CONST) && p->ps_c >= 0) glUniform4fv(p->ps_c, 32, &ps_const[0][0]);
+    if (due(GFX_UG_PS_CONST) && p->ps_c >= 0)
+        glProgramUniform4fv(p->pixel_program, p->ps_c, 32, &ps_const[0][0]);
     if (!p->fixed_pixel && pixel_shader && p->named_seen != pixel_shader->constant_generation())
         upload_named_constants(p, pixel_shader);
 }
@@ -2131,7 +2161,7 @@ void GfxDevice::upload_named_constants(GfxProgram* p, const GfxShader* ps) {
     if (!p->named_located) {
         p->named_loc.clear();
         for (const GfxNamedConstant& c : list)
-            p->named_loc.push_back(glGetUniformLocation(p->program, c.name.c_str()));
+            p->named_loc.push_back(glGetUniformLocation(p->pixel_program, c.name.c_str()));
         p->named_located = true;
     }
     p->named_seen = ps->constant_generation();
@@ -2144,19 +2174,19 @@ void GfxDevice::upload_named_constants(GfxProgram* p, const GfxShader* ps) {
         const GLfloat* f = reinterpret_cast<const GLfloat*>(w);
         const GLint* k = reinterpret_cast<const GLint*>(w);
         if (c.rows > 1) {
-            if (c.rows == 2) glUniformMatrix2fv(loc, n, GL_FALSE, f);
-            if (c.rows == 3) glUniformMatrix3fv(loc, n, GL_FALSE, f);
-            if (c.rows == 4) glUniformMatrix4fv(loc, n, GL_FALSE, f);
+            if (c.rows == 2) glProgramUniformMatrix2fv(p->pixel_program, loc, n, GL_FALSE, f);
+            if (c.rows == 3) glProgramUniformMatrix3fv(p->pixel_program, loc, n, GL_FALSE, f);
+            if (c.rows == 4) glProgramUniformMatrix4fv(p->pixel_program, loc, n, GL_FALSE, f);
         } else if (c.base == 0) {
-            if (c.columns == 1) glUniform1fv(loc, n, f);
-            if (c.columns == 2) glUniform2fv(loc, n, f);
-            if (c.columns == 3) glUniform3fv(loc, n, f);
-            if (c.columns == 4) glUniform4fv(loc, n, f);
+            if (c.columns == 1) glProgramUniform1fv(p->pixel_program, loc, n, f);
+            if (c.columns == 2) glProgramUniform2fv(p->pixel_program, loc, n, f);
+            if (c.columns == 3) glProgramUniform3fv(p->pixel_program, loc, n, f);
+            if (c.columns == 4) glProgramUniform4fv(p->pixel_program, loc, n, f);
         } else {
-            if (c.columns == 1) glUniform1iv(loc, n, k);
-            if (c.columns == 2) glUniform2iv(loc, n, k);
-            if (c.columns == 3) glUniform3iv(loc, n, k);
-            if (c.columns == 4) glUniform4iv(loc, n, k);
+            if (c.columns == 1) glProgramUniform1iv(p->pixel_program, loc, n, k);
+            if (c.columns == 2) glProgramUniform2iv(p->pixel_program, loc, n, k);
+            if (c.columns == 3) glProgramUniform3iv(p->pixel_program, loc, n, k);
+            if (c.columns == 4) glProgramUniform4iv(p->pixel_program, loc, n, k);
         }
     }
 }
@@ -2431,7 +2461,7 @@ GfxResult GfxDevice::present(const GfxRect*, const GfxRect*, SDL_Window* overrid
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, same ? GL_NEAREST : GL_LINEAR);
         glDrawArrays(GL_TRIANGLES, 0, 3);
         glUseProgram(0);
-        gl_program = 0;
+        bound_program = nullptr;
         mark(DIRTY_ALL);
     }
     if (!platform_display_detached()) SDL_GL_SwapWindow(w);

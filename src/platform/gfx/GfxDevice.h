@@ -325,8 +325,8 @@ private:
 
     GfxProgramCache programs;
     GfxProgram* program = nullptr;
-    uint32_t program_type_class = 0; // primitive kind the current program was chosen for
-    uint32_t gl_program = 0;
+    uint32_t program_type_class = 0;           // primitive kind the current program was chosen for
+    const GfxProgram* bound_program = nullptr; // the program or pipeline bound in GL
     uint32_t clip_enabled = 0;
     uint32_t attribs_enabled = 0;
     GfxBuffer* bound_vertex_buffer = nullptr;

@@ -33,13 +33,33 @@ const char* const ATTRIBUTE_NAMES[GfxVertexDecl::LOC_COUNT] = {
     "in_color1",    "in_texcoord0",   "in_texcoord1",    "in_texcoord2", "in_texcoord3", "in_texcoord4",
     "in_texcoord5", "in_texcoord6",   "in_texcoord7",    "in_tangent"};
 
-std::string varyings(bool out, bool flat) {
+// A program a game program takes part in is drawn as a pipeline of separable halves; one of
+// generated halves only is linked whole, which lets the compiler drop what the pixel half
+// does not read.
+bool separable(const GfxProgramKey& k) {
+    return k.vs_serial || k.ps_serial;
+}
+
+const char* header(const GfxProgramKey& k) {
+    return separable(k) ? "#version 330 core\n#extension GL_ARB_separate_shader_objects : require\n"
+                        : "#version 330 core\n";
+}
+
+// The varyings; at fixed locations where two separable halves match them.
+std::string varyings(bool out, const GfxProgramKey& k) {
     const char* q = out ? "out" : "in";
-    const char* f = flat ? "flat " : "";
-    char buf[256];
-    std::snprintf(buf, sizeof buf,
-                  "%s%s vec4 v_diffuse;\n%s%s vec4 v_specular;\n%s vec4 v_tex[8];\n%s float v_fog;\n", f, q,
-                  f, q, q, q);
+    const char* f = k.flat ? "flat " : "";
+    char buf[384];
+    if (separable(k))
+        std::snprintf(
+            buf, sizeof buf,
+            "layout(location = 0) %s%s vec4 v_diffuse;\nlayout(location = 1) %s%s vec4 v_specular;\n"
+            "layout(location = 2) %s vec4 v_tex[8];\nlayout(location = 10) %s float v_fog;\n",
+            f, q, f, q, q, q);
+    else
+        std::snprintf(buf, sizeof buf,
+                      "%s%s vec4 v_diffuse;\n%s%s vec4 v_specular;\n%s vec4 v_tex[8];\n%s float v_fog;\n", f,
+                      q, f, q, q, q);
     return buf;
 }
 
@@ -82,7 +102,7 @@ std::string texcoord_input(const GfxVertexKey& k, int set) {
 
 std::string fixed_vertex_source(const GfxProgramKey& pk) {
     const GfxVertexKey& k = pk.vs;
-    std::string s = "#version 330 core\n";
+    std::string s = header(pk);
     s += VERTEX_INPUTS;
     s += "uniform mat4 u_world_view[2];\n"
          "uniform mat3 u_normal_matrix[2];\n"
@@ -106,7 +126,7 @@ std::string fixed_vertex_source(const GfxProgramKey& pk) {
          "uniform vec4 u_viewport;\n" // x, y, 1/width, 1/height
          "uniform vec4 u_viewport_size;\n"
          "uniform vec2 u_depth_range;\n";
-    s += varyings(true, pk.flat);
+    s += varyings(true, pk);
     s += TO_GL_POSITION;
     s += "void main() {\n";
     s += "    vec4 diffuse_in = ";
@@ -299,7 +319,7 @@ std::string fixed_vertex_source(const GfxProgramKey& pk) {
 }
 
 std::string game_vertex_source(const GfxProgramKey& pk, const GfxShader* vs) {
-    std::string s = "#version 330 core\n";
+    std::string s = header(pk);
     s += VERTEX_INPUTS;
     s +=
         "uniform vec4 vs_c[256];\n"
@@ -309,7 +329,7 @@ std::string game_vertex_source(const GfxProgramKey& pk, const GfxShader* vs) {
         "uniform vec2 u_depth_range;\n" // the viewport's MinZ, MaxZ
         "uniform vec4 u_clip_plane[6];\n"
         "vec4 o_position;\nvec4 o_diffuse;\nvec4 o_specular;\nvec4 o_tex[8];\nfloat o_fog;\nfloat o_psize;\n";
-    s += varyings(true, pk.flat);
+    s += varyings(true, pk);
     s += TO_GL_POSITION;
     s += "#line 1\n";
     s += vs ? vs->source() : std::string("void vs_main() {}\n");
@@ -511,8 +531,8 @@ namespace {
 
 std::string fixed_pixel_source(const GfxProgramKey& pk) {
     const GfxPixelKey& k = pk.ps;
-    std::string s = "#version 330 core\n";
-    s += varyings(false, pk.flat);
+    std::string s = header(pk);
+    s += varyings(false, pk);
     s += PIXEL_UNIFORMS;
     for (int i = 0; i < k.stage_count; i++) {
         if (!k.stage[i].tex) continue;
@@ -589,8 +609,8 @@ std::string fixed_pixel_source(const GfxProgramKey& pk) {
 }
 
 std::string game_pixel_source(const GfxProgramKey& pk, const GfxShader* ps) {
-    std::string s = "#version 330 core\n";
-    s += varyings(false, pk.flat);
+    std::string s = header(pk);
+    s += varyings(false, pk);
     s += PIXEL_UNIFORMS;
     s += "uniform vec4 ps_c[32];\n"
          "vec4 o_color;\n"
@@ -606,6 +626,17 @@ std::string game_pixel_source(const GfxProgramKey& pk, const GfxShader* ps) {
     return s;
 }
 
+// The GL log of a shader or a program that failed.
+void take_log(GLuint object, bool program, std::string& log) {
+    char buf[4096];
+    GLsizei n = 0;
+    if (program)
+        glGetProgramInfoLog(object, sizeof buf, &n, buf);
+    else
+        glGetShaderInfoLog(object, sizeof buf, &n, buf);
+    log.assign(buf, n);
+}
+
 uint32_t compile(GLenum kind, const std::string& src, std::string& log) {
     GLuint sh = glCreateShader(kind);
     const char* text = src.c_str();
@@ -614,19 +645,19 @@ uint32_t compile(GLenum kind, const std::string& src, std::string& log) {
     GLint ok = 0;
     glGetShaderiv(sh, GL_COMPILE_STATUS, &ok);
     if (!ok) {
-        char buf[4096];
-        GLsizei n = 0;
-        glGetShaderInfoLog(sh, sizeof buf, &n, buf);
-        log.assign(buf, n);
+        take_log(sh, false, log);
         glDeleteShader(sh);
         return 0;
     }
     return sh;
 }
 
+// The uniform locations of a pipeline, each in the half that declares it; the pixel half's
+// samplers read their stages.
 void locate(GfxProgram& p) {
-    const GLuint g = p.program;
-    auto loc = [g](const char* n) { return glGetUniformLocation(g, n); };
+    const GLuint vp = p.vertex_program, pp = p.pixel_program;
+    auto loc = [vp](const char* n) { return glGetUniformLocation(vp, n); };
+    auto ploc = [pp](const char* n) { return glGetUniformLocation(pp, n); };
     p.world_view = loc("u_world_view");
     p.normal_matrix = loc("u_normal_matrix");
     p.world = loc("u_world");
@@ -643,28 +674,39 @@ void locate(GfxProgram& p) {
     p.light_atten = loc("u_light_atten");
     p.light_spot = loc("u_light_spot");
     p.fog_params = loc("u_fog_params");
-    p.fog_color = loc("u_fog_color");
+    p.pixel_fog_params = ploc("u_fog_params");
+    p.fog_color = ploc("u_fog_color");
     p.clip_plane = loc("u_clip_plane");
     p.point = loc("u_point");
     p.point_scale = loc("u_point_scale");
     p.viewport = loc("u_viewport");
     p.depth_range = loc("u_depth_range");
-    p.tfactor = loc("u_tfactor");
-    p.stage_constant = loc("u_stage_constant");
-    p.bump_matrix = loc("u_bump_matrix");
-    p.bump_lum = loc("u_bump_lum");
-    p.alpha_ref = loc("u_alpha_ref");
+    p.tfactor = ploc("u_tfactor");
+    p.stage_constant = ploc("u_stage_constant");
+    p.bump_matrix = ploc("u_bump_matrix");
+    p.bump_lum = ploc("u_bump_lum");
+    p.alpha_ref = ploc("u_alpha_ref");
     p.vs_c = loc("vs_c");
     p.vs_i = loc("vs_i");
     p.vs_b = loc("vs_b");
-    p.ps_c = loc("ps_c");
-    glUseProgram(g);
+    p.ps_c = ploc("ps_c");
+}
+
+// Stage n's texture for the samplers s0 .. s7 of a pixel half.
+void bind_samplers(GLuint program) {
     for (int i = 0; i < 8; i++) {
         char name[8];
         std::snprintf(name, sizeof name, "s%d", i);
-        GLint l = glGetUniformLocation(g, name);
-        if (l >= 0) glUniform1i(l, i);
+        GLint l = glGetUniformLocation(program, name);
+        if (l >= 0) glProgramUniform1i(program, l, i);
     }
+}
+
+// Deletes a program or pipeline (not the halves it shares) and its record.
+void drop(GfxProgram* p) {
+    if (p->separable && p->program) glDeleteProgramPipelines(1, &p->program);
+    if (!p->separable && p->program) glDeleteProgram(p->program);
+    delete p;
 }
 
 } // namespace
@@ -675,10 +717,12 @@ GfxProgramCache::~GfxProgramCache() {
 
 void GfxProgramCache::clear() {
     for (auto& kv : programs) {
-        if (kv.second->program) glDeleteProgram(kv.second->program);
-        delete kv.second;
+        drop(kv.second);
     }
     programs.clear();
+    for (auto& kv : halves)
+        glDeleteProgram(kv.second.program);
+    halves.clear();
 }
 
 void GfxProgramCache::forget_shader(uint32_t serial) {
@@ -686,9 +730,16 @@ void GfxProgramCache::forget_shader(uint32_t serial) {
         GfxProgramKey k;
         std::memcpy(&k, it->first.data(), sizeof k);
         if (k.vs_serial == serial || k.ps_serial == serial) {
-            if (it->second->program) glDeleteProgram(it->second->program);
-            delete it->second;
+            drop(it->second);
             it = programs.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto it = halves.begin(); it != halves.end();) {
+        if (it->second.serial == serial) {
+            glDeleteProgram(it->second.program);
+            it = halves.erase(it);
         } else {
             ++it;
         }
@@ -717,10 +768,10 @@ bool GfxProgramCache::check_compile(bool vertex, const std::string& body, std::s
 }
 
 namespace {
-// Compiles and links the two halves; the GL program, or 0 with the log.
+// Compiles and links the two halves into one program; the GL program, or 0 with the log.
 uint32_t link_program(const std::string& vertex, const std::string& pixel, std::string& log) {
-    uint32_t v = compile(GL_VERTEX_SHADER, vertex, log);
-    uint32_t f = v ? compile(GL_FRAGMENT_SHADER, pixel, log) : 0;
+    const uint32_t v = compile(GL_VERTEX_SHADER, vertex, log);
+    const uint32_t f = v ? compile(GL_FRAGMENT_SHADER, pixel, log) : 0;
     GLuint g = 0;
     if (v && f) {
         g = glCreateProgram();
@@ -733,16 +784,39 @@ uint32_t link_program(const std::string& vertex, const std::string& pixel, std::
         GLint ok = 0;
         glGetProgramiv(g, GL_LINK_STATUS, &ok);
         if (!ok) {
-            char buf[4096];
-            GLsizei n = 0;
-            glGetProgramInfoLog(g, sizeof buf, &n, buf);
-            log.assign(buf, n);
+            take_log(g, true, log);
             glDeleteProgram(g);
             g = 0;
         }
     }
-    if (v) glDeleteShader(v);
+    if (v) glDeleteShader(v); // they go with the program, their sources still readable from it
     if (f) glDeleteShader(f);
+    if (g) bind_samplers(g);
+    return g;
+}
+
+// Compiles and links one half as a separable program; the GL program, or 0 with the log.
+uint32_t link_half(bool vertex, const std::string& source, std::string& log) {
+    const uint32_t sh = compile(vertex ? GL_VERTEX_SHADER : GL_FRAGMENT_SHADER, source, log);
+    if (!sh) return 0;
+    GLuint g = glCreateProgram();
+    glProgramParameteri(g, GL_PROGRAM_SEPARABLE, GL_TRUE);
+    glAttachShader(g, sh);
+    if (vertex)
+        for (int i = 0; i < GfxVertexDecl::LOC_COUNT; i++)
+            glBindAttribLocation(g, i, ATTRIBUTE_NAMES[i]);
+    else
+        glBindFragDataLocation(g, 0, "frag_out");
+    glLinkProgram(g);
+    glDeleteShader(sh); // goes with the program, its source still readable from it
+    GLint ok = 0;
+    glGetProgramiv(g, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        take_log(g, true, log);
+        glDeleteProgram(g);
+        return 0;
+    }
+    if (!vertex) bind_samplers(g);
     return g;
 }
 
@@ -802,19 +876,11 @@ bool uniform_shape(GLenum type, uint8_t& base, uint8_t& rows, uint8_t& columns) 
 }
 } // namespace
 
-bool GfxProgramCache::list_constants(const std::string& body, std::vector<GfxNamedConstant>& out,
-                                     std::vector<uint32_t>& initial, std::string& log) {
+void GfxProgramCache::list_constants(uint32_t program, std::vector<GfxNamedConstant>& out,
+                                     std::vector<uint32_t>& initial) {
     out.clear();
     initial.clear();
-    GfxProgramKey key;
-    std::memset(&key, 0, sizeof key);
-    key.ps_serial = 1;
-    GfxShader* none = nullptr;
-    std::string ps = game_pixel_source(key, none);
-    const std::string marker = "void ps_main() {}\n";
-    ps.replace(ps.find(marker), marker.size(), body);
-    const GLuint g = link_program(fixed_vertex_source(key), ps, log);
-    if (!g) return false;
+    const GLuint g = program;
     GLint n = 0;
     glGetProgramiv(g, GL_ACTIVE_UNIFORMS, &n);
     for (GLint i = 0; i < n; i++) {
@@ -850,8 +916,29 @@ bool GfxProgramCache::list_constants(const std::string& body, std::vector<GfxNam
         }
         out.push_back(std::move(c));
     }
-    glDeleteProgram(g);
-    return true;
+}
+
+uint32_t GfxProgramCache::half(bool vertex, const std::string& source, uint32_t serial, std::string& log) {
+    // Under the game program's serial too: a program made again from the same text is another
+    // program, dropped with its own shader.
+    std::string id = (vertex ? "v" : "p") + std::to_string(serial) + ":" + source;
+    auto it = halves.find(id);
+    if (it != halves.end()) return it->second.program;
+    const uint32_t g = link_half(vertex, source, log);
+    if (g) halves.emplace(std::move(id), Half{g, serial});
+    return g;
+}
+
+uint32_t GfxProgramCache::usual_half(const GfxShader* shader, std::string& log) {
+    if (!shader) return 0;
+    GfxProgramKey key;
+    std::memset(&key, 0, sizeof key);
+    if (shader->kind() == GfxShader::VERTEX) {
+        key.vs_serial = shader->serial();
+        return half(true, game_vertex_source(key, shader), key.vs_serial, log);
+    }
+    key.ps_serial = shader->serial();
+    return half(false, game_pixel_source(key, shader), key.ps_serial, log);
 }
 
 GfxProgram* GfxProgramCache::get(const GfxProgramKey& key, const GfxShader* vs, const GfxShader* ps,
@@ -864,7 +951,19 @@ GfxProgram* GfxProgramCache::get(const GfxProgramKey& key, const GfxShader* vs, 
     p->fixed_vertex = key.vs_serial == 0;
     p->fixed_pixel = key.ps_serial == 0;
     std::string log;
-    p->program = link_program(vertex_source(key, vs), pixel_source(key, ps), log);
+    p->separable = separable(key);
+    if (!p->separable) {
+        p->program = p->vertex_program = p->pixel_program =
+            link_program(vertex_source(key, vs), pixel_source(key, ps), log);
+    } else {
+        p->vertex_program = half(true, vertex_source(key, vs), key.vs_serial, log);
+        p->pixel_program = p->vertex_program ? half(false, pixel_source(key, ps), key.ps_serial, log) : 0;
+        if (p->vertex_program && p->pixel_program) {
+            glGenProgramPipelines(1, &p->program);
+            glUseProgramStages(p->program, GL_VERTEX_SHADER_BIT, p->vertex_program);
+            glUseProgramStages(p->program, GL_FRAGMENT_SHADER_BIT, p->pixel_program);
+        }
+    }
     if (p->program) locate(*p);
     if (links) (*links)++;
     if (!p->program) error = log;

@@ -4,7 +4,13 @@
 // texture stages, alpha test) a program is generated once and kept under a key of those
 // states. Values that do not change the code (matrices, colours, fog distances, the alpha
 // reference) are uniforms. Vertex and pixel programs of the game (GfxShader) replace the
-// vertex or the pixel half and are linked with the generated other half.
+// vertex or the pixel half and are drawn with the generated other half.
+//
+// Where a game program takes part, each half is a separable GL program of its own, kept under
+// its source text, and the draw's program is the pipeline of its two halves: a new pixel half
+// drawn with a vertex half already in use compiles only itself, where one linked program would
+// compile the vertex half again. Two generated halves are linked into one program, which lets
+// the compiler drop the vertex work the pixel half does not read.
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -88,7 +94,11 @@ enum GfxUniformGroup {
 };
 
 struct GfxProgram {
-    uint32_t program = 0;
+    // A pipeline of two separable halves shared with other pipelines, where a game program
+    // takes part; else one linked program, its own two halves.
+    bool separable = false;
+    uint32_t program = 0; // the pipeline, or the linked program
+    uint32_t vertex_program = 0, pixel_program = 0;
     uint32_t seen[GFX_UG_COUNT] = {};
     bool fixed_vertex = false;
     bool fixed_pixel = false;
@@ -97,7 +107,8 @@ struct GfxProgram {
     int material = -1, material_power = -1, global_ambient = -1;
     int light_diffuse = -1, light_specular = -1, light_ambient = -1, light_position = -1;
     int light_direction = -1, light_atten = -1, light_spot = -1;
-    int fog_params = -1, fog_color = -1;
+    int fog_params = -1, fog_color = -1; // the vertex half's fog distances, the pixel half's colour
+    int pixel_fog_params = -1;           // the pixel half's fog distances
     int clip_plane = -1, point = -1, point_scale = -1, viewport = -1, depth_range = -1;
     int tfactor = -1, stage_constant = -1, bump_matrix = -1, bump_lum = -1, alpha_ref = -1;
     int vs_c = -1, ps_c = -1;
@@ -118,6 +129,10 @@ public:
     // The program of a key, generated and linked on first use; null when linking failed
     // (the GL log is then in `last_error`).
     GfxProgram* get(const GfxProgramKey& key, const GfxShader* vs, const GfxShader* ps, uint32_t* links);
+    // The half of a game program as its usual draws take it (no clip planes, smooth shading,
+    // no fog or alpha test), made now; 0 when it does not compile or link (the GL log is then
+    // in `log`).
+    uint32_t usual_half(const GfxShader* shader, std::string& log);
     // Drops every program that uses the given program of the game.
     void forget_shader(uint32_t serial);
     void clear();
@@ -129,12 +144,20 @@ public:
     static std::string pixel_source(const GfxProgramKey& key, const GfxShader* ps);
     // Compiles a game program alone with its wrapper.
     static bool check_compile(bool vertex, const std::string& body, std::string& log);
-    // Links a pixel program with a generated vertex half and lists the uniforms it reads
-    // (the device's own and samplers left out), with their initial values.
-    static bool list_constants(const std::string& body, std::vector<GfxNamedConstant>& out,
-                               std::vector<uint32_t>& initial, std::string& log);
+    // The uniforms a linked pixel half reads (the device's own and samplers left out), with
+    // their initial values.
+    static void list_constants(uint32_t program, std::vector<GfxNamedConstant>& out,
+                               std::vector<uint32_t>& initial);
 
 private:
+    struct Half {
+        uint32_t program;
+        uint32_t serial; // the game program it is made of, 0 for a generated one
+    };
+    // The half of a source text, compiled and linked on first use; 0 when that fails.
+    uint32_t half(bool vertex, const std::string& source, uint32_t serial, std::string& log);
+
     std::unordered_map<std::string, GfxProgram*> programs;
+    std::unordered_map<std::string, Half> halves; // by kind, serial and source text
     std::string error;
 };
