@@ -395,6 +395,10 @@ bool View3D::begin_frame(bool shadowed) {
     adapt_draw_distance();
     drawn_count = 0;
     sys3d.set_unknown_material();
+    // Another view, a shadow map or a released manager may have left the device's shaders:
+    // the first draw of this frame binds its own, and the switches are this frame's.
+    sys3d.current_vs_id = sys3d.current_ps_id = -1;
+    sys3d.vs_switches = sys3d.ps_switches = 0;
     if (shadowed && !sys3d.shadow_depth.surface) {
         game_option.set_shadow_detail(0);
         return false;

@@ -269,10 +269,12 @@ void View3D::blur_shadow_map(Light* light) {
     sys3d.set_ambient_material_source(GFX_MCS_MATERIAL);
     dev->set_vertex_shader(nullptr);
     dev->set_fvf(vertex_format_info(2)->fvf);
-    sys3d.current_vs_id = 0;
+    // The ids kept are those of what the device now holds (none is -1): the next draw binds
+    // its own shaders unless they are these.
+    sys3d.current_vs_id = -1;
     PixelShader* ps = sys3d.ps_manager ? sys3d.ps_manager->get_shader(2, 3, 61, 0) : nullptr;
     GfxShader* code = ps ? ps->shader : nullptr;
-    const int32_t ps_id = ps ? ps->index + 1 : 0;
+    const int32_t ps_id = ps ? ps->index : -1;
     if (ps_id != sys3d.current_ps_id) ++sys3d.ps_switches;
     sys3d.current_ps_id = ps_id;
     dev->set_pixel_shader(code);

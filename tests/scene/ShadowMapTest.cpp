@@ -7,6 +7,8 @@
 #include "platform/gfx/GfxSurface.h"
 #include "platform/gfx/GfxTexture.h"
 #include "render/Light.h"
+#include "render/PixelShader.h"
+#include "render/PixelShaderManager.h"
 #include "render/VgaBuf.h"
 #include "render/RenderTargetTexture.h"
 #include "render/VertexShaderManager.h"
@@ -428,4 +430,43 @@ TEST_F(ShadowMap, WithTheGameShadersAnUntexturedGroundIsLitAndDarkerOnlyInTheBox
         EXPECT_GT(dark, 5);
         EXPECT_GT(lit, 500);
     }
+}
+
+// After the map's blur the shader ids Sys3D keeps name what the device holds: no vertex shader
+// (-1) and the blur's own pixel shader by its index, so that the receiving pass's first draw
+// binds its shaders unless they are these.
+TEST_F(ShadowMap, AfterTheBlurTheKeptShaderIdsNameTheBoundShaders) {
+    sys3d.vs_manager = saved_vs;
+    std::filesystem::copy(std::filesystem::path(MV_GAME_DIR) / "SHADER", dir.path("SHADER"),
+                          std::filesystem::copy_options::recursive |
+                              std::filesystem::copy_options::overwrite_existing);
+    box(50, 100)->shadow_cast_level = 1;
+    game_option.set_shadow_detail(3); // blurred
+    view.render_shadow_map(sun);
+    ASSERT_NE(sun->second_shadow_texture, nullptr);
+    ASSERT_NE(sys3d.ps_manager, nullptr);
+    PixelShader* map_shader = sys3d.ps_manager->get_shader(2, 3, 61, 0);
+    ASSERT_NE(map_shader, nullptr);
+    GfxShader* bound = nullptr;
+    sys3d.device->get_pixel_shader(&bound);
+    EXPECT_EQ(bound, map_shader->shader);
+    EXPECT_EQ(sys3d.current_ps_id, map_shader->index);
+    GfxShader* bound_vs = reinterpret_cast<GfxShader*>(1);
+    sys3d.device->get_vertex_shader(&bound_vs);
+    EXPECT_EQ(bound_vs, nullptr);
+    EXPECT_EQ(sys3d.current_vs_id, -1);
+}
+
+// A view's render starts with the shader ids unknown and this frame's switch counts at 0, so
+// that its first draw binds its own shaders whatever drew between two frames (the 2D layer,
+// another view, a shadow map) and left on the device.
+TEST_F(ShadowMap, AViewsRenderStartsWithTheShaderIdsUnknown) {
+    sys3d.current_vs_id = 3, sys3d.current_ps_id = 4;
+    sys3d.vs_switches = 5, sys3d.ps_switches = 6;
+    game_option.set_shadow_detail(0);
+    view.render(0); // an empty scene: nothing drawn binds a shader
+    EXPECT_EQ(sys3d.current_vs_id, -1);
+    EXPECT_EQ(sys3d.current_ps_id, -1);
+    EXPECT_EQ(sys3d.vs_switches, 0u);
+    EXPECT_EQ(sys3d.ps_switches, 0u);
 }
