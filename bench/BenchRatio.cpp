@@ -196,10 +196,14 @@ int bench_ratio_main(int argc, char** argv) {
                 peer = with_unit(f);
                 std::snprintf(text, sizeof text, "%.2fx", t / f);
                 ratio = text;
-                if (!met && f > row.target) { // the budget lies under the floor: judged over the floor
+                // Judged over the floor where the budget leaves less room above the floor than
+                // the floor's own target: there the driver's variance alone decides the budget.
+                if (!met && f * row.floor_target > row.target) {
                     met = t / f <= row.floor_target;
                     std::snprintf(text, sizeof text, "%s: %s; ours %.2f x it, <= %.2f x)",
-                                  met ? "met (the budget under its floor" : "MISSED (over its floor's target",
+                                  met ? (f > row.target ? "met (the budget under its floor"
+                                                        : "met (the budget within its floor's target")
+                                      : "MISSED (over its floor's target",
                                   row.floor.c_str(), t / f, row.floor_target);
                     verdict = text;
                 }

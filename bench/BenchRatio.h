@@ -38,9 +38,10 @@ void bench_budget_row(const std::string& label, const std::string& ours, double 
 
 // A budget row whose budget can lie under a floor that no code of ours sets: `floor` is the
 // benchmark of that floor (the same work done by the least program), timed in the same run in
-// the same kind of time. The row is judged by its budget; where the floor alone is over the
-// budget, the budget is unreachable on this machine and the row is judged instead by
-// ours / floor against `floor_target`, printed with the floor's figure beside it.
+// the same kind of time. The row is judged by its budget; where the floor alone comes within
+// `floor_target` of the budget (floor x floor_target over it), the budget leaves our code less
+// room than the floor's own target and the driver's variance decides it, so the row is judged
+// instead by ours / floor against `floor_target`, printed with the floor's figure beside it.
 void bench_budget_floor_row(const std::string& label, const std::string& ours, double seconds,
                             const std::string& floor, double floor_target);
 

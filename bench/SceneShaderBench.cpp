@@ -19,7 +19,8 @@
 // 15 to 40 ms a file. The floor of each row is the least work that drawing takes from the
 // driver: the file's code with a main that only calls it, compiled and linked as a pixel
 // program and drawn once with a vertex program in use already, under the same GL state as our
-// draw, timed the same way. Where that floor alone is over the budget, the row is judged by
+// draw, timed the same way. Where that floor comes within its target of the budget (the soft-
+// shadow cube map's floor was 24 to 31 ms against 30 in different runs), the row is judged by
 // ours / floor. Measured on llvmpipe (8 cores, load 3 to 10, six runs): the dot3 receiver
 // shmf11-4 took 146 ms a first use while every program was one linked program (1 ms check
 // compile, 5 ms link to list its constants, 12 ms link at the draw, 130 ms of driver compile,
