@@ -223,12 +223,17 @@ int bench_ratio_main(int argc, char** argv) {
             const double f = median(reporter.seconds.at(row.floor));
             // The floor's own ratio to the peer, and ours to the floor, as the row compares.
             const double floor_ratio = cost ? f / p : p / f, over_floor = cost ? o / f : f / o;
-            if (cost ? floor_ratio > row.target : floor_ratio < row.target) {
-                // the target lies beyond the floor: judged against the floor
+            // Judged against the floor where the target lies beyond it, or leaves less room
+            // above it than the floor's own target: there the floor's variance alone decides.
+            const double reach = floor_ratio * row.floor_target;
+            if (cost ? reach > row.target : reach < row.target) {
+                const bool beyond = cost ? floor_ratio > row.target : floor_ratio < row.target;
                 met = cost ? over_floor <= row.floor_target : over_floor >= row.floor_target;
                 char text[200];
                 std::snprintf(text, sizeof text, "%s: %s %s = %.2f x the peer; ours %.2f x it, %s %.2f x)",
-                              met ? "met (the target beyond its floor" : "MISSED (over its floor's target",
+                              !met     ? "MISSED (over its floor's target"
+                              : beyond ? "met (the target beyond its floor"
+                                       : "met (the target within its floor's target",
                               row.floor.c_str(), with_unit(f).c_str(), floor_ratio, over_floor,
                               cost ? "<=" : ">=", row.floor_target);
                 verdict = text;

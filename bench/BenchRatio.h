@@ -22,9 +22,11 @@ void bench_ratio_row(const std::string& label, const std::string& ours, const st
 // Registers a row whose target can lie under a floor that no code of ours sets: `floor` is the
 // benchmark of that floor (the same work done plainly, or by the least program), timed in the
 // same run. The row is judged by its target; where the floor's own ratio to the peer misses
-// that target, the target is unreachable on this machine and the row is judged instead by
-// ours / floor against `floor_target`, printed with the floor's figure beside it. A floor
-// that meets the target (another machine, another driver) puts the row's target back. A rate
+// that target, or meets it by less than `floor_target` allows above the floor (floor ratio x
+// floor_target beyond the target), the target is out of reach or decided by the floor's own
+// variance on this machine, and the row is judged instead by ours / floor against
+// `floor_target`, printed with the floor's figure beside it. A floor that meets the target by
+// that much (another machine, another driver) puts the row's target back. A rate
 // row (RatioKind::RATE) compares the rates the same way: the floor's rate to the peer's, then
 // ours to the floor's, each at least its target.
 void bench_floor_row(const std::string& label, const std::string& ours, const std::string& peer,
