@@ -70,6 +70,11 @@ double median(std::vector<double> v) {
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
+// How far above a floor its own variance reaches: a quarter (a software driver's compile of one
+// program varied by that much between runs here), or less where the row's allowance over its
+// floor is less. A target within that band of the floor is decided by the floor's variance.
+double floor_band(double allowance) { return std::min(allowance, 1.25); }
+
 std::string with_unit(double s) {
     char text[32];
     if (s >= 1.0)
@@ -196,9 +201,9 @@ int bench_ratio_main(int argc, char** argv) {
                 peer = with_unit(f);
                 std::snprintf(text, sizeof text, "%.2fx", t / f);
                 ratio = text;
-                // Judged over the floor where the budget leaves less room above the floor than
-                // the floor's own target: there the driver's variance alone decides the budget.
-                if (!met && f * row.floor_target > row.target) {
+                // Judged over the floor where the floor comes within its noise band of the
+                // budget: there the driver's variance alone decides the budget.
+                if (!met && f * floor_band(row.floor_target) > row.target) {
                     met = t / f <= row.floor_target;
                     std::snprintf(text, sizeof text, "%s: %s; ours %.2f x it, <= %.2f x)",
                                   met ? (f > row.target ? "met (the budget under its floor"
@@ -223,9 +228,10 @@ int bench_ratio_main(int argc, char** argv) {
             const double f = median(reporter.seconds.at(row.floor));
             // The floor's own ratio to the peer, and ours to the floor, as the row compares.
             const double floor_ratio = cost ? f / p : p / f, over_floor = cost ? o / f : f / o;
-            // Judged against the floor where the target lies beyond it, or leaves less room
-            // above it than the floor's own target: there the floor's variance alone decides.
-            const double reach = floor_ratio * row.floor_target;
+            // Judged against the floor where the target lies beyond it, or within its noise
+            // band: there the floor's variance alone decides.
+            const double reach = cost ? floor_ratio * floor_band(row.floor_target)
+                                      : floor_ratio / floor_band(1 / row.floor_target);
             if (cost ? reach > row.target : reach < row.target) {
                 const bool beyond = cost ? floor_ratio > row.target : floor_ratio < row.target;
                 met = cost ? over_floor <= row.floor_target : over_floor >= row.floor_target;

@@ -22,11 +22,11 @@ void bench_ratio_row(const std::string& label, const std::string& ours, const st
 // Registers a row whose target can lie under a floor that no code of ours sets: `floor` is the
 // benchmark of that floor (the same work done plainly, or by the least program), timed in the
 // same run. The row is judged by its target; where the floor's own ratio to the peer misses
-// that target, or meets it by less than `floor_target` allows above the floor (floor ratio x
-// floor_target beyond the target), the target is out of reach or decided by the floor's own
-// variance on this machine, and the row is judged instead by ours / floor against
-// `floor_target`, printed with the floor's figure beside it. A floor that meets the target by
-// that much (another machine, another driver) puts the row's target back. A rate
+// that target, or meets it by less than the floor's noise band (a quarter, or `floor_target`
+// where that is less), the target is out of reach or decided by the floor's own variance on
+// this machine, and the row is judged instead by ours / floor against `floor_target`, printed
+// with the floor's figure beside it. A floor that meets the target by more (another machine,
+// another driver) puts the row's target back. A rate
 // row (RatioKind::RATE) compares the rates the same way: the floor's rate to the peer's, then
 // ours to the floor's, each at least its target.
 void bench_floor_row(const std::string& label, const std::string& ours, const std::string& peer,
@@ -41,9 +41,9 @@ void bench_budget_row(const std::string& label, const std::string& ours, double 
 // A budget row whose budget can lie under a floor that no code of ours sets: `floor` is the
 // benchmark of that floor (the same work done by the least program), timed in the same run in
 // the same kind of time. The row is judged by its budget; where the floor alone comes within
-// `floor_target` of the budget (floor x floor_target over it), the budget leaves our code less
-// room than the floor's own target and the driver's variance decides it, so the row is judged
-// instead by ours / floor against `floor_target`, printed with the floor's figure beside it.
+// its noise band of the budget (a quarter, or `floor_target` where that is less), the driver's
+// variance decides the budget, so the row is judged instead by ours / floor against
+// `floor_target`, printed with the floor's figure beside it.
 void bench_budget_floor_row(const std::string& label, const std::string& ours, double seconds,
                             const std::string& floor, double floor_target);
 
