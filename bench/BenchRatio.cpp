@@ -1,4 +1,5 @@
 #include "BenchRatio.h"
+#include "core/MemEntry.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -138,6 +139,7 @@ void bench_budget_floor_row(const std::string& label, const std::string& ours, d
 }
 
 int bench_ratio_main(int argc, char** argv) {
+    mem_note_entry(); // the game's own entry sets up its heap so
     std::vector<char*> args(argv, argv + argc);
     bool repetitions_given = false, filtered = false;
     for (int i = 1; i < argc; ++i) {

@@ -4,6 +4,7 @@
 #include "core/MemEntry.h"
 
 #include <atomic>
+#include <malloc.h>
 #include <cstdlib>
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -788,6 +789,13 @@ constinit uint32_t taken_before_entry = 0;
 
 void mem_note_entry() {
     entered = true;
+    // The game frees blocks it soon takes again (a model's vertices, a load's buffers, a page's
+    // image). The C heap keeps what is freed, up to a level's worth, instead of giving it back
+    // to the system, and serves blocks up to 32 MB itself: each new page the system hands out
+    // costs a page fault on first touch, which in a virtual machine can cost more than the
+    // work done with the block (an animated model read 17 ms where it took 0.9 ms so).
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 512 << 20);
 }
 
 uint32_t mem_blocks_taken_before_entry() {

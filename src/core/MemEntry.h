@@ -5,7 +5,7 @@
 // entry says it has started, and a test asserts there are none.
 #include <cstdint>
 
-// Called first thing in each program's entry.
+// Called first thing in each program's entry; sets up the C heap as the game uses it.
 void mem_note_entry();
 // The blocks taken through any memory manager before mem_note_entry.
 uint32_t mem_blocks_taken_before_entry();
