@@ -241,6 +241,7 @@ void FdMenuIn::deinit() {
     release_textures();
     RenderTargetTexture::give_back(front_texture);
     RenderTargetTexture::give_back(canvas_texture);
+    RenderTargetTexture::give_back(scaled_page_texture);
     for (const ButtonLook& l : LOOKS)
         (this->*l.field).deinit();
     confirm_popup.deinit();

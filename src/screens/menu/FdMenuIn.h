@@ -86,6 +86,7 @@ public:
     std::vector<uint8_t> turn_marks; // per vertex of the page mesh: its back face mapped
     RenderTargetTexture* front_texture = nullptr;
     RenderTargetTexture* canvas_texture = nullptr;
+    RenderTargetTexture* scaled_page_texture = nullptr; // the revealed page at its own size
 
     FdMenuSection sections[SECTION_COUNT];
     // Rooms of freed lines, chained through their first word: the lines are built anew on

@@ -179,9 +179,11 @@ void FdMenuIn::capture_turning_page() {
         view_2d.clear();
 
     const bool right = kind == 2 || kind == 4;
-    RenderTargetTexture::give_back(front_texture);
     if (!sys3d.device) return;
-    front_texture = RenderTargetTexture::make(FRONT_WIDTH, FRONT_HEIGHT, ARGB_CHOICE);
+    // The captured page's target stays for the next turn (each turn fills the whole of it):
+    // a new target each turn cost more than the turn's drawing where the device's memory is
+    // slow to hand out.
+    if (!front_texture) front_texture = RenderTargetTexture::make(FRONT_WIDTH, FRONT_HEIGHT, ARGB_CHOICE);
     {
         TargetSwitch sw;
         sw.begin();
@@ -220,8 +222,12 @@ void FdMenuIn::render_revealed_page() {
             view_2d.render();
         else
             view_2d.clear();
-        // The page scaled up to the whole canvas, through a target of its own size.
-        RenderTargetTexture* scaled = RenderTargetTexture::make(rect.right - rect.left, rect.bottom - rect.top, ARGB_CHOICE);
+        // The page scaled up to the whole canvas, through a target of its own size, kept for the
+        // next turn while the page keeps its size.
+        RenderTargetTexture*& scaled = scaled_page_texture;
+        const int32_t w = rect.right - rect.left, h = rect.bottom - rect.top;
+        if (scaled && (scaled->width != w || scaled->height != h)) RenderTargetTexture::give_back(scaled);
+        if (!scaled) scaled = RenderTargetTexture::make(w, h, ARGB_CHOICE);
         if (GfxSurface* temp = scaled ? sw.surface_of(scaled) : nullptr) {
             sw.set_target(temp);
             TargetSwitch::clear(TURN_BLACK);
@@ -229,7 +235,6 @@ void FdMenuIn::render_revealed_page() {
             sys3d.device->stretch_rect(temp, nullptr, canvas, nullptr, GFX_TEXF_POINT);
         }
         sw.end();
-        RenderTargetTexture::give_back(scaled);
     }
     Plane* mesh = turn_mesh(turn_model);
     const int32_t m = turn_actor ? turn_material(mesh, right ? "Page1" : "Page2") : -1;

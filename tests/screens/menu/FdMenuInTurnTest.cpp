@@ -130,6 +130,40 @@ TEST_F(PageTurn, AForwardTurnTexturesThePageFromTheScreenAndEndsAfterItsAnimatio
     EXPECT_EQ(book().turn_actor, nullptr);
 }
 
+// The targets of a turn are kept for the next one, and the next turn fills them anew: the
+// backward turn after a forward one carries the left page now shown, not the page of the first.
+TEST_F(PageTurn, ALaterTurnRefillsTheKeptTargetsWithItsOwnPage) {
+    ASSERT_EQ(click(book().next_page_button), 1);
+    const RenderTargetTexture* kept = book().front_texture;
+    ASSERT_NE(kept, nullptr);
+    update_at(book().turn_length(2) + 1);
+    ASSERT_EQ(book().left_page, 3);
+
+    draw_frame();
+    const int32_t cx = book().centre_x(), y0 = book().origin_y();
+    const Capture left_page = capture(cx - 273, y0 - 5, cx, y0 + 355);
+    TargetSwitch::clear_fresh(book().front_texture, 0xFF00FF00); // what the first turn left there
+    ASSERT_EQ(click(book().prev_page_button), 1);
+    ASSERT_EQ(book().turn_kind, 1);
+    EXPECT_EQ(book().front_texture, kept) << "the captured page's target is kept";
+    const std::vector<uint32_t> front = TurnTargets::read(book().front_texture);
+    ASSERT_EQ(front.size(), 512u * 1024u);
+    int32_t same = 0, green = 0, checked = 0;
+    for (int32_t py = 20; py < 360; py += 37)
+        for (int32_t px = 10; px < 273; px += 29) {
+            const uint32_t texel = front[size_t((py * 1024 / 361 + 1) * 512 + px * 512 / 273 + 1)] & 0xFFFFFF;
+            same += texel == left_page.at(cx - 273 + px, y0 - 5 + py);
+            green += texel == 0x00FF00;
+            ++checked;
+        }
+    EXPECT_GT(same, checked * 9 / 10) << same << " of " << checked;
+    EXPECT_EQ(green, 0);
+    // The revealed page (page 1) was drawn again on the canvas through the kept scaled target.
+    const std::vector<uint32_t> canvas = TurnTargets::read(book().canvas_texture);
+    ASSERT_FALSE(canvas.empty());
+    EXPECT_NE(canvas[canvas.size() / 2] & 0xFFFFFF, 0u);
+}
+
 // The turning page shows its faces' textures: with both faces plain colours, the page drawn
 // alone over a grey screen is those colours (white vertex colours, full ambient light), never
 // black.
