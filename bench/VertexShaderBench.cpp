@@ -4,8 +4,17 @@
 // a dot3 draw with every group (the scattering group included) dirty (under 20 us), and linking
 // the shader of a new key, the first draw of a situation (under 50 ms; plain, dot3 and
 // scattering keys).
+//
+// Every link is a real first use: the driver's on-disk shader cache is off in this process
+// (with it on, a machine that had run the benchmark before took 1-3 ms a link from the cache
+// and a fresh one 430-630 ms). Under a software driver (Mesa llvmpipe) a link is mostly the
+// driver's compile of the program to machine code at its first draw, 100-150 ms for a lit
+// program here. The floor of each link row is that compile of the linked fragments' own code
+// with the least main that hands every output on, drawn once with a least pixel program under
+// the same state; where the floor comes near the budget, the row is judged by ours / floor.
 #include "BenchRatio.h"
 #include "platform/gfx/GfxDevice.h"
+#include "platform/gfx/GfxShader.h"
 #include "platform/gfx/GfxSystem.h"
 #include "render/DrawWords.h"
 #include "render/Sys3D.h"
@@ -14,6 +23,7 @@
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
+#include <epoxy/gl.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -31,6 +41,7 @@ struct ShaderBench {
 
     ShaderBench() {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
         const char* data = std::getenv("MORVANTA_DATA");
         std::string folder =
             data ? data : (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "game");
@@ -204,17 +215,128 @@ void link_new_key(benchmark::State& state, VertexShaderRecord* (*record)()) {
 static void VsLinkNewKey(benchmark::State& state) {
     link_new_key(state, lit_record);
 }
-BENCHMARK(VsLinkNewKey)->Unit(benchmark::kMillisecond);
+BENCHMARK(VsLinkNewKey)->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(5);
 
 static void VsLinkNewDot3Key(benchmark::State& state) {
     link_new_key(state, dot3_record);
 }
-BENCHMARK(VsLinkNewDot3Key)->Unit(benchmark::kMillisecond);
+BENCHMARK(VsLinkNewDot3Key)->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(5);
 
 static void VsLinkNewScatteringKey(benchmark::State& state) {
     link_new_key(state, scattering_record);
 }
-BENCHMARK(VsLinkNewScatteringKey)->Unit(benchmark::kMillisecond);
+BENCHMARK(VsLinkNewScatteringKey)->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(5);
+
+namespace {
+// The inputs at the locations the device binds them, so that the draw reads them as ours does.
+const char* const LEAST_VERTEX_HEAD =
+    "#version 330 core\n#extension GL_ARB_separate_shader_objects : require\n"
+    "layout(location = 0) in vec4 in_position;\n"
+    "layout(location = 1) in vec4 in_blendweight;\n"
+    "layout(location = 2) in vec4 in_blendindices;\n"
+    "layout(location = 3) in vec3 in_normal;\n"
+    "layout(location = 4) in float in_psize;\n"
+    "layout(location = 5) in vec4 in_color0;\n"
+    "layout(location = 6) in vec4 in_color1;\n"
+    "layout(location = 7) in vec4 in_texcoord0;\n"
+    "layout(location = 8) in vec4 in_texcoord1;\n"
+    "layout(location = 9) in vec4 in_texcoord2;\n"
+    "layout(location = 10) in vec4 in_texcoord3;\n"
+    "layout(location = 11) in vec4 in_texcoord4;\n"
+    "layout(location = 12) in vec4 in_texcoord5;\n"
+    "layout(location = 13) in vec4 in_texcoord6;\n"
+    "layout(location = 14) in vec4 in_texcoord7;\n"
+    "layout(location = 15) in vec4 in_tangent;\n"
+    "uniform vec4 vs_c[256];\nuniform ivec4 vs_i[16];\nuniform bool vs_b[16];\n"
+    "vec4 o_position;\nvec4 o_diffuse;\nvec4 o_specular;\nvec4 o_tex[8];\nfloat o_fog;\nfloat o_psize;\n"
+    "layout(location = 0) out vec4 v_diffuse;\nlayout(location = 1) out vec4 v_specular;\n"
+    "layout(location = 2) out vec4 v_tex[8];\nlayout(location = 10) out float v_fog;\n#line 1\n";
+const char* const LEAST_VERTEX_MAIN =
+    "\nvoid main() {\n    vs_main();\n    gl_Position = o_position;\n    v_diffuse = o_diffuse;\n"
+    "    v_specular = o_specular;\n    for (int i = 0; i < 8; i++) v_tex[i] = o_tex[i];\n"
+    "    v_fog = o_fog;\n}\n";
+const char* const LEAST_PIXEL =
+    "#version 330 core\n#extension GL_ARB_separate_shader_objects : require\n"
+    "layout(location = 0) in vec4 v_diffuse;\nlayout(location = 1) in vec4 v_specular;\n"
+    "layout(location = 2) in vec4 v_tex[8];\nlayout(location = 10) in float v_fog;\n"
+    "out vec4 frag_out;\nvoid main() {\n    frag_out = v_diffuse + v_specular + v_tex[0] + v_fog;\n}\n";
+
+GLuint least_program(GLenum kind, const std::string& text) {
+    const char* t = text.c_str();
+    const GLuint program = glCreateShaderProgramv(kind, 1, &t);
+    GLint ok = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        glDeleteProgram(program);
+        return 0;
+    }
+    return program;
+}
+
+// The floor of a link: the key's linked fragments as the least vertex program, made and drawn
+// once through a pipeline with a least pixel program, from the vertex arrays our draw of the
+// key left bound (the same formats read).
+void link_floor(benchmark::State& state, VertexShaderRecord* (*record)()) {
+    if (!bench().ready) {
+        state.SkipWithError("no offscreen device");
+        return;
+    }
+    VertexShaderRecord* known = record();
+    if (!known || !known->shader) {
+        state.SkipWithError("no shader for the key");
+        return;
+    }
+    const float triangle[3][18] = {};
+    sys3d.device->set_vertex_shader(known->shader);
+    sys3d.device->set_vertex_declaration(known->declaration);
+    sys3d.device->draw_primitive_up(GFX_PT_TRIANGLELIST, 1, triangle, known->format->stride);
+    const std::string vertex = LEAST_VERTEX_HEAD + known->shader->source() + LEAST_VERTEX_MAIN;
+    GLint kept_pipeline = 0, kept_program = 0;
+    glGetIntegerv(GL_PROGRAM_PIPELINE_BINDING, &kept_pipeline);
+    glGetIntegerv(GL_CURRENT_PROGRAM, &kept_program);
+    glUseProgram(0);
+    GLuint pipeline = 0;
+    const GLuint pixel = least_program(GL_FRAGMENT_SHADER, LEAST_PIXEL);
+    glGenProgramPipelines(1, &pipeline);
+    glUseProgramStages(pipeline, GL_FRAGMENT_SHADER_BIT, pixel);
+    glBindProgramPipeline(pipeline);
+    // A new vertex program drawn once: false when it does not compile or link.
+    auto draw = [&] {
+        const GLuint program = least_program(GL_VERTEX_SHADER, vertex);
+        if (!pixel || !program) return false;
+        glUseProgramStages(pipeline, GL_VERTEX_SHADER_BIT, program);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glFinish();
+        glUseProgramStages(pipeline, GL_VERTEX_SHADER_BIT, 0);
+        glDeleteProgram(program);
+        return true;
+    };
+    for (auto _ : state)
+        if (!draw()) {
+            state.SkipWithError("the least program did not compile or link");
+            break;
+        }
+    glBindProgramPipeline(GLuint(kept_pipeline));
+    glDeleteProgramPipelines(1, &pipeline);
+    glDeleteProgram(pixel);
+    glUseProgram(GLuint(kept_program));
+}
+} // namespace
+
+static void VsLinkFloorKey(benchmark::State& state) {
+    link_floor(state, lit_record);
+}
+BENCHMARK(VsLinkFloorKey)->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(5);
+
+static void VsLinkFloorDot3Key(benchmark::State& state) {
+    link_floor(state, dot3_record);
+}
+BENCHMARK(VsLinkFloorDot3Key)->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(5);
+
+static void VsLinkFloorScatteringKey(benchmark::State& state) {
+    link_floor(state, scattering_record);
+}
+BENCHMARK(VsLinkFloorScatteringKey)->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(5);
 
 // The budgets above, each a row of the summary.
 static const int budget_rows = [] {
@@ -223,8 +345,13 @@ static const int budget_rows = [] {
     bench_budget_row("the constants of a scattering draw", "VsConstantsScatteringDirty", 2e-05);
     bench_budget_row("the constants of a dot3 draw", "VsConstantsDot3AllDirty", 2e-05);
     bench_budget_row("the constants of a draw, none dirty", "VsConstantsNoneDirty", 1e-06);
-    bench_budget_row("linking a new key", "VsLinkNewKey", 0.05);
-    bench_budget_row("linking a new dot3 key", "VsLinkNewDot3Key", 0.05);
-    bench_budget_row("linking a new scattering key", "VsLinkNewScatteringKey", 0.05);
+    // Ten links a repetition, five repetitions interleaved with the floor's: one compile varies
+    // by a fifth from the next.
+    const std::string runs = "/iterations:10/repeats:5";
+    bench_budget_floor_row("linking a new key", "VsLinkNewKey" + runs, 0.05, "VsLinkFloorKey" + runs, 1.25);
+    bench_budget_floor_row("linking a new dot3 key", "VsLinkNewDot3Key" + runs, 0.05, "VsLinkFloorDot3Key" + runs,
+                           1.25);
+    bench_budget_floor_row("linking a new scattering key", "VsLinkNewScatteringKey" + runs, 0.05,
+                           "VsLinkFloorScatteringKey" + runs, 1.25);
     return 0;
 }();

@@ -191,6 +191,34 @@ TEST_F(VertexShaderConstants, PointLightsNearestFirst) {
     VertexShaderManager restore(sys3d.caps);
 }
 
+// The lit programs loop to the counts as written: the counts never pass the registers the
+// lights have (eight point, four directional), however many lights the device holds.
+TEST_F(VertexShaderConstants, LightCountsStayWithinTheirRegisters) {
+    sys3d.set_lighting(1);
+    for (uint32_t slot = 0; slot < 8; slot++) {
+        put_point_light(slot, float(slot), 0, 0);
+    }
+    make_record(1, MF_SPECULAR, 1, {VSC_POINT_LIGHT_POSITION, VSC_ACCOUNT_POINT_LIGHT});
+    record.lighting = 1;
+    m().constants_dirty = VertexShaderManager::CHANGED_ALL;
+    m().set_shader_constants(&record);
+    EXPECT_EQ(ireg(VSC_ACCOUNT_POINT_LIGHT)[0], 8);
+
+    for (uint32_t slot = 0; slot < 8; slot++) {
+        GfxLight l{};
+        l.type = GFX_LIGHT_DIRECTIONAL;
+        l.direction = {0, 0, 1};
+        l.diffuse = {1, 1, 1, 1};
+        device()->set_light(slot, &l);
+        holder(slot)->d3d_light = l;
+    }
+    make_record(1, MF_SPECULAR, 1, {VSC_DIRECTIONAL_LIGHT_DIRECTION, VSC_ACCOUNT_DIRECTIONAL_LIGHT});
+    record.lighting = 1;
+    m().constants_dirty = VertexShaderManager::CHANGED_ALL;
+    m().set_shader_constants(&record);
+    EXPECT_EQ(ireg(VSC_ACCOUNT_DIRECTIONAL_LIGHT)[0], 4);
+}
+
 TEST_F(VertexShaderConstants, EmulatedClipPlane) {
     const uint32_t had = sys3d.caps.max_user_clip_planes;
     ASSERT_GE(sys3d.ps_major, 1);
