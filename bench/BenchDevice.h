@@ -5,8 +5,10 @@
 #include "render/Sys3D.h"
 
 #include <SDL.h>
+#include <epoxy/gl.h>
 
 #include <cstdlib>
+#include <string>
 
 // Opens a hidden window of w x h on the offscreen driver (unless SDL_VIDEODRIVER says otherwise)
 // and a device on it with immediate presentation, and hands it to `sys3d` with its capabilities.
@@ -46,4 +48,18 @@ inline void prepare_bench_draw_state() {
     sys3d.forget_states();
     sys3d.set_default_states();
     sys3d.create_buffers();
+}
+
+// One stage of the least GL program a floor draws with, made separable from `text`; 0 when it
+// does not compile or link.
+inline GLuint bench_least_program(GLenum kind, const std::string& text) {
+    const char* t = text.c_str();
+    const GLuint program = glCreateShaderProgramv(kind, 1, &t);
+    GLint ok = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        glDeleteProgram(program);
+        return 0;
+    }
+    return program;
 }

@@ -28,6 +28,7 @@
 // 38-54 ms; dot3-v4 33-41 ms, its floor 33-45 ms; every other file 10-31 ms, 0.8 to 1.4 times
 // its floor, the driver's own compile varying by a third from one program to the next (five
 // repetitions of ten uses each, their median judged).
+#include "BenchDevice.h"
 #include "BenchRatio.h"
 #include "platform/gfx/GfxDevice.h"
 #include "platform/gfx/GfxShader.h"
@@ -206,17 +207,6 @@ std::string least_varyings(const char* q) {
     return text;
 }
 
-GLuint least_half(GLenum kind, const std::string& text) {
-    const char* t = text.c_str();
-    const GLuint program = glCreateShaderProgramv(kind, 1, &t);
-    GLint ok = 0;
-    glGetProgramiv(program, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        glDeleteProgram(program);
-        return 0;
-    }
-    return program;
-}
 
 // The floor of a use: its file as the least pixel program, drawn once under the GL state our
 // draw of the same use left, with a least vertex program that hands its one attribute to
@@ -234,7 +224,7 @@ void BM_SceneShaderLeastProgram(benchmark::State& state) {
         return;
     }
     const GLuint vertex =
-        least_half(GL_VERTEX_SHADER, std::string(LEAST_HEADER) + "in vec4 a;\n" + least_varyings("out") +
+        bench_least_program(GL_VERTEX_SHADER, std::string(LEAST_HEADER) + "in vec4 a;\n" + least_varyings("out") +
                                          "void main() {\n    gl_Position = a;\n"
                                          "    v_diffuse = a;\n    v_specular = a;\n"
                                          "    for (int i = 0; i < 8; i++) v_tex[i] = a;\n"
@@ -252,7 +242,7 @@ void BM_SceneShaderLeastProgram(benchmark::State& state) {
     glBindProgramPipeline(pipeline);
     // A new pixel program drawn once: false when it does not compile or link.
     auto draw = [&] {
-        const GLuint program = least_half(GL_FRAGMENT_SHADER, pixel);
+        const GLuint program = bench_least_program(GL_FRAGMENT_SHADER, pixel);
         if (!vertex || !program) return false;
         for (int i = 0; i < 8; i++) {
             const std::string name = "s" + std::to_string(i);

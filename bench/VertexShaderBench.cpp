@@ -12,6 +12,7 @@
 // program here. The floor of each link row is that compile of the linked fragments' own code
 // with the least main that hands every output on, drawn once with a least pixel program under
 // the same state; where the floor comes near the budget, the row is judged by ours / floor.
+#include "BenchDevice.h"
 #include "BenchRatio.h"
 #include "platform/gfx/GfxDevice.h"
 #include "platform/gfx/GfxShader.h"
@@ -261,17 +262,6 @@ const char* const LEAST_PIXEL =
     "layout(location = 2) in vec4 v_tex[8];\nlayout(location = 10) in float v_fog;\n"
     "out vec4 frag_out;\nvoid main() {\n    frag_out = v_diffuse + v_specular + v_tex[0] + v_fog;\n}\n";
 
-GLuint least_program(GLenum kind, const std::string& text) {
-    const char* t = text.c_str();
-    const GLuint program = glCreateShaderProgramv(kind, 1, &t);
-    GLint ok = 0;
-    glGetProgramiv(program, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        glDeleteProgram(program);
-        return 0;
-    }
-    return program;
-}
 
 // The floor of a link: the key's linked fragments as the least vertex program, made and drawn
 // once through a pipeline with a least pixel program, from the vertex arrays our draw of the
@@ -296,13 +286,13 @@ void link_floor(benchmark::State& state, VertexShaderRecord* (*record)()) {
     glGetIntegerv(GL_CURRENT_PROGRAM, &kept_program);
     glUseProgram(0);
     GLuint pipeline = 0;
-    const GLuint pixel = least_program(GL_FRAGMENT_SHADER, LEAST_PIXEL);
+    const GLuint pixel = bench_least_program(GL_FRAGMENT_SHADER, LEAST_PIXEL);
     glGenProgramPipelines(1, &pipeline);
     glUseProgramStages(pipeline, GL_FRAGMENT_SHADER_BIT, pixel);
     glBindProgramPipeline(pipeline);
     // A new vertex program drawn once: false when it does not compile or link.
     auto draw = [&] {
-        const GLuint program = least_program(GL_VERTEX_SHADER, vertex);
+        const GLuint program = bench_least_program(GL_VERTEX_SHADER, vertex);
         if (!pixel || !program) return false;
         glUseProgramStages(pipeline, GL_VERTEX_SHADER_BIT, program);
         glDrawArrays(GL_TRIANGLES, 0, 3);
