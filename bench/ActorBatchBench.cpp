@@ -48,13 +48,21 @@ double thread_seconds() {
     return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
-void finish() {
+// Reads one pixel of the frame's target back, which waits for the device to draw the frame:
+// otherwise its threads would still be drawing earlier frames beside the next one's draws.
+// False when the pixel could not be read.
+bool finish() {
+    GfxSurface* target = nullptr;
+    if (sys3d.device->get_render_target(0, &target) != GFX_OK || !target) return false;
     GfxLockedRect lr{};
     const GfxRect r = {0, 0, 1, 1};
-    if (sys3d.back_buffer && sys3d.back_buffer->lock_rect(&lr, &r, GFX_LOCK_READONLY) == GFX_OK) {
+    const bool read = target->lock_rect(&lr, &r, GFX_LOCK_READONLY) == GFX_OK;
+    if (read) {
         benchmark::DoNotOptimize(*static_cast<uint32_t*>(lr.bits));
-        sys3d.back_buffer->unlock_rect();
+        target->unlock_rect();
     }
+    target->release();
+    return read;
 }
 
 // 200 chairs in a grid in front of the default camera, drawn with the view's own matrices.
@@ -63,6 +71,7 @@ struct ChairRoom {
     View3D& view = bv.view;
     ActorDef chair;
     std::unique_ptr<Actor[]> actors = std::make_unique<Actor[]>(CHAIRS);
+    bool read_back = true; // every frame's pixel was read back
 
     // back_in_pass_1: the glowing back also drawn in pass 1, so that one by one switches
     // between the chair's two materials at every chair.
@@ -191,7 +200,7 @@ struct ChairRoom {
                                                  d.faces);
         }
         sys3d.device->end_scene();
-        finish();
+        read_back = finish() && read_back;
     }
 
     void frame(bool batched) {
@@ -205,7 +214,7 @@ struct ChairRoom {
             if (batched) chair.flush_batches(&view, pass, -1);
         }
         sys3d.device->end_scene();
-        finish();
+        read_back = finish() && read_back;
     }
 };
 
@@ -235,6 +244,7 @@ void run(benchmark::State& state, Way way, bool back_in_pass_1 = false) {
         state.SetIterationTime(thread_seconds() - start);
     }
     if (mem.count != blocks) state.SkipWithError("a frame took memory");
+    if (!room.read_back) state.SkipWithError("a frame's pixel could not be read back");
     const GfxCounters before = sys3d.device->counters();
     if (way == Way::DRAWS_ONLY)
         room.draws_only();
