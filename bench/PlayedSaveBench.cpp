@@ -70,6 +70,7 @@
 
 #include "../tests/traffic/RoadKit.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -153,6 +154,13 @@ const PlayedSave& played_save() {
     return p;
 }
 
+// The wall-clock seconds from `start`: the load and the plain read are both timed by hand
+// with this one clock around their own work alone, the game's end after each load left out
+// without the pause and resume of the benchmark's timers (two processor-clock calls each).
+double seconds_since(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
 // The played game read back through the game's own load (header and body), or false.
 bool load_played(const PlayedSave& p) {
     GameFile entry;
@@ -197,17 +205,18 @@ static void LoadPlayedGame(benchmark::State& state) {
         return;
     }
     for (auto _ : state) {
-        if (!load_played(p)) {
+        const auto start = std::chrono::steady_clock::now();
+        const bool loaded = load_played(p);
+        state.SetIterationTime(seconds_since(start));
+        if (!loaded) {
             state.SkipWithError(game_file_array.error_text);
             break;
         }
-        state.PauseTiming();
         end_played_game();
-        state.ResumeTiming();
     }
     state.counters["bytes"] = double(p.bytes.size());
 }
-BENCHMARK(LoadPlayedGame)->Unit(benchmark::kMillisecond);
+BENCHMARK(LoadPlayedGame)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 static void ReadPlayedBytes(benchmark::State& state) {
     const PlayedSave& p = played_save();
@@ -218,16 +227,19 @@ static void ReadPlayedBytes(benchmark::State& state) {
     const std::string path = save_io::full_path(p.name.c_str());
     std::vector<uint8_t> bytes;
     for (auto _ : state) {
-        if (!save_io::read_whole(path, bytes)) state.SkipWithError("the read failed");
+        const auto start = std::chrono::steady_clock::now();
+        const bool read = save_io::read_whole(path, bytes);
         benchmark::DoNotOptimize(bytes.data());
+        state.SetIterationTime(seconds_since(start));
+        if (!read) state.SkipWithError("the read failed");
     }
 }
-BENCHMARK(ReadPlayedBytes)->Unit(benchmark::kMillisecond);
+BENCHMARK(ReadPlayedBytes)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     bench_ratio_row("save of the played sandbox game / plain write of its bytes", "SavePlayedGame",
                     "WritePlayedBytes", 3.0);
-    bench_ratio_row("load of the played sandbox game / plain read of its bytes", "LoadPlayedGame",
-                    "ReadPlayedBytes", 2.0);
+    bench_ratio_row("load of the played sandbox game / plain read of its bytes", "LoadPlayedGame/manual_time",
+                    "ReadPlayedBytes/manual_time", 2.0);
     return bench_ratio_main(argc, argv);
 }

@@ -59,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz_write("SECTION.SAV", in.data, in.size);
     {
         File f;
-        // The selector's top bit reads through the file's mapping, as a whole load does.
+        // The selector's top bit opens the file as a whole load does.
         const bool opened = in.selector & 0x80 ? save_io::open_whole(f, "SECTION.SAV", "SECTION.SAV")
                                                : save_io::open(f, "SECTION.SAV", false, "SECTION.SAV");
         if (!opened) return 0;

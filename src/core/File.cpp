@@ -131,10 +131,10 @@ void File::set_buffered() {
     io_base = ::lseek(file_handle, 0, SEEK_CUR);
 }
 
-void File::set_buffered_from_start(bool writing, int32_t write_capacity) {
+void File::set_buffered_from_start(bool writing, int32_t capacity) {
     if (file_handle < 0 || io_buffer || map_base) return;
     io_writing = writing ? 1 : 0;
-    io_capacity = writing ? std::max(write_capacity, BUFFER_SIZE) : BUFFER_SIZE;
+    io_capacity = std::max(capacity, BUFFER_SIZE);
     io_buffer = new uint8_t[size_t(io_capacity)];
     io_base = 0;
     io_fill = io_pos = 0;
@@ -184,7 +184,7 @@ bool File::buffered_read(uint8_t* out, int64_t n, int64_t* done) {
         if (io_pos == io_fill) {
             io_base += io_fill;
             io_pos = io_fill = 0;
-            ssize_t r = ::read(file_handle, io_buffer, size_t(BUFFER_SIZE));
+            ssize_t r = ::read(file_handle, io_buffer, size_t(io_capacity));
             if (r < 0 && errno == EINTR) continue;
             if (r < 0) {
                 *done = got;
@@ -211,9 +211,9 @@ void File::fill_view(int32_t want) {
         io_fill = left;
         io_pos = 0;
     }
-    want = std::min(want, BUFFER_SIZE);
+    want = std::min(want, io_capacity);
     while (io_fill < want) {
-        const ssize_t r = ::read(file_handle, io_buffer + io_fill, size_t(BUFFER_SIZE - io_fill));
+        const ssize_t r = ::read(file_handle, io_buffer + io_fill, size_t(io_capacity - io_fill));
         if (r < 0 && errno == EINTR) continue;
         if (r <= 0) return; // the end of the file, or a failure the reader's raw_read meets again
         io_fill += int32_t(r);

@@ -41,9 +41,10 @@ public:
     // is buffered; false when any buffered write did not reach the file.
     void set_buffered();
     // The same for a file just opened at its start for reading or writing: nothing to ask.
-    // A file written through a buffer goes out in pieces of `write_capacity` bytes (at least
-    // BUFFER_SIZE), each at a multiple of it from the start.
-    void set_buffered_from_start(bool writing, int32_t write_capacity = BUFFER_SIZE);
+    // The buffer holds `capacity` bytes (at least BUFFER_SIZE): a file written through it goes
+    // out in pieces of that size, each at a multiple of it from the start, and a file read
+    // through it comes in by read calls of that size.
+    void set_buffered_from_start(bool writing, int32_t capacity = BUFFER_SIZE);
     bool flush();
     // A file just opened at its start for reading only is read from a read-only mapping of
     // the whole file from now until it is closed: no copy through the system's read call, and

@@ -23,6 +23,12 @@ constexpr uint8_t MAGIC_BYTES[6] = {0x04, 0x00, 'M', 'S', 'a', 'v'};
 constexpr int32_t MAX_EXPANDED = 256 << 20;
 // A save is written in pieces of this size (see File::set_buffered_from_start).
 constexpr int32_t WRITE_PIECE = 1 << 20;
+// A whole save is read in pieces of this size: few read calls, and a buffer small enough to
+// stay in the processor's cache while its records are taken from it. A mapping of the file
+// was tried and costs more: each few pages touched are a fault, and the unmapping at close
+// another pass over the page tables, which a busy or virtual machine makes far dearer than
+// the copy of the read calls (a played sandbox save loaded 2 to 4 times slower mapped).
+constexpr int32_t WHOLE_READ_PIECE = 256 << 10;
 
 bool write_all(int fd, const uint8_t* data, size_t n) {
     while (n > 0) {
@@ -63,7 +69,7 @@ bool open_as(File& file, const std::string& path, bool create, bool whole, const
     file.show_error = 0;
     file.framed = 1;
     file.strict_end = 1;
-    if (!whole || !file.set_mapped()) file.set_buffered_from_start(create, WRITE_PIECE);
+    file.set_buffered_from_start(create, create ? WRITE_PIECE : whole ? WHOLE_READ_PIECE : File::BUFFER_SIZE);
     return true;
 }
 } // namespace

@@ -17,7 +17,7 @@ std::string full_path(const char* name);
 // the name the file's messages give. `create` truncates or makes the file for writing.
 bool open(File& file, const std::string& path, bool create, const char* shown_name);
 // Opens `path` for reading as `open` does, for a reader that takes the whole file: its bytes
-// come from a mapping of the file where the system gives one (no copy through read calls).
+// come in by large read calls.
 bool open_whole(File& file, const std::string& path, const char* shown_name);
 // Flushes and closes a written file; false when any of it did not reach the disk.
 bool finish(File& file);

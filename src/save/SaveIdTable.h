@@ -48,6 +48,19 @@ inline bool take_record(File* file, void* out, uint32_t n) {
     return take_sound_record(file, out, n, [](const uint8_t*) { return true; });
 }
 
+// A slot's 1-byte flag read as `take_record` reads it: its framed form taken straight from
+// the file's buffer, without a call per slot (a visitors' section has tens of thousands).
+inline bool take_flag(File* file, uint8_t& out) {
+    int32_t have = 0;
+    const uint8_t* at = file->framed ? file->view_buffered(3, &have) : nullptr;
+    if (at && have == 3 && at[0] == 1 && at[1] == 0) {
+        out = at[2];
+        file->skip_viewed(3);
+        return true;
+    }
+    return take_record(file, &out, 1);
+}
+
 // A raw int32 (no chunk frame); false when the file does not hold all four bytes.
 inline bool get_raw32(File* file, int32_t& out) {
     int64_t done = 0;
@@ -123,7 +136,7 @@ int32_t read_id_table(File* file, IdTable<T>& table, ReadOne read_one, bool shor
     table.entries.reserve(size_t(n));
     for (int32_t i = 1; i <= n; ++i) {
         uint8_t empty = 0;
-        if (!take_record(file, &empty, 1) || empty > 1) return 0;
+        if (!take_flag(file, empty) || empty > 1) return 0;
         T* record = empty ? nullptr : read_one(file, i);
         if (!empty && !record) return 0;
         table.entries.push_back(record);

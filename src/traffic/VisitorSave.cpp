@@ -46,9 +46,9 @@ template <class T> void take_field(T& out, const uint8_t* record, size_t offset)
     std::memcpy(&out, record + offset, sizeof out);
 }
 
-// A visitor's record and party read into `v`; 1 or 0 as `Visitor::read_save`.
+// A visitor's record and party read into `v`, which holds no party; 1 or 0 as
+// `Visitor::read_save`.
 int32_t read_visitor(File* file, Visitor& v, TakenVisitor& t) {
-    v.free_group();
     // Read in place: a refused record leaves no party and fields the caller discards.
     const bool taken = save_io::take_sound_record(
         file, static_cast<VisitorRecord*>(&v), sizeof(VisitorRecord), [&t](const uint8_t* b) {
@@ -70,15 +70,19 @@ int32_t read_visitor(File* file, Visitor& v, TakenVisitor& t) {
             return 0;
         v.group = party.release();
     }
-    // Most looks need no repair: only a changed one is written again.
-    const UnitAppearance saved = t.look;
-    repair_saved_appearance(t.look);
-    if (t.look.body != saved.body || t.look.head != saved.head) v.appearance = t.look;
+    // Most looks need no repair (their numbers are in the lists): only a changed one is
+    // written again.
+    if (t.look.body > model_res.body_count() || t.look.head > model_res.head_count()) {
+        const UnitAppearance saved = t.look;
+        repair_saved_appearance(t.look);
+        if (t.look.body != saved.body || t.look.head != saved.head) v.appearance = t.look;
+    }
     return 1;
 }
 } // namespace
 
 int32_t Visitor::read_save(File* file) {
+    free_group();
     TakenVisitor t;
     return read_visitor(file, *this, t);
 }

@@ -263,13 +263,16 @@ TEST_F(FileTest, BufferedFilesMatchPlainOnesAndStrictEndFailsCutRecords) {
     }
     EXPECT_EQ(tmp.read("plain.dat"), tmp.read("buffered.dat"));
 
-    // Read back through the buffer and through a mapping of the file.
-    for (const bool mapped : {false, true}) {
-        SCOPED_TRACE(mapped ? "mapped" : "buffered");
+    // Read back through the buffer, through a buffer of pieces larger than the default (of an
+    // odd size, so that records cross its refills anywhere) and through a mapping of the file.
+    for (const char* mode : {"buffered", "large pieces", "mapped"}) {
+        SCOPED_TRACE(mode);
         File f;
         ASSERT_EQ(f.file_open(buffered.c_str(), 1, 1), 1);
-        if (mapped)
+        if (mode[0] == 'm')
             ASSERT_TRUE(f.set_mapped());
+        else if (mode[0] == 'l')
+            f.set_buffered_from_start(false, 2 * File::BUFFER_SIZE + 5);
         else
             f.set_buffered();
         uint8_t rec[13];
@@ -358,16 +361,16 @@ TEST_F(FileTest, BufferedViewsMatchReads) {
         ASSERT_EQ(f.file_create(name.c_str(), 1, 0), 1);
         ASSERT_EQ(f.file_write(bytes.data(), uint32_t(bytes.size())), 1);
     }
-    for (const bool mapped : {false, true}) {
-        SCOPED_TRACE(mapped ? "mapped" : "buffered");
+    for (const char* mode : {"buffered", "large pieces", "mapped"}) {
+        SCOPED_TRACE(mode);
         File f;
         ASSERT_EQ(f.file_open(name.c_str(), 1, 0), 1);
         int32_t have = -1;
         EXPECT_EQ(f.view_buffered(4, &have), nullptr);
-        if (mapped)
+        if (mode[0] == 'm')
             ASSERT_TRUE(f.set_mapped());
         else
-            f.set_buffered_from_start(false);
+            f.set_buffered_from_start(false, mode[0] == 'l' ? 2 * File::BUFFER_SIZE + 5 : File::BUFFER_SIZE);
         size_t at = 0;
         for (int step = 0; at + 200 < bytes.size(); ++step) {
             if (step % 3 == 2) { // an ordinary read between the views

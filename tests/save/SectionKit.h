@@ -49,15 +49,14 @@ public:
         EXPECT_TRUE(ok) << "the section's writer failed";
         return ok ? dir.read("SECTION") : std::vector<uint8_t>{};
     }
-    // Reads the bytes back through `read(File*)`; its answer. `mapped` reads them from the
-    // file's mapping, as a game's load does, instead of its read buffer.
-    template <class R> int32_t read(const std::vector<uint8_t>& bytes, R read_fn, bool mapped = false) {
+    // Reads the bytes back through `read(File*)`; its answer. `whole` opens the file as a
+    // game's load does (its large read pieces) instead of as a plain read.
+    template <class R> int32_t read(const std::vector<uint8_t>& bytes, R read_fn, bool whole = false) {
         dir.write("SECTION", bytes);
         File in;
         const std::string path = dir.path("SECTION");
-        if (!(mapped ? save_io::open_whole(in, path, "SECTION") : save_io::open(in, path, false, "SECTION")))
+        if (!(whole ? save_io::open_whole(in, path, "SECTION") : save_io::open(in, path, false, "SECTION")))
             return 0;
-        EXPECT_EQ(in.is_mapped(), mapped);
         return read_fn(&in);
     }
 };

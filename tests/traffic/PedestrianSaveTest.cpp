@@ -88,8 +88,8 @@ protected:
     std::vector<uint8_t> save_walkers() {
         return stream.write([](File* f) { return walker_array.write_save(f); });
     }
-    int32_t load_visitors(const std::vector<uint8_t>& b, bool mapped = false) {
-        return stream.read(b, [](File* f) { return visitor_array.read_save(f); }, mapped);
+    int32_t load_visitors(const std::vector<uint8_t>& b, bool whole = false) {
+        return stream.read(b, [](File* f) { return visitor_array.read_save(f); }, whole);
     }
     int32_t load_walkers(const std::vector<uint8_t>& b) {
         return stream.read(b, [](File* f) { return walker_array.read_save(f); });
@@ -268,14 +268,14 @@ TEST_F(PedestrianSave, DamagedVisitorSectionsAreRefused) {
         {"a queue naming a live slot",
          Bytes().chunk_of<int32_t>(1).chunk_of<uint8_t>(0).chunk_of(VisitorRecord(v)).raw32(1).chunk_of(int64_t(1)).b},
     };
-    // Read from a buffer and from a mapping, as a load reads a save.
-    for (bool mapped : {false, true}) {
+    // Read as a plain file and as a load reads a save.
+    for (bool whole : {false, true}) {
         for (const Case& c : cases) {
-            EXPECT_EQ(load_visitors(c.bytes, mapped), 0) << c.what << (mapped ? " (mapped)" : "");
+            EXPECT_EQ(load_visitors(c.bytes, whole), 0) << c.what << (whole ? " (whole)" : "");
             EXPECT_EQ(visitor_array.size(), 0) << c.what;
         }
-        EXPECT_EQ(load_visitors(one_visitor(with_party, &party), mapped), 1);
-        EXPECT_EQ(load_visitors(in_long_chunk(v), mapped), 1);
+        EXPECT_EQ(load_visitors(one_visitor(with_party, &party), whole), 1);
+        EXPECT_EQ(load_visitors(in_long_chunk(v), whole), 1);
     }
 }
 
