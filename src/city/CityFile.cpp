@@ -21,6 +21,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
 
 using city_file::MapReader;
 
@@ -119,19 +122,22 @@ inline void store_four(uint8_t* to, __m128i v) {
 }
 #endif
 
-// The file's heights run down its columns, from the last column and the last row, and the
-// city's along its rows: corner (x, y) of the file is float number (w - x) * (h + 1) + (h - y).
-// Copies corners 0..cw by 0..ch into the heights of a row-major grid of `row` bytes a row and
-// CityCorner records. A strip of four rows goes along the whole width: four columns of four
-// heights are read at once, turned into four rows of four, and each height stored at its
-// corner; the strip's lines of the file and of the city stay in the first-level cache.
-void copy_heights(const uint8_t* heights, int32_t w, int32_t h, int32_t cw, int32_t ch, uint8_t* dest,
-                  size_t row) {
+// Corner (x, y) of the file is float number (w - x) * (h + 1) + (h - y): rows y, y - 1, ...
+// follow each other in a column, and column x + 1 comes before column x.
+const uint8_t* file_height(const uint8_t* heights, int32_t w, int32_t h, int32_t x, int32_t y) {
+    return heights + (size_t(w - x) * size_t(h + 1) + size_t(h - y)) * 4;
+}
+
+// Rows y..0 of city_file::copy_heights. A strip of four rows goes along the whole width: four
+// columns of four heights are read at once, turned into four rows of four, and each height
+// stored at its corner; the strip's lines of the file and of the city stay in the first-level
+// cache. The rows under the last strip go one by one.
+void copy_heights_narrow(const uint8_t* heights, int32_t w, int32_t h, int32_t cw, int32_t y, uint8_t* dest,
+                         size_t row) {
     constexpr size_t CORNER = sizeof(CityCorner);
     const size_t column = size_t(h + 1) * 4;
-    int32_t y = ch;
     for (; y >= 3; y -= 4) {
-        const uint8_t* from = heights + size_t(w) * column + size_t(h - y) * 4;
+        const uint8_t* from = file_height(heights, w, h, 0, y);
         uint8_t* to = dest + size_t(y) * row;
         int32_t x = 0;
 #if defined(__SSE2__)
@@ -152,12 +158,99 @@ void copy_heights(const uint8_t* heights, int32_t w, int32_t h, int32_t cw, int3
                 std::memcpy(to - j * row, from + 4 * j, 4);
     }
     for (; y >= 0; --y) {
-        const uint8_t* from = heights + size_t(w) * column + size_t(h - y) * 4;
+        const uint8_t* from = file_height(heights, w, h, 0, y);
         uint8_t* to = dest + size_t(y) * row;
         for (int32_t x = 0; x <= cw; ++x, from -= column, to += CORNER)
             std::memcpy(to, from, 4);
     }
 }
+
+#if defined(__x86_64__) || defined(__i386__)
+#define MV_WIDE_HEIGHTS 1
+#define MV_WIDE_TARGET __attribute__((target("avx2,avx512f,avx512bw,avx512vl,avx512vbmi")))
+
+// Eight corners take 56 bytes: byte b is byte b % 7 of the height of corner b / 7 when
+// b % 7 < 4, else one of its land bytes. `index`: for each byte of the 32 from `first`, the
+// byte of eight packed heights it takes; `heights`: which of those 32 bytes are height bytes.
+struct Spread {
+    alignas(32) uint8_t index[32];
+    uint32_t heights;
+    constexpr explicit Spread(int first) : index{}, heights(0) {
+        for (int i = 0; i < 32 && first + i < 56; ++i) {
+            const int b = first + i;
+            if (b % 7 >= 4) continue;
+            index[i] = uint8_t(b / 7 * 4 + b % 7);
+            heights |= 1u << i;
+        }
+    }
+};
+constexpr Spread SPREAD[2] = {Spread(0), Spread(32)};
+
+MV_WIDE_TARGET inline __m256 load_eight(const uint8_t* from) {
+    return _mm256_loadu_ps(reinterpret_cast<const float*>(from));
+}
+
+// The eight heights of `v` into the eight corners from `at`; their land bytes are not written.
+MV_WIDE_TARGET inline void put_eight(uint8_t* at, __m256i v) {
+    for (const Spread& s : SPREAD)
+        _mm256_mask_storeu_epi8(
+            at + (&s - SPREAD) * 32, s.heights,
+            _mm256_maskz_permutexvar_epi8(s.heights,
+                                          _mm256_load_si256(reinterpret_cast<const __m256i*>(s.index)), v));
+}
+
+// Row `at` takes the eight heights of the low halves of `left` and `right`, the row four
+// below it those of their high halves.
+MV_WIDE_TARGET inline void put_two_rows(uint8_t* at, size_t row, __m256 left, __m256 right) {
+    put_eight(at, _mm256_castps_si256(_mm256_permute2f128_ps(left, right, 0x20)));
+    put_eight(at - 4 * row, _mm256_castps_si256(_mm256_permute2f128_ps(left, right, 0x31)));
+}
+
+// Strips of eight rows, eight columns at a time: eight runs of eight heights down the columns
+// are turned into eight rows of eight, and each row's eight heights are spread over their
+// corners' 56 bytes and stored under a mask, so the land bytes between them are never
+// written. Columns past the last whole eight, and rows under the last strip, go the narrow way.
+MV_WIDE_TARGET void copy_heights_wide(const uint8_t* heights, int32_t w, int32_t h, int32_t cw, int32_t ch,
+                                      uint8_t* dest, size_t row) {
+    constexpr size_t CORNER = sizeof(CityCorner);
+    const size_t column = size_t(h + 1) * 4;
+    int32_t y = ch;
+    for (; y >= 7; y -= 8) {
+        const uint8_t* from = file_height(heights, w, h, 0, y);
+        uint8_t* to = dest + size_t(y) * row;
+        int32_t x = 0;
+        for (; x + 7 <= cw; x += 8, from -= 8 * column, to += 8 * CORNER) {
+            const __m256 c0 = load_eight(from), c1 = load_eight(from - column),
+                         c2 = load_eight(from - 2 * column), c3 = load_eight(from - 3 * column),
+                         c4 = load_eight(from - 4 * column), c5 = load_eight(from - 5 * column),
+                         c6 = load_eight(from - 6 * column), c7 = load_eight(from - 7 * column);
+            const __m256 p0 = _mm256_unpacklo_ps(c0, c1), p1 = _mm256_unpackhi_ps(c0, c1),
+                         p2 = _mm256_unpacklo_ps(c2, c3), p3 = _mm256_unpackhi_ps(c2, c3),
+                         p4 = _mm256_unpacklo_ps(c4, c5), p5 = _mm256_unpackhi_ps(c4, c5),
+                         p6 = _mm256_unpacklo_ps(c6, c7), p7 = _mm256_unpackhi_ps(c6, c7);
+            // Row y - j of columns x..x + 3 in the low half of q<j>, row y - 4 - j in its high
+            // half; columns x + 4..x + 7 in q<j + 4>.
+            const __m256 q0 = _mm256_shuffle_ps(p0, p2, _MM_SHUFFLE(1, 0, 1, 0)),
+                         q1 = _mm256_shuffle_ps(p0, p2, _MM_SHUFFLE(3, 2, 3, 2)),
+                         q2 = _mm256_shuffle_ps(p1, p3, _MM_SHUFFLE(1, 0, 1, 0)),
+                         q3 = _mm256_shuffle_ps(p1, p3, _MM_SHUFFLE(3, 2, 3, 2)),
+                         q4 = _mm256_shuffle_ps(p4, p6, _MM_SHUFFLE(1, 0, 1, 0)),
+                         q5 = _mm256_shuffle_ps(p4, p6, _MM_SHUFFLE(3, 2, 3, 2)),
+                         q6 = _mm256_shuffle_ps(p5, p7, _MM_SHUFFLE(1, 0, 1, 0)),
+                         q7 = _mm256_shuffle_ps(p5, p7, _MM_SHUFFLE(3, 2, 3, 2));
+            put_two_rows(to, row, q0, q4);
+            put_two_rows(to - row, row, q1, q5);
+            put_two_rows(to - 2 * row, row, q2, q6);
+            put_two_rows(to - 3 * row, row, q3, q7);
+        }
+        for (; x <= cw; ++x, from -= column, to += CORNER)
+            for (size_t j = 0; j < 8; ++j)
+                std::memcpy(to - j * row, from + 4 * j, 4);
+    }
+    copy_heights_narrow(heights, w, h, cw, y, dest, row);
+}
+
+#endif
 
 // Fixed-size records of skipped sections: i32 count, then records of `size` bytes.
 bool skip_records(MapReader& in, int32_t size, const char* text) {
@@ -194,9 +287,9 @@ struct Section {
         // Only corners the city has take a height; a file of another size stays inside it.
         const int32_t cw = city->corners ? std::min<int32_t>(w, city->width) : -1;
         const int32_t ch = city->corners ? std::min<int32_t>(h, city->height) : -1;
-        copy_heights(heights, w, h, cw, ch,
-                     reinterpret_cast<uint8_t*>(city->corners) + offsetof(CityCorner, height),
-                     (size_t(city->width) + 1) * sizeof(CityCorner));
+        city_file::copy_heights(heights, w, h, cw, ch,
+                                reinterpret_cast<uint8_t*>(city->corners) + offsetof(CityCorner, height),
+                                (size_t(city->width) + 1) * sizeof(CityCorner));
         progress.records(corners);
         progress.finish();
         return true;
@@ -433,6 +526,25 @@ int32_t take_header(const int16_t (&words)[4], int64_t got, CityFileInfo& info) 
 }
 
 } // namespace
+
+bool city_file::wide_heights_available() {
+#if defined(MV_WIDE_HEIGHTS)
+    static const bool available = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("avx512f") &&
+                                  __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl") &&
+                                  __builtin_cpu_supports("avx512vbmi");
+    return available;
+#else
+    return false;
+#endif
+}
+
+void city_file::copy_heights(const uint8_t* heights, int32_t w, int32_t h, int32_t cw, int32_t ch,
+                             uint8_t* dest, size_t row, bool wide) {
+#if defined(MV_WIDE_HEIGHTS)
+    if (wide && wide_heights_available()) return copy_heights_wide(heights, w, h, cw, ch, dest, row);
+#endif
+    copy_heights_narrow(heights, w, h, cw, ch, dest, row);
+}
 
 void CityFile::read_header(File* file, CityFileInfo& info) {
     // The four words are asked for at once: the count read tells how many the file had, and

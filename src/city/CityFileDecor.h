@@ -61,6 +61,16 @@ private:
     bool damaged = false;
 };
 
+// The file's heights run down its columns, from the last column and the last row, and the
+// city's along its rows. Copies corners 0..cw by 0..ch of a file of w x h cells into the
+// heights of a row-major grid of `row` bytes a row and CityCorner records (`dest`: the first
+// corner's height); the other bytes of the grid stay as they are. `wide`: with the processor's
+// widest registers when it has them (the copy is the same either way).
+void copy_heights(const uint8_t* heights, int32_t w, int32_t h, int32_t cw, int32_t ch, uint8_t* dest,
+                  size_t row, bool wide = true);
+// True when the wide copy can run here.
+bool wide_heights_available();
+
 // The emitter kind of a file's letter: c 1, f 2, s 3, t 5, anything else 4; and back.
 uint8_t emitter_kind(char letter);
 char emitter_letter(uint8_t kind);

@@ -1,13 +1,15 @@
 // The city map file's terrain: every corner height lands at its corner of the city, for files
-// and cities of many sizes (the copy goes four rows and four columns at a time, with the rest
-// one by one), and the corners' land textures stay as they were. The one-read path of
-// `read` takes header and body as the header and body readers do, however short the file.
+// and cities of many sizes (the copy goes in blocks of four or eight rows and columns, with the
+// rest one by one), and the corners' land textures stay as they were; the narrow and the wide
+// copy give the same bytes as a plain one. The one-read path of `read` takes header and body
+// as the header and body readers do, however short the file.
 #include "CityFixture.h"
 
 #include "city/City.h"
 #include "city/CityArray.h"
 #include "city/CityFile.h"
 #include "city/CityFileArray.h"
+#include "city/CityFileDecor.h"
 #include "core/File.h"
 #include "platform/MessageBox.h"
 
@@ -150,4 +152,53 @@ TEST_F(CityFileTerrainTest, EveryCutOfAFileReadsAsTheHeaderAndBodyReadersReadIt)
         city_array.del_city(one_read->city_id);
         city_array.del_city(two_reads->city_id);
     }
+}
+
+TEST(CityFileHeights, BothCopiesMatchAPlainCopyAndWriteNothingElse) {
+    struct Size {
+        int32_t w, h;
+    };
+    // Around the strips' and blocks' multiples of four and eight, with files wider than a
+    // block and shorter than a strip and the other way round.
+    const Size files[] = {{0, 0},  {1, 2},  {7, 7},   {8, 8},   {9, 13},
+                          {16, 5}, {3, 24}, {17, 23}, {31, 33}, {40, 9}};
+    for (const Size f : files) {
+        std::vector<float> heights(size_t(f.w + 1) * size_t(f.h + 1));
+        for (size_t i = 0; i < heights.size(); ++i)
+            heights[i] = float(i) + 0.25f;
+        const uint8_t* file = reinterpret_cast<const uint8_t*>(heights.data());
+        // Grids of the file's size, larger, and smaller in either direction or both.
+        const Size grids[] = {f,
+                              {f.w + 9, f.h + 2},
+                              {std::max(f.w - 9, 0), f.h},
+                              {f.w, std::max(f.h - 8, 0)},
+                              {std::max(f.w - 1, 0), std::max(f.h - 1, 0)}};
+        for (const Size g : grids) {
+            const int32_t cw = std::min(f.w, g.w), ch = std::min(f.h, g.h);
+            const size_t row = size_t(g.w + 1) * sizeof(CityCorner), guard = 64;
+            std::vector<uint8_t> before(size_t(g.h + 1) * row + guard);
+            for (size_t i = 0; i < before.size(); ++i)
+                before[i] = uint8_t(i * 7 + 3);
+            std::vector<uint8_t> expected = before;
+            for (int32_t y = 0; y <= ch; ++y)
+                for (int32_t x = 0; x <= cw; ++x)
+                    std::memcpy(&expected[size_t(y) * row + size_t(x) * sizeof(CityCorner)],
+                                &heights[size_t(f.w - x) * size_t(f.h + 1) + size_t(f.h - y)], 4);
+            for (const bool wide : {false, true}) {
+                std::vector<uint8_t> grid = before;
+                city_file::copy_heights(file, f.w, f.h, cw, ch, grid.data(), row, wide);
+                EXPECT_EQ(grid, expected) << (wide ? "wide" : "narrow") << ", file " << f.w << "x" << f.h
+                                          << ", grid " << g.w << "x" << g.h;
+            }
+        }
+    }
+    // A city without corners takes nothing.
+    const float one = 1.0f;
+    uint8_t untouched[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    for (const bool wide : {false, true}) {
+        city_file::copy_heights(reinterpret_cast<const uint8_t*>(&one), 0, 0, -1, -1, untouched, 7, wide);
+        EXPECT_EQ(untouched[0], 1);
+    }
+    if (!city_file::wide_heights_available())
+        std::printf("(this processor has no wide copy: both runs were narrow)\n");
 }
