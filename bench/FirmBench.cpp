@@ -10,6 +10,7 @@
 #include "unit/UnitArray.h"
 
 #include <chrono>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -59,6 +60,18 @@ double seconds_of_tick() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// The processor time of this thread. The firm share beside the unit steps is a few per cent of
+// the row, so it is timed in the time the thread ran: on a busy machine a preemption landing in
+// a wall-clock span would count as firm work, while the unit steps it is set against are a
+// count that nothing moves. A reading costs over a microsecond here, so it is taken once around
+// a run of ticks rather than around each tick.
+double thread_seconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+constexpr int32_t TICKS_PER_RUN = 50;
+
 void FirmTick120(benchmark::State& state) {
     World world(120, 0);
     for (auto _ : state)
@@ -70,11 +83,24 @@ void TickBudgetTwentieth(benchmark::State& state) {
         state.SetIterationTime(TICK_BUDGET_S / 20);
 }
 
+// Each iteration is a run of ticks and counts the mean tick: the firm array's processor time
+// and the unit steps the restaurants' shares came to.
 void FirmTickWithUnits(benchmark::State& state) {
     World world(FIRMS_WITH_UNITS, UNITS_EACH);
+    firm_array.process(); // sets every restaurant's share, as for the unit steps alone
     for (auto _ : state) {
-        const double firm_share = seconds_of_tick();
-        state.SetIterationTime(firm_share + world.unit_steps() * UNIT_STEP_S);
+        const int32_t steps = world.unit_steps();
+        const double start = thread_seconds();
+        for (int32_t t = 0; t < TICKS_PER_RUN; ++t)
+            firm_array.process();
+        const double firm_share = (thread_seconds() - start) / TICKS_PER_RUN;
+        // The shares are read around the run, outside the timing: a run whose shares moved
+        // could not be counted so.
+        if (world.unit_steps() != steps) {
+            state.SkipWithError("the restaurants' shares changed within a run of ticks");
+            break;
+        }
+        state.SetIterationTime(firm_share + steps * UNIT_STEP_S);
     }
 }
 

@@ -26,13 +26,6 @@
 #include <cstring>
 #include <string>
 
-int16_t id_list_at(const DynArray& list, int32_t n) {
-    const void* p = list.get(n);
-    int16_t recno = 0;
-    if (p) std::memcpy(&recno, p, 2);
-    return recno;
-}
-
 void id_list_add(DynArray& list, int32_t recno) {
     const int16_t value = int16_t(recno);
     list.add(&value);
@@ -147,11 +140,6 @@ const char* Firm::get_full_name() const {
     return text.c_str();
 }
 
-bool Firm::is_ai_firm() const {
-    Group* group = group_array.get(group_recno);
-    return group && group->as_ai_group();
-}
-
 Franchise* Firm::get_franchise() const {
     return franchise_recno ? franchise_array.get(franchise_recno) : nullptr;
 }
@@ -217,10 +205,6 @@ int32_t Firm::add_room(int32_t room_recno) {
 
 void Firm::del_room(int32_t n) {
     if (rooms.get(n)) rooms.remove_at(n);
-}
-
-Unit* Firm::get_unit(int32_t n) const {
-    return unit_array.get_unit(id_list_at(units, n));
 }
 
 FoodOrder* Firm::get_food_order(int32_t n) const {

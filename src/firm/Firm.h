@@ -8,9 +8,13 @@
 #include "core/CallLog.h"
 #include "core/DynArray.h"
 #include "firm/FirmData.h"
+#include "firm/Group.h"
+#include "firm/GroupArray.h"
 #include "firm/ReportHistory.h"
+#include "unit/UnitArray.h"
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 class AiFirmScript;
@@ -394,5 +398,19 @@ public:
 };
 
 // The int16 recno of entry n of an id list; 0 outside it.
-int16_t id_list_at(const DynArray& list, int32_t n);
+inline int16_t id_list_at(const DynArray& list, int32_t n) {
+    const void* p = list.get(n);
+    int16_t recno = 0;
+    if (p) std::memcpy(&recno, p, 2);
+    return recno;
+}
 void id_list_add(DynArray& list, int32_t recno);
+
+// Inline: every step of a restaurant asks these several times.
+inline bool Firm::is_ai_firm() const {
+    Group* group = group_array.get(group_recno);
+    return group && group->as_ai_group();
+}
+inline Unit* Firm::get_unit(int32_t n) const {
+    return unit_array.get_unit(id_list_at(units, n));
+}

@@ -174,8 +174,9 @@ void Firm::sample_seat_use() {
 
 void Firm::calc_profit_rate() {
     if (is_ai_firm()) return;
-    const float hours = hours_open(*this);
     const int16_t customers = customer_count_history[THIS_MONTH];
+    // Without customers the rate is 0 whatever the hours: they are not worked out.
+    const float hours = customers != 0 ? hours_open(*this) : 0;
     profit_rate_history[THIS_MONTH] = hours != 0 && customers != 0 ? gross_profit(*this) / hours / float(customers) : 0;
     if (Franchise* chain = get_franchise()) chain->refresh_average("profit rate");
     if (GroupPlayer* group = player_group_of(*this)) {

@@ -83,8 +83,9 @@ void Firm::process_units() {
     }
     const bool open = is_open_state(opening_state);
     const int16_t outdoor = outdoor_floor_recno;
-    // One unit's turn; true when it left the restaurant (and the list).
-    auto handle = [&](Unit* unit) {
+    // One unit's turn; true when it left the restaurant (and the list). Inlined: a call per
+    // unit with its captures spilled cost as much as the turn of a unit that does not step.
+    auto handle = [&](Unit* unit) __attribute__((always_inline)) {
         if (unit->flags & Unit::FLAG_DELETE) {
             release_leaving_customer(unit);
             return true;

@@ -103,12 +103,6 @@ void GameTime::process() {
     }
 }
 
-float GameTime::get_elapsed_minutes(float from) const {
-    float elapsed = minutes - from;
-    if (elapsed < 0) elapsed += DAY_MINUTES;
-    return elapsed;
-}
-
 // The shown day of the month counts up, capped at 30, and restarts at 1 with a new month.
 int32_t GameTime::step_days(int32_t from_day_no, int32_t day_of_month, int32_t option) {
     if (option != STEP_TO_FIRST && option != STEP_TO_FIRST_OR_15TH) return 1;

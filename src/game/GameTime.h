@@ -70,8 +70,13 @@ public:
     void set_date(int32_t set_year, int32_t set_month, int32_t set_day);
     // The per-tick clock.
     void process();
-    // Minutes from a time of day to now, wrapping at midnight.
-    float get_elapsed_minutes(float from) const;
+    // Minutes from a time of day to now, wrapping at midnight. Inline: every restaurant asks
+    // it several times a tick.
+    float get_elapsed_minutes(float from) const {
+        float elapsed = minutes - from;
+        if (elapsed < 0) elapsed += DAY_MINUTES;
+        return elapsed;
+    }
     // Calendar days the day of play now ending covers.
     int32_t count_step_days() const;
     // The same, as the day steps of the firms, chains and companies ask it while the new-day

@@ -2,6 +2,7 @@
 // One posted message of a firm, held by `message_array` at its number for as long as it lives.
 // Its text is its own heap copy.
 #include <cstdint>
+#include <cstring>
 
 class File;
 
@@ -30,11 +31,27 @@ struct Message {
     int32_t write(File* file) const;
     int32_t read(File* file);
 
+    // Eight bytes a step: a duplicate search hashes every text it looks for.
     static uint32_t hash_text(const char* text) {
-        uint32_t h = 2166136261u;
-        for (; text && *text; ++text)
-            h = (h ^ uint8_t(*text)) * 16777619u;
-        return h;
+        if (!text) text = "";
+        const size_t length = std::strlen(text);
+        uint64_t h = 0x9E3779B97F4A7C15ull ^ length;
+        size_t i = 0;
+        for (; i + 8 <= length; i += 8) {
+            uint64_t word;
+            std::memcpy(&word, text + i, 8);
+            h = mix(h ^ word);
+        }
+        uint64_t rest = 0;
+        std::memcpy(&rest, text + i, length - i);
+        h = mix(h ^ rest);
+        return uint32_t(h ^ (h >> 32));
+    }
+
+private:
+    static uint64_t mix(uint64_t h) {
+        h *= 0xFF51AFD7ED558CCDull;
+        return h ^ (h >> 32);
     }
 };
 

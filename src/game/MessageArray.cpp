@@ -14,8 +14,21 @@ MessageArray::~MessageArray() {
     clear();
 }
 
+Message* MessageArray::place_of(int32_t n) {
+    const size_t block = size_t(n - 1) / BLOCK_MESSAGES;
+    if (blocks.size() <= block) blocks.resize(block + 1, nullptr);
+    if (!blocks[block]) blocks[block] = static_cast<Message*>(mem_alloc_zero(BLOCK_MESSAGES * sizeof(Message)));
+    return blocks[block] + size_t(n - 1) % BLOCK_MESSAGES;
+}
+
 int16_t MessageArray::add(int32_t type, const char* text, int32_t site) {
-    auto* m = static_cast<Message*>(mem_alloc_zero(sizeof(Message)));
+    // The slot is taken first: its number names the message's place.
+    Message* m = nullptr;
+    DynArrayB::add(&m);
+    const int32_t n = current;
+    m = place_of(n);
+    *m = Message{};
+    std::memcpy(get(n), &m, sizeof m);
     m->type = int16_t(type);
     m->site = int16_t(site);
     m->game_time = int32_t(sys.game_time_ms);
@@ -27,8 +40,9 @@ int16_t MessageArray::add(int32_t type, const char* text, int32_t site) {
         std::memcpy(m->text, text, length);
         m->text_hash = Message::hash_text(text);
     }
-    DynArrayB::add(&m);
-    m->number = int16_t(current);
+    m->number = int16_t(n);
+    if (text_hashes.size() <= size_t(n)) text_hashes.resize(size_t(n) + 1, 0);
+    text_hashes[size_t(n)] = m->text_hash;
     return m->number;
 }
 
@@ -36,8 +50,9 @@ void MessageArray::del(int32_t n) {
     Message* m = (*this)[n];
     if (!m) return;
     mem_del(m->text);
-    mem_del(m);
+    *m = Message{};
     DynArrayB::remove_at(n);
+    if (size_t(n) < text_hashes.size()) text_hashes[size_t(n)] = 0;
 }
 
 void MessageArray::clear(int shrink) {
@@ -45,9 +60,17 @@ void MessageArray::clear(int shrink) {
         Message* m = (*this)[n];
         if (!m) continue;
         mem_del(m->text);
-        mem_del(m);
+        *m = Message{};
     }
     DynArrayB::clear(shrink);
+    text_hashes.clear();
+    if (shrink) {
+        for (Message* block : blocks)
+            mem_del(block);
+        blocks.clear();
+        blocks.shrink_to_fit();
+        text_hashes.shrink_to_fit();
+    }
 }
 
 bool MessageArray::of_player_firm(const Message* m) {

@@ -6,6 +6,7 @@
 #include "game/Message.h"
 
 #include <cstdint>
+#include <vector>
 
 class MessageArray : public DynArrayB {
 public:
@@ -16,6 +17,12 @@ public:
     Message* operator[](int32_t n) const {
         Message* const* p = static_cast<Message* const*>(get(n));
         return p ? *p : nullptr;
+    }
+    // The text hash of message n, kept beside the array so that a search over many messages
+    // reads the messages themselves only where a hash matches; 0 for a freed or blank slot,
+    // a message without a text, or a number outside the array.
+    uint32_t text_hash_of(int32_t n) const {
+        return n >= 1 && size_t(n) < text_hashes.size() ? text_hashes[size_t(n)] : 0;
     }
 
     // A new message of `type` for the firm at `site`, stamped with the game time, the day and
@@ -39,6 +46,15 @@ public:
     int32_t first_day() const;
 
 private:
+    // The messages live in blocks of BLOCK_MESSAGES, message n at place n, so that a pass
+    // over many messages reads them close together rather than one heap block each.
+    static constexpr int32_t BLOCK_MESSAGES = 256;
+    std::vector<Message*> blocks;
+    std::vector<uint32_t> text_hashes; // by message number; entry 0 unused
+
+    // The place of message n (from 1), its block taken when first needed.
+    Message* place_of(int32_t n);
+
     static bool of_player_firm(const Message* m);
 };
 

@@ -10,6 +10,26 @@
 
 namespace {
 constexpr int32_t OPINION_MESSAGE = 5;
+
+// Entry i (from 1) of a firm's list of message numbers, read in place; 0 outside the list.
+int16_t listed_message(const DynArray& list, int32_t i) {
+    int16_t n = 0;
+    if (const void* p = list.get(i)) std::memcpy(&n, p, sizeof n);
+    return n;
+}
+
+// The last entry, at i or before, of a firm's list whose message goes on this pass (a number
+// naming no message goes too); 0 when none. It calls out to nothing, so the list and the
+// array are read in place from one message to the next.
+int32_t last_expiring(const DynArray& list, int32_t i, const std::vector<uint8_t>& expiring) {
+    const int32_t types = int32_t(expiring.size()) - 1;
+    for (; i >= 1; --i) {
+        const Message* m = message_array[listed_message(list, i)];
+        if (!m || m->state == Message::STATE_REMOVE || (m->type >= 1 && m->type <= types && expiring[size_t(m->type)]))
+            return i;
+    }
+    return 0;
+}
 } // namespace
 
 void MessageQueue::process() {
@@ -25,12 +45,9 @@ void MessageQueue::expire_messages() {
         expiring[size_t(t)] = kind != MessageRes::KIND_SKIP && flags[EXPIRE_BASE + kind];
     }
     firm_array.each_city_firm([&](Firm* firm) {
-        for (int32_t i = firm->get_message_count(); i >= 1; --i) {
-            const Message* m = message_array[firm->get_message(i)];
-            if (!m || m->state == Message::STATE_REMOVE ||
-                (m->type >= 1 && m->type <= message_res.rec_count && expiring[size_t(m->type)]))
-                firm->del_message(i);
-        }
+        for (int32_t i = last_expiring(firm->messages, firm->get_message_count(), expiring); i >= 1;
+             i = last_expiring(firm->messages, i - 1, expiring))
+            firm->del_message(i);
     });
     flags[4] = flags[5] = flags[6] = 0;
 }
@@ -59,8 +76,12 @@ void MessageQueue::check_message(int32_t type, Firm* firm) {
 int16_t MessageQueue::find_duplicate(const Firm* firm, const char* text) {
     if (!firm || !text) return 0;
     const uint32_t hash = Message::hash_text(text);
-    for (int32_t i = firm->get_message_count(); i >= 1; --i) {
-        const Message* m = message_array[firm->get_message(i)];
+    const DynArray& list = firm->messages;
+    for (int32_t i = list.count; i >= 1; --i) {
+        // The hashes beside the array sort out nearly every message without reading it.
+        const int16_t n = listed_message(list, i);
+        if (message_array.text_hash_of(n) != hash) continue;
+        const Message* m = message_array[n];
         if (m && m->text && m->text_hash == hash && !std::strcmp(m->text, text)) return m->number;
     }
     return 0;

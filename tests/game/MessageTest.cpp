@@ -203,6 +203,87 @@ TEST_F(MessageWorld, DeletingAMessageTakesItsGameEventAndItsNumberIsReused) {
     EXPECT_EQ(message_array[c]->number, 3);
 }
 
+TEST_F(MessageWorld, TheDuplicateSearchMatchesWholeTextsOnly) {
+    // Texts of every length around the hash's eight-byte steps, high bytes among them: each
+    // is found, and one changed in its last byte or longer by one is not.
+    set_types({{2, 3, 3, NO_DUP, 0, "%1s"}});
+    std::vector<std::string> posted;
+    for (int length = 0; length <= 19; ++length)
+        posted.push_back(std::string(size_t(length), char('b' + length)));
+    posted.push_back("caf\xE9 \xFF\x80!");
+    for (const std::string& t : posted)
+        ASSERT_GT(message_res.add_firm_message(1, 1, t.c_str()), 0) << t;
+    for (const std::string& t : posted) {
+        const int16_t n = MessageQueue::find_duplicate(&firm(1), t.c_str());
+        ASSERT_GT(n, 0) << t;
+        EXPECT_EQ(message_array[n]->text, t);
+        EXPECT_EQ(message_res.add_firm_message(1, 1, t.c_str()), 0) << t;
+        EXPECT_EQ(MessageQueue::find_duplicate(&firm(2), t.c_str()), 0) << "another firm's list";
+        if (!t.empty()) {
+            std::string last = t;
+            last.back() = 'Z';
+            EXPECT_EQ(MessageQueue::find_duplicate(&firm(1), last.c_str()), 0) << last;
+        }
+        EXPECT_EQ(MessageQueue::find_duplicate(&firm(1), (t + "Z").c_str()), 0) << t;
+    }
+    EXPECT_EQ(texts(1).size(), posted.size());
+}
+
+TEST_F(MessageWorld, AFreedNumberKeepsNothingOfItsMessage) {
+    set_types({{2, 3, 3, NO_DUP, 0, "%1s"}});
+    const int16_t old_one = message_res.add_firm_message(1, 1, "old");
+    firm(1).del_message(1);
+    EXPECT_EQ(MessageQueue::find_duplicate(&firm(1), "old"), 0);
+    const int16_t reused = message_res.add_firm_message(1, 2, "new");
+    ASSERT_EQ(reused, old_one);
+    EXPECT_EQ(MessageQueue::find_duplicate(&firm(2), "new"), reused);
+    EXPECT_EQ(MessageQueue::find_duplicate(&firm(2), "old"), 0);
+    const Message* m = message_array[reused];
+    EXPECT_EQ(m->state, Message::STATE_UNREAD);
+    EXPECT_EQ(m->mark, 0);
+    EXPECT_EQ(m->unit, 0);
+
+    // Cleared with and without giving back the memory, the array starts again from 1.
+    for (int shrink : {0, 1}) {
+        message_array[reused]->mark = 3;
+        message_array.clear(shrink);
+        EXPECT_EQ(MessageQueue::find_duplicate(&firm(2), "new"), 0) << "the firm's stale number names nothing";
+        firm(2).messages.clear();
+        EXPECT_EQ(message_res.add_firm_message(1, 2, "new"), 1) << shrink;
+        EXPECT_EQ(message_array[1]->mark, 0) << shrink;
+        EXPECT_EQ(MessageQueue::find_duplicate(&firm(2), "new"), 1) << shrink;
+    }
+}
+
+TEST_F(MessageWorld, ExpiryOverManyMessagesDropsExactlyTheDueOnes) {
+    // Some hundreds of messages spread over the firms, some of them deleted and their numbers
+    // posted again, against the rule applied message by message.
+    set_types({{2, 3, 1, 0, 0, "day %1d"}, {2, 3, 2, 0, 0, "month %1d"}, {2, 3, 3, 0, 0, "skip %1d"}});
+    for (int i = 0; i < 700; ++i)
+        message_res.add_firm_message(1 + i % 3, 1 + i % 4, i);
+    for (int site = 1; site <= 4; ++site)
+        for (int32_t n = firm(site).get_message_count(); n >= 1; n -= 5)
+            firm(site).del_message(n);
+    for (int i = 0; i < 90; ++i)
+        message_res.add_firm_message(1 + i % 3, 1 + i % 2, 1000 + i);
+    int k = 0;
+    for (int32_t n = 1; n <= message_array.count; ++n)
+        if (Message* m = message_array[n]; m && ++k % 7 == 0) m->state = Message::STATE_REMOVE;
+
+    std::vector<std::vector<std::string>> kept(4);
+    for (int site = 1; site <= 4; ++site)
+        for (int16_t n : test_firm_messages(firm(site))) {
+            const Message* m = message_array[n];
+            ASSERT_NE(m, nullptr);
+            ASSERT_EQ(m->number, n);
+            if (m->type != 1 && m->state != Message::STATE_REMOVE) kept[size_t(site - 1)].push_back(m->text);
+        }
+    message_queue.set_expire_tick(1);
+    message_queue.process();
+    for (int site = 1; site <= 4; ++site)
+        EXPECT_EQ(texts(site), kept[size_t(site - 1)]) << site;
+}
+
 TEST_F(MessageWorld, OpinionMessagesAreRaisedForThePlayersFirmsOnly) {
     // Type 5: value 1 is the opinion count that raises it, on each month tick.
     set_types({{2, 3, 3, 0, 0, "a"},
