@@ -194,7 +194,10 @@ TEST_F(CampaignRoad, TheIntroSpeaksWithItsPeopleOnAFloorLitByTheKeyLight) {
     place_view.brightness_level = 5;
     for (int i = 0; i < 10; ++i)
         frame();
-    const uint32_t top = pixel_at(190, 130, 0), lit_side = pixel_at(180, 0, -8),
+    // The top is read where none of the three walks: at (190, 130) a passer-by or the host's
+    // shoulder covered the floor in some runs and not in others.
+    constexpr float TOP_X = 30, TOP_Y = 110;
+    const uint32_t top = pixel_at(TOP_X, TOP_Y, 0), lit_side = pixel_at(180, 0, -8),
                    dark_side = pixel_at(0, 150, -8);
     EXPECT_GT(luma(top), luma(lit_side)) << std::hex << top << " " << lit_side;
     EXPECT_GT(luma(lit_side), luma(dark_side)) << std::hex << lit_side << " " << dark_side;
@@ -211,14 +214,14 @@ TEST_F(CampaignRoad, TheIntroSpeaksWithItsPeopleOnAFloorLitByTheKeyLight) {
     key->intensity = 0;
     key->set_changed();
     frame();
-    EXPECT_LT(luma(pixel_at(190, 130, 0)), luma(top));
+    EXPECT_LT(luma(pixel_at(TOP_X, TOP_Y, 0)), luma(top));
     key->intensity = brightness;
     key->set_changed();
 
     // The brightness at its lowest setting veils the frame in black at 80 of 255.
     place_view.brightness_level = 0;
     frame();
-    const uint32_t veiled = pixel_at(190, 130, 0);
+    const uint32_t veiled = pixel_at(TOP_X, TOP_Y, 0);
     for (int32_t shift : {0, 8, 16}) {
         const int32_t was = int32_t(top >> shift & 0xFF), now = int32_t(veiled >> shift & 0xFF);
         EXPECT_NEAR(now, was * (255 - 80) / 255, 2) << "channel " << shift;
