@@ -26,8 +26,8 @@
 // compile, 5 ms link to list its constants, 12 ms link at the draw, 130 ms of driver compile,
 // half of it the dot3 vertex half compiled again); with separable halves 40-49 ms, its floor
 // 38-54 ms; dot3-v4 33-41 ms, its floor 33-45 ms; every other file 10-31 ms, 0.8 to 1.4 times
-// its floor, the driver's own compile varying by a third from one program to the next (five
-// repetitions of ten uses each, their median judged).
+// its floor, the driver's own compile varying by a third from one program to the next (the
+// median of the repetitions judged).
 #include "BenchDevice.h"
 #include "BenchRatio.h"
 #include "platform/gfx/GfxDevice.h"
@@ -130,6 +130,14 @@ Stage& stage() {
     return s;
 }
 
+// Each benchmark's first uses run in short repetitions, randomly interleaved with every other
+// benchmark's (ours and the floors alike): the load of a shared machine comes in bursts of a
+// few seconds, and five blocks of ten uses a side let one burst fall on one side's median
+// (one run judged ours 1.43 x its floor where others measured 0.84 to 1.22 x, with the same
+// instructions per use on both sides). Twenty-five blocks of two give each side's median the
+// same share of the load, over the same fifty uses.
+constexpr int ITERATIONS = 2, REPETITIONS = 25;
+
 // One draw of three vertices under the use's words, the shaders loaded afresh.
 bool first_use(const Use& u, std::string* source = nullptr) {
     game_option.shader_effects = u.per_pixel;
@@ -192,8 +200,8 @@ void BM_SceneShaderFirstUse(benchmark::State& state) {
 BENCHMARK(BM_SceneShaderFirstUse)
     ->DenseRange(0, int(sizeof USES / sizeof USES[0]) - 1)
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(10)
-    ->Repetitions(5);
+    ->Iterations(ITERATIONS)
+    ->Repetitions(REPETITIONS);
 
 // The varyings as the pixel files read them.
 const char* const LEAST_HEADER = "#version 330 core\n#extension GL_ARB_separate_shader_objects : require\n";
@@ -271,13 +279,14 @@ void BM_SceneShaderLeastProgram(benchmark::State& state) {
 BENCHMARK(BM_SceneShaderLeastProgram)
     ->DenseRange(0, int(sizeof USES / sizeof USES[0]) - 1)
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(10)
-    ->Repetitions(5);
+    ->Iterations(ITERATIONS)
+    ->Repetitions(REPETITIONS);
 
 // Each file family's first use, a row of the summary under its budget, with its floor.
 const int budget_rows = [] {
     for (size_t i = 0; i < sizeof USES / sizeof USES[0]; ++i) {
-        const std::string runs = "/" + std::to_string(i) + "/iterations:10/repeats:5";
+        const std::string runs = "/" + std::to_string(i) + "/iterations:" + std::to_string(ITERATIONS) +
+                                 "/repeats:" + std::to_string(REPETITIONS);
         bench_budget_floor_row(std::string("first use of ") + USES[i].name, "BM_SceneShaderFirstUse" + runs,
                                30e-3, "BM_SceneShaderLeastProgram" + runs, 1.25);
     }
