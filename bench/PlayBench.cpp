@@ -11,7 +11,9 @@
 // less the GL driver's share, which the device layer counts in its draws, clears, uploads and
 // presents. On a software driver the driver's share also rasterises; the rest is the game's
 // own work, the same on any driver, and is what the frame budget (4 ms) and the tick budget
-// (2 ms) hold.
+// (2 ms) hold. The title menu's wall time, set beside a peer that reads no clock inside its
+// frames, is taken over frames of its own in which the device counts no driver share: that
+// count reads the thread's clock twice a draw, a system call each.
 //
 // The title menu's rate is set beside the least SDL + GL program (bench_minimal_gl) at the same
 // window size, run between our repetitions: once drawing nothing but a clear (the idle peer)
@@ -94,18 +96,22 @@ void frame() {
     sys.frame_step();
 }
 
-FrameTimes time_frames(int n) {
+// With `driver_share` unset the device reads no clock inside the frames: processor and own
+// are left at zero and the wall time is the frames' alone.
+FrameTimes time_frames(int n, bool driver_share = true) {
     GfxDevice* d = device();
     d->reset_counters();
-    d->time_driver = true;
+    d->time_driver = driver_share;
+    const double processor = driver_share ? thread_seconds() : 0;
     const auto wall = Clock::now();
-    const double processor = thread_seconds();
     for (int i = 0; i < n; ++i)
         frame();
     FrameTimes t;
-    t.processor = (thread_seconds() - processor) / n;
     t.wall = seconds_since(wall) / n;
-    t.own = t.processor - d->counters().driver_seconds / n;
+    if (driver_share) {
+        t.processor = (thread_seconds() - processor) / n;
+        t.own = t.processor - d->counters().driver_seconds / n;
+    }
     t.faces = double(d->counters().primitives) / n;
     d->time_driver = false;
     return t;
@@ -218,7 +224,7 @@ struct Session {
         // costs about as much as the sky's layer. The floor is the least program making it too.
         const bool ramp = device()->presents_through_ramp();
         for (int r = 0; r < REPETITIONS; ++r) {
-            const FrameTimes ours = time_frames(TITLE_FRAMES);
+            const FrameTimes ours = time_frames(TITLE_FRAMES, false);
             FrameTimes idle, sky, floor;
             if (!run_minimal(false, false, idle) || !run_minimal(true, false, sky) ||
                 (ramp && !run_minimal(true, true, floor)))
@@ -228,8 +234,13 @@ struct Session {
             add("TitleFrame/minimal", idle.wall);
             add("TitleFrame/minimal_sky", sky.wall);
             add("TitleFrame/minimal_sky_and_ramp", ramp ? floor.wall : sky.wall);
-            add("TitleFrame/own_processor", ours.own);
-            add("TitleFrame/processor", ours.processor);
+        }
+        // The processor figures over as many frames again, after the timed ones, so that these
+        // stay the stretch of the title's animation right after the logo's drop.
+        for (int r = 0; r < REPETITIONS; ++r) {
+            const FrameTimes share = time_frames(TITLE_FRAMES);
+            add("TitleFrame/own_processor", share.own);
+            add("TitleFrame/processor", share.processor);
         }
         return true;
     }
