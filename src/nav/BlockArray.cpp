@@ -28,30 +28,18 @@ void BlockArray::reset() {
     free_count = 0;
 }
 
-int32_t BlockArray::alloc(const void* source) {
-    int32_t slot;
-    if (free_count > 0) {
-        slot = free_slots[--free_count];
-    } else {
-        slot = ++highest_slot;
-        if (int64_t(slot) > int64_t(records_per_block) * block_count) {
-            const int32_t needed = int32_t((int64_t(slot) + records_per_block - 1) / records_per_block);
-            if (needed > table_capacity) {
-                table_capacity = needed + 15;
-                block_table =
-                    static_cast<char**>(mem_resize(block_table, size_t(table_capacity) * sizeof(char*)));
-            }
-            const size_t block_bytes = size_t(records_per_block) * size_t(record_size);
-            for (; block_count < needed; ++block_count)
-                block_table[block_count] = static_cast<char*>(mem_alloc(block_bytes));
-        }
+// Opens the blocks up to the one that holds `slot`, growing the block table first when needed.
+void BlockArray::grow(int32_t slot) {
+    const int32_t needed = int32_t((int64_t(slot) + records_per_block - 1) / records_per_block);
+    if (needed > table_capacity) {
+        table_capacity = needed + 15;
+        block_table = static_cast<char**>(mem_resize(block_table, size_t(table_capacity) * sizeof(char*)));
     }
-    void* record = get_record(slot);
-    if (source)
-        std::memcpy(record, source, size_t(record_size));
-    else
-        std::memset(record, 0, size_t(record_size));
-    return slot;
+    // Every record of a block is written by alloc before its slot is handed out, and a slot
+    // never handed out has no defined contents, so the block's bytes need no fill first.
+    const size_t block_bytes = size_t(records_per_block) * size_t(record_size);
+    for (; block_count < needed; ++block_count)
+        block_table[block_count] = static_cast<char*>(mem_alloc_unfilled(block_bytes));
 }
 
 void BlockArray::set_record(const void* source, int32_t slot) {

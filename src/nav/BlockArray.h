@@ -8,6 +8,7 @@
 // ((s - 1) mod records_per_block) * record_size.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 class BlockArray {
 public:
@@ -32,13 +33,38 @@ public:
     void free();
     // Every slot dead, slots restart at 1; all memory is kept for the next build.
     void reset();
-    // A live slot whose record is a copy of `source`, or zero bytes without one.
-    int32_t alloc(const void* source);
+    // A live slot whose record is a copy of `source`, or zero bytes without one. Inline: a
+    // build takes records one by one, and all but one in a block's worth only count and copy.
+    int32_t alloc(const void* source) {
+        int32_t slot;
+        if (free_count > 0) {
+            slot = free_slots[--free_count];
+        } else {
+            slot = ++highest_slot;
+            if (int64_t(slot) > int64_t(records_per_block) * block_count) [[unlikely]]
+                grow(slot);
+        }
+        void* record = get_record(slot);
+        if (source)
+            std::memcpy(record, source, size_t(record_size));
+        else
+            std::memset(record, 0, size_t(record_size));
+        return slot;
+    }
     void* get_record(int32_t slot) const {
         const uint32_t s = uint32_t(slot - 1), per = uint32_t(records_per_block);
+        // Blocks of a power of two records (the usual choice) are found by a shift and a mask
+        // instead of a division.
+        if ((per & (per - 1)) == 0) [[likely]] {
+            const int shift = __builtin_ctz(per | 0x80000000u); // a 0 per block stays defined
+            return block_table[s >> shift] + size_t(s & (per - 1)) * size_t(record_size);
+        }
         return block_table[s / per] + size_t(s % per) * size_t(record_size);
     }
     void set_record(const void* source, int32_t slot);
     // Pushes the slot for reuse; the record keeps its bytes. Returns the new free-slot count.
     int32_t release(int32_t slot);
+
+private:
+    [[gnu::noinline]] void grow(int32_t slot);
 };

@@ -140,6 +140,28 @@ TEST(BlockArray, Cases) {
     }
 }
 
+// Blocks of a power of two records are addressed by shift and mask, others by division: both
+// must place every record by the layout rule, across block ends, and keep what was written.
+TEST(BlockArray, RecordsFollowTheLayoutForAnyRecordsPerBlock) {
+    for (int32_t per : {1, 2, 3, 5, 7, 8, 64, 100, 2048}) {
+        SCOPED_TRACE(per);
+        BlockArray a;
+        a.init(int32_t(sizeof(Record)), per);
+        const int32_t n = 3 * per + 1;
+        for (int32_t s = 1; s <= n; ++s) {
+            const Record r = record_of(s * 10);
+            ASSERT_EQ(a.alloc(s % 2 ? &r : nullptr), s);
+        }
+        EXPECT_EQ(a.block_count, (n + per - 1) / per);
+        for (int32_t s = 1; s <= n; ++s) {
+            const auto* expected = a.block_table[(s - 1) / per] + size_t((s - 1) % per) * sizeof(Record);
+            ASSERT_EQ(a.get_record(s), expected) << s;
+            const Record r = s % 2 ? record_of(s * 10) : Record{};
+            ASSERT_EQ(std::memcmp(a.get_record(s), &r, sizeof r), 0) << s;
+        }
+    }
+}
+
 TEST(BlockArray, FreeReleasesEverythingOnceAndInitStartsOver) {
     const int32_t before = mem.count;
     BlockArray a;
