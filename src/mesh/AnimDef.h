@@ -95,7 +95,8 @@ public:
 
     // Blocking load of folder + name + ".AM2" (or its cache) and ".AM3"; nothing when
     // loaded. A missing animation file ends the program; a damaged one leaves the set
-    // without animations.
+    // without animations. A set read whole is kept for the program's later loads of the same
+    // files, which copy it while the files and the bone-name table are unchanged.
     void load(const char* folder, const char* name);
     void deinit();
     // The new sub-set count; a set with 25 sub-sets takes no more.
@@ -181,6 +182,8 @@ private:
     bool read_material_block(MeshRecordIn& in);
     void build_name_index();
     void free_data();
+    // Takes a copy of what another set read from its files (bones, records, tracks).
+    void copy_read_data(const AnimDef& from);
     void convert_bone(int32_t bone, int32_t parent);
     void convert_bone_keys(int32_t bone, int32_t parent, int32_t first, int32_t end);
     void convert_from(int32_t bone);
