@@ -99,7 +99,7 @@ void CityMap::init(uint32_t index, const char* map_name, const char* map_title, 
 
 std::shared_ptr<ResLx> CityMap::open_archive(const char* archive) {
     const FileStamp stamp = stamp_game_path(archive);
-    const std::string key = kept_key(archive);
+    const std::string key = archive;
     if (stamp.exists && stamp.size <= KEPT_ARCHIVE_BYTES) {
         if (std::shared_ptr<ResLx> kept = kept_archives().find(key, stamp)) return kept;
         auto whole = std::make_shared<ResLx>();

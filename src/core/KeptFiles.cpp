@@ -6,10 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <climits>
-
-namespace {
-FileStamp stamp_of(const struct stat& st) {
+FileStamp stamp_of_status(const struct stat& st) {
     FileStamp s;
     s.exists = true;
     s.device = uint64_t(st.st_dev);
@@ -19,20 +16,11 @@ FileStamp stamp_of(const struct stat& st) {
     s.ctime_ns = int64_t(st.st_ctim.tv_sec) * 1'000'000'000 + st.st_ctim.tv_nsec;
     return s;
 }
-} // namespace
 
 FileStamp stamp_game_path(const char* path) {
     struct stat st;
     if (!path || !*path || !stat_game_path(path, st)) return FileStamp{};
-    return stamp_of(st);
-}
-
-std::string kept_key(const std::string& path) {
-    char cwd[PATH_MAX];
-    std::string key = getcwd(cwd, sizeof cwd) ? cwd : "";
-    key += '|';
-    key += path;
-    return key;
+    return stamp_of_status(st);
 }
 
 namespace {
@@ -82,8 +70,8 @@ std::shared_ptr<Bytes> kept_file_bytes(const char* path, int64_t max_size) {
     if (!path || !*path || !stat_game_path(path, st, &resolved) || !S_ISREG(st.st_mode) ||
         st.st_size > max_size)
         return nullptr;
-    const FileStamp stamp = stamp_of(st);
-    const std::string key = kept_key(resolved); // one entry for any spelling of the name
+    const FileStamp stamp = stamp_of_status(st);
+    const std::string& key = resolved; // one entry for any spelling of the name
     if (std::shared_ptr<Bytes> kept = kept_bytes().find(key, stamp)) return kept;
     auto bytes = std::make_shared<std::vector<uint8_t>>();
     if (!read_all(resolved, stamp.size, *bytes)) return nullptr;

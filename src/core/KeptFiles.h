@@ -3,7 +3,8 @@
 // a saved game ends the running one and builds the same city and the same people from the
 // same files again. Each kept value is filed under its source's stamp (size, times, identity)
 // and is given back only while a new stamp of the same file is equal, so a file changed on
-// the disk is read again. A cache holds a bounded number of values and bytes, dropping the
+// the disk is read again; the identity also tells apart the files one game path names from
+// two working folders. A cache holds a bounded number of values and bytes, dropping the
 // least recently used first.
 #include <cstdint>
 #include <memory>
@@ -26,10 +27,8 @@ struct FileStamp {
 // Through the game-path resolver (any case, backslashes); one status call for a file that
 // exists as named.
 FileStamp stamp_game_path(const char* path);
-
-// The key a game path's kept value goes under: the path behind the working folder, since the
-// same game path names another file in another folder.
-std::string kept_key(const std::string& path);
+// The stamp of a status already taken (the file exists).
+FileStamp stamp_of_status(const struct stat& st);
 
 // Stamp is FileStamp or any value with != that changes when the value's sources change.
 // Empties every kept cache: the program's release of its resources.

@@ -23,10 +23,13 @@
 
 namespace {
 
-// Last-write time of a loose file in nanoseconds; 0 when there is no such file.
-int64_t loose_time(const std::string& path) {
+// Last-write time of a loose file in nanoseconds; 0 when there is no such file. `stamp`, when
+// given, takes the file's stamp from the same status.
+int64_t loose_time(const std::string& path, FileStamp* stamp = nullptr) {
     struct stat st;
-    if (!stat_game_path(path.c_str(), st) || !S_ISREG(st.st_mode)) return 0;
+    const bool found = stat_game_path(path.c_str(), st);
+    if (stamp) *stamp = found ? stamp_of_status(st) : FileStamp{};
+    if (!found || !S_ISREG(st.st_mode)) return 0;
     return int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
 }
 
@@ -128,7 +131,8 @@ void AnimDef::load(const char* folder_in, const char* name_in) {
     if (loaded) return;
     const std::string base = std::string(folder_in) + name_in;
     const std::string a = base + ".AM2", t = base + ".AMT";
-    const int32_t choice = choose_file(folder_in, name_in, false);
+    LooseStamps loose;
+    const int32_t choice = choose_file(folder_in, name_in, false, &loose);
     if (choice < 0) {
         error_report.fatal("Error loading Animation : %1s", a.c_str());
         return;
@@ -138,9 +142,12 @@ void AnimDef::load(const char* folder_in, const char* name_in) {
     const bool cache = choice == 1;
     const std::string& path = cache ? t : a;
     // A set read before from the same files is copied from the kept one.
-    const AnimSources sources{anim_file_stamp(path), anim_file_stamp(base + ".AM3"),
-                              bone_name_res.generation};
-    if (const std::shared_ptr<AnimDef> kept = kept_sets().find(kept_key(path), sources)) {
+    // The statuses the choice took serve where they are the files read (not archive members).
+    const auto stamp = [&](const std::string& p, int k) {
+        return loose.known[k] && !in_directory(p) ? loose.files[k] : anim_file_stamp(p);
+    };
+    const AnimSources sources{stamp(path, cache ? 1 : 0), stamp(base + ".AM3", 2), bone_name_res.generation};
+    if (const std::shared_ptr<AnimDef> kept = kept_sets().find(path, sources)) {
         copy_read_data(*kept);
         loaded = 2;
         return;
@@ -156,22 +163,28 @@ void AnimDef::load(const char* folder_in, const char* name_in) {
     if (!read || (!bones && sources.bones.exists) || !sources.anim.exists) return;
     auto copy = std::make_shared<AnimDef>();
     copy->copy_read_data(*this);
-    kept_sets().keep(kept_key(path), sources, copy,
+    kept_sets().keep(path, sources, copy,
                      int64_t(key_memory()) + int64_t(animation_count) * int64_t(sizeof(AnimRecord)));
 }
 
-int32_t AnimDef::choose_file(const char* folder_in, const char* name_in, bool both_members) {
+int32_t AnimDef::choose_file(const char* folder_in, const char* name_in, bool both_members,
+                             LooseStamps* stamps) {
     const std::string base = std::string(folder_in) + name_in;
     const std::string a = base + ".AM2", t = base + ".AMT", b = base + ".AM3";
-    const int64_t a_time = loose_time(a);
+    LooseStamps unused;
+    LooseStamps& s = stamps ? *stamps : unused;
+    const int64_t a_time = loose_time(a, &s.files[0]);
+    s.known[0] = true;
     if (!a_time && !in_directory(a)) return -1;
     // The cache is taken when the directory holds it, or when a loose one is newer than both
     // loose sources; each file's time is asked only when the answer still depends on it (a
     // missing loose file costs several system calls, and a load asks for every set).
     if (in_directory(t) && (!both_members || in_directory(b))) return 1;
-    const int64_t t_time = loose_time(t);
+    const int64_t t_time = loose_time(t, &s.files[1]);
+    s.known[1] = true;
     if (!t_time || t_time <= a_time) return 0;
-    const int64_t b_time = loose_time(b);
+    const int64_t b_time = loose_time(b, &s.files[2]);
+    s.known[2] = true;
     return !b_time || t_time > b_time ? 1 : 0;
 }
 
