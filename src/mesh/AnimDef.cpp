@@ -141,12 +141,12 @@ void AnimDef::load(const char* folder_in, const char* name_in) {
     if (!folder[0] && std::strlen(folder_in) < 256) std::strcpy(folder, folder_in);
     const bool cache = choice == 1;
     const std::string& path = cache ? t : a;
-    // A set read before from the same files is copied from the kept one.
     // The statuses the choice took serve where they are the files read (not archive members).
     const auto stamp = [&](const std::string& p, int k) {
         return loose.known[k] && !in_directory(p) ? loose.files[k] : anim_file_stamp(p);
     };
     const AnimSources sources{stamp(path, cache ? 1 : 0), stamp(base + ".AM3", 2), bone_name_res.generation};
+    // A set read before from the same files is copied from the kept one.
     if (const std::shared_ptr<AnimDef> kept = kept_sets().find(path, sources)) {
         copy_read_data(*kept);
         loaded = 2;
