@@ -234,7 +234,7 @@ int32_t CityMapNode::load_plane_cache(const char* cache_path) {
     }
     const int32_t n = get_i32(b + 8), count = get_i32(b + 12);
     const int64_t table_end =
-        TerrainCacheWriter::HEADER_SIZE + int64_t(n + 1) * TerrainCacheWriter::ENTRY_SIZE;
+        TerrainCacheWriter::HEADER_SIZE + (int64_t(n) + 1) * TerrainCacheWriter::ENTRY_SIZE;
     bool sound = n >= 0 && count >= 0 && count <= n && table_end <= size;
     for (int32_t e = 0; sound && e < count; ++e) {
         const uint8_t* rec = b + TerrainCacheWriter::HEADER_SIZE + e * TerrainCacheWriter::ENTRY_SIZE;
