@@ -11,6 +11,7 @@
 
 #include "core/DynArrayB.h"
 #include "core/File.h"
+#include "core/KeptFiles.h"
 #include "save/GameFile.h"
 #include "save/GameFileArray.h"
 #include "save/SaveArray.h"
@@ -198,13 +199,15 @@ static void WritePlayedBytes(benchmark::State& state) {
 }
 BENCHMARK(WritePlayedBytes)->Unit(benchmark::kMillisecond);
 
-static void LoadPlayedGame(benchmark::State& state) {
+// The played game's loads, each timed alone; with `first` each is a session's first load.
+static void time_played_loads(benchmark::State& state, bool first) {
     const PlayedSave& p = played_save();
     if (!p.error.empty()) {
         state.SkipWithError(p.error.c_str());
         return;
     }
     for (auto _ : state) {
+        if (first) forget_kept_files();
         const auto start = std::chrono::steady_clock::now();
         const bool loaded = load_played(p);
         state.SetIterationTime(seconds_since(start));
@@ -216,7 +219,19 @@ static void LoadPlayedGame(benchmark::State& state) {
     }
     state.counters["bytes"] = double(p.bytes.size());
 }
+
+static void LoadPlayedGame(benchmark::State& state) {
+    time_played_loads(state, false);
+}
 BENCHMARK(LoadPlayedGame)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The load as a session's first: what earlier games kept of the data files the load reads
+// (the map's archives and plane cache, the people's animation sets) is dropped before each
+// load, outside its time, so each reads them all again. Reported beside the row.
+static void LoadPlayedGameFirst(benchmark::State& state) {
+    time_played_loads(state, true);
+}
+BENCHMARK(LoadPlayedGameFirst)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 static void ReadPlayedBytes(benchmark::State& state) {
     const PlayedSave& p = played_save();

@@ -4,6 +4,7 @@
 #include "city/CityArray.h"
 #include "core/ErrorReport.h"
 #include "core/FileTxt.h"
+#include "core/KeptFiles.h"
 #include "core/Mem.h"
 #include "core/Misc.h"
 #include "core/ResLx.h"
@@ -31,21 +32,25 @@ void copy_name(char* out, const char* in) {
     }
 }
 
-// Reads the named upper-case member of an open archive as text; a missing member is reported
-// naming the archive and member and reads as empty text.
+// Reads the named upper-case member of an open archive as text.
 void open_member_text(ResLx& res, const char* archive, const char* member, FileTxt& f) {
     char upper[64];
     std::snprintf(upper, sizeof upper, "%s", member);
     for (char* p = upper; *p; ++p)
         *p = char(misc.upper_char(*p));
-    int32_t size = 0;
-    File* file = res.get_index(upper) ? res.seek_by_name(upper, size) : nullptr;
-    if (file && size > 0) {
-        f.file_open_from_file(file, size);
-        return;
-    }
-    if (!file) error_report.show("%s not found in %s", upper, archive);
-    f.file_open_mem("", 0);
+    CityMap::member_text(res, archive, upper, f);
+}
+
+// Map archives read whole and kept: a map's two archives are small, and a load reads them at
+// every game's start.
+constexpr int64_t KEPT_ARCHIVE_BYTES = int64_t(16) << 20;
+
+KeptCache<ResLx>& kept_archives() {
+    static auto* kept = [] {
+        on_forget_kept_files([] { kept_archives().clear(); });
+        return new KeptCache<ResLx>(16, int64_t(64) << 20);
+    }();
+    return *kept;
 }
 
 // The owning city lets go of what it placed in the scene before the scene goes.
@@ -92,19 +97,44 @@ void CityMap::init(uint32_t index, const char* map_name, const char* map_title, 
     loaded = 1;
 }
 
+std::shared_ptr<ResLx> CityMap::open_archive(const char* archive) {
+    const FileStamp stamp = stamp_game_path(archive);
+    const std::string key = archive;
+    if (stamp.exists && stamp.size <= KEPT_ARCHIVE_BYTES) {
+        if (std::shared_ptr<ResLx> kept = kept_archives().find(key, stamp)) return kept;
+        auto whole = std::make_shared<ResLx>();
+        whole->init(archive, true, false);
+        if (whole->is_open) kept_archives().keep(key, stamp, whole, stamp.size);
+        return whole;
+    }
+    auto res = std::make_shared<ResLx>();
+    res->init(archive, false, false);
+    return res;
+}
+
+void CityMap::member_text(ResLx& res, const char* archive, const char* member, FileTxt& f) {
+    const int32_t n = res.get_index(member);
+    const int32_t size = res.get_data_size(n);
+    const uint8_t* bytes = n && size > 0 ? res.read(n) : nullptr;
+    if (bytes) {
+        f.file_open_mem(bytes, size);
+        return;
+    }
+    if (!n) error_report.show("%s not found in %s", member, archive);
+    f.file_open_mem("", 0);
+}
+
 ResLx& CityMap::node_archive(const char* archive) {
     if (kept_archive && std::strcmp(kept_archive_name, archive) == 0) return *kept_archive;
     close_node_archive();
-    kept_archive = new ResLx;
-    kept_archive->init(archive, false, false);
+    kept_archive = open_archive(archive);
     // Only an archive that opened is taken again without a try.
     if (kept_archive->is_open) std::snprintf(kept_archive_name, sizeof kept_archive_name, "%s", archive);
     return *kept_archive;
 }
 
 void CityMap::close_node_archive() {
-    delete kept_archive;
-    kept_archive = nullptr;
+    kept_archive.reset();
     kept_archive_name[0] = 0;
 }
 
@@ -113,9 +143,7 @@ void CityMap::open_world(FileTxt& f) {
     char archive[160], member[48];
     std::snprintf(archive, sizeof archive, "MAP\\%s\\%s_%s.res", name, name, name);
     std::snprintf(member, sizeof member, "%s.wor", name);
-    ResLx res;
-    res.init(archive, false, false);
-    open_member_text(res, archive, member, f);
+    open_member_text(*open_archive(archive), archive, member, f);
     read_world_header(f);
 }
 

@@ -5,6 +5,7 @@
 #include "render/BoundBox.h"
 
 #include <cstdint>
+#include <memory>
 
 class CityMap;
 class File;
@@ -153,7 +154,15 @@ public:
     // The node archive named `archive`, open: the one kept open when it is that one, else it
     // is opened (a missing archive stops the program) and kept in its place. A load opens the
     // first node's archive for the map's width, for the node and for the node's files: once.
+    // An archive read before in the session, unchanged on the disk, is not read again.
     class ResLx& node_archive(const char* archive);
+    // The archive at that game path read whole, shared with the later maps of the session
+    // while the file is unchanged; else opened as any archive (a missing one stops the
+    // program).
+    static std::shared_ptr<class ResLx> open_archive(const char* archive);
+    // The member's bytes of an open archive as text; a missing member is reported naming the
+    // archive and member and reads as empty text.
+    static void member_text(class ResLx& res, const char* archive, const char* member, FileTxt& f);
     // Closes the kept archive; the map's files are read until its objects are placed.
     void close_node_archive();
 
@@ -173,7 +182,7 @@ public:
 
 private:
     CityMapTreeNode* build_range(CityMapNode** list, int32_t start, int32_t end, int32_t& next);
-    class ResLx* kept_archive = nullptr;
+    std::shared_ptr<class ResLx> kept_archive;
     char kept_archive_name[160] = {};
     // The world box came from the world file's header when the map was made: the scene need
     // not read the file again for it.

@@ -116,15 +116,8 @@ int32_t CityMapNode::load_files(int32_t flags) {
     archive_name(archive, sizeof archive);
     ResLx& res = owner->node_archive(archive);
     std::snprintf(member, sizeof member, "%s.STG", name);
-    int32_t size = 0;
     FileTxt f;
-    File* file = res.get_index(member) ? res.seek_by_name(member, size) : nullptr;
-    if (file && size > 0)
-        f.file_open_from_file(file, size);
-    else {
-        if (!file) error_report.show("%s not found in %s", member, archive);
-        f.file_open_mem("", 0);
-    }
+    CityMap::member_text(res, archive, member, f);
     read_stage(f);
 
     if (flags & 1) {

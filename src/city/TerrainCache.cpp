@@ -8,6 +8,7 @@
 #include "city/TerrainCache.h"
 #include "core/ErrorReport.h"
 #include "core/FileMem.h"
+#include "core/KeptFiles.h"
 #include "mesh/Plane.h"
 #include "platform/PathResolve.h"
 #include "platform/gfx/GfxDevice.h"
@@ -18,6 +19,7 @@
 #include "shell/GameOption.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -198,17 +200,32 @@ int32_t CityMapNode::write_sector_plane(File& f, int32_t k) {
 
 // ---------------------------------------------------------------- reading
 
-int32_t CityMapNode::load_plane_cache(const char* cache_path) {
+namespace {
+// Plane caches are read whole and kept while unchanged: every game in the city reads its own
+// again, and the planes are built from the bytes each time.
+constexpr int64_t KEPT_PLANE_CACHE_BYTES = int64_t(32) << 20;
+
+// The cache file's bytes, or null when it cannot be opened; empty when it cannot be read.
+std::shared_ptr<const std::vector<uint8_t>> plane_cache_bytes(const char* cache_path) {
+    if (auto kept = kept_file_bytes(cache_path, KEPT_PLANE_CACHE_BYTES)) return kept;
     FileMem f;
-    if (!f.file_open(cache_path, 1, 0)) return 0;
+    if (!f.file_open(cache_path, 1, 0)) return nullptr;
     const int32_t size = f.file_size();
-    std::vector<uint8_t> bytes(size_t(std::max(size, 0)));
-    if (size < TerrainCacheWriter::HEADER_SIZE || !f.file_read(bytes.data(), uint32_t(size))) {
+    auto bytes = std::make_shared<std::vector<uint8_t>>(size_t(std::max(size, 0)));
+    if (!f.file_read(bytes->data(), uint32_t(size))) bytes->clear();
+    return bytes;
+}
+} // namespace
+
+int32_t CityMapNode::load_plane_cache(const char* cache_path) {
+    const std::shared_ptr<const std::vector<uint8_t>> bytes = plane_cache_bytes(cache_path);
+    if (!bytes) return 0;
+    if (bytes->size() < size_t(TerrainCacheWriter::HEADER_SIZE) || bytes->size() > size_t(INT32_MAX)) {
         error_report.show("%s is damaged; the terrain is built again", cache_path);
         return 0;
     }
-    f.file_close();
-    const uint8_t* b = bytes.data();
+    const int32_t size = int32_t(bytes->size());
+    const uint8_t* b = bytes->data();
     const bool lightmap = terrain_lightmap_mode();
     if ((get_i32(b) != 0) != lightmap) return 0;
     if (get_i32(b + 4) != TERRAIN_CACHE_VERSION) {
@@ -217,7 +234,7 @@ int32_t CityMapNode::load_plane_cache(const char* cache_path) {
     }
     const int32_t n = get_i32(b + 8), count = get_i32(b + 12);
     const int64_t table_end =
-        TerrainCacheWriter::HEADER_SIZE + int64_t(n + 1) * TerrainCacheWriter::ENTRY_SIZE;
+        TerrainCacheWriter::HEADER_SIZE + (int64_t(n) + 1) * TerrainCacheWriter::ENTRY_SIZE;
     bool sound = n >= 0 && count >= 0 && count <= n && table_end <= size;
     for (int32_t e = 0; sound && e < count; ++e) {
         const uint8_t* rec = b + TerrainCacheWriter::HEADER_SIZE + e * TerrainCacheWriter::ENTRY_SIZE;

@@ -27,6 +27,7 @@
 #include "contest/TileGameIn.h"
 #include "contest/TileWinLos.h"
 #include "core/GameSet.h"
+#include "core/KeptFiles.h"
 #include "firm/FirmArray.h"
 #include "firm/FirmFileArray.h"
 #include "firm/FranchiseArray.h"
@@ -826,6 +827,7 @@ void Game::unload_resources() {
     }
     loading_progress.deinit();
     unload_interface_bitmaps();
+    forget_kept_files(); // what the games of the session kept of the data files
     loaded_step = 0;
     resources_loaded = 0;
 }

@@ -4,9 +4,11 @@
 
 #include "core/ErrorReport.h"
 #include "core/FileMem.h"
+#include "core/KeptFiles.h"
 #include "core/Mem.h"
 #include "core/Misc.h"
 #include "core/ResLx.h"
+#include "mesh/BoneNameRes.h"
 #include "mesh/BoneTree.h"
 #include "mesh/MeshRecordIn.h"
 #include "mesh/ModelDir.h"
@@ -21,10 +23,13 @@
 
 namespace {
 
-// Last-write time of a loose file in nanoseconds; 0 when there is no such file.
-int64_t loose_time(const std::string& path) {
+// Last-write time of a loose file in nanoseconds; 0 when there is no such file. `stamp`, when
+// given, takes the file's stamp from the same status.
+int64_t loose_time(const std::string& path, FileStamp* stamp = nullptr) {
     struct stat st;
-    if (!stat_game_path(path.c_str(), st) || !S_ISREG(st.st_mode)) return 0;
+    const bool found = stat_game_path(path.c_str(), st);
+    if (stamp) *stamp = found ? stamp_of_status(st) : FileStamp{};
+    if (!found || !S_ISREG(st.st_mode)) return 0;
     return int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
 }
 
@@ -53,14 +58,81 @@ void damaged(const std::string& path) {
     error_report.show("The animation file %s is damaged.", path.c_str());
 }
 
+// The stamp of an animation or bone file: a member of the model directory's archives goes
+// with its archive's file, a loose file with its own.
+FileStamp anim_file_stamp(const std::string& path) {
+    if (const ModelEntry* e = model_dir.find(path.c_str())) {
+        const char* dot = std::strrchr(path.c_str(), '.');
+        const int32_t k = dot ? model_dir.extension_number(dot) : 0;
+        const ResLx* archive = k ? model_dir.get_archive(e->folder[k - 1]) : nullptr;
+        return archive ? stamp_game_path(archive->file_name) : FileStamp{};
+    }
+    return stamp_game_path(path.c_str());
+}
+
+// What a set read from its files depends on: the file read, its bone file and the bone-name
+// table the bones took their ids from.
+struct AnimSources {
+    FileStamp anim, bones;
+    uint32_t bone_names = 0;
+    bool operator!=(const AnimSources& o) const {
+        return anim != o.anim || bones != o.bones || bone_names != o.bone_names;
+    }
+};
+
+// Sets read whole and sound, by the path of the file read, kept for the sets asked for again
+// after a game ends. Never destroyed as a static: the program's release, which empties it
+// (forget_kept_files), may run from a global's destructor after this file's statics are gone.
+KeptCache<AnimDef, AnimSources>& kept_sets() {
+    static auto* kept = [] {
+        on_forget_kept_files([] { kept_sets().clear(); });
+        return new KeptCache<AnimDef, AnimSources>(512, int64_t(64) << 20);
+    }();
+    return *kept;
+}
+
+template <class T> T* copy_block(const T* from, int32_t count, size_t spare) {
+    if (!from) return nullptr;
+    const size_t bytes = sizeof(T) * size_t(std::max(count, 0));
+    auto* to = static_cast<T*>(mem_alloc_zero(bytes + spare));
+    if (bytes) std::memcpy(to, from, bytes);
+    return to;
+}
+
+template <class Track> Track* copy_tracks(const Track* from, int32_t count, size_t spare) {
+    Track* to = copy_block(from, count, spare);
+    for (int32_t i = 0; to && i < count; ++i)
+        to[i].keys = copy_block(from[i].keys, from[i].key_count, 0);
+    return to;
+}
+
 } // namespace
+
+void AnimDef::copy_read_data(const AnimDef& from) {
+    free_data();
+    delete bone_tree;
+    bone_tree = from.bone_tree ? new BoneTree(*from.bone_tree) : nullptr;
+    std::memcpy(header_words, from.header_words, sizeof header_words);
+    track_count = from.track_count;
+    animation_count = from.animation_count;
+    animations = copy_block(from.animations, from.animation_count, 1);
+    name_index = copy_block(from.name_index, from.name_index ? from.animation_count : 0, 0);
+    tracks = copy_tracks(from.tracks, from.track_count, 1);
+    material_track_count = from.material_track_count;
+    colour_tracks = copy_tracks(from.colour_tracks, from.material_track_count, 0);
+    alpha_tracks = copy_tracks(from.alpha_tracks, from.material_track_count, 0);
+    extra_count = from.extra_count;
+    extras = copy_block(from.extras, from.extra_count, 0);
+    keys_relative = from.keys_relative;
+}
 
 void AnimDef::load(const char* folder_in, const char* name_in) {
     wait_for_pending_load();
     if (loaded) return;
     const std::string base = std::string(folder_in) + name_in;
     const std::string a = base + ".AM2", t = base + ".AMT";
-    const int32_t choice = choose_file(folder_in, name_in, false);
+    LooseStamps loose;
+    const int32_t choice = choose_file(folder_in, name_in, false, &loose);
     if (choice < 0) {
         error_report.fatal("Error loading Animation : %1s", a.c_str());
         return;
@@ -68,27 +140,51 @@ void AnimDef::load(const char* folder_in, const char* name_in) {
     if (!name[0] && std::strlen(name_in) < 32) std::strcpy(name, name_in);
     if (!folder[0] && std::strlen(folder_in) < 256) std::strcpy(folder, folder_in);
     const bool cache = choice == 1;
-    FileMem file;
     const std::string& path = cache ? t : a;
+    // The statuses the choice took serve where they are the files read (not archive members).
+    const auto stamp = [&](const std::string& p, int k) {
+        return loose.known[k] && !in_directory(p) ? loose.files[k] : anim_file_stamp(p);
+    };
+    const AnimSources sources{stamp(path, cache ? 1 : 0), stamp(base + ".AM3", 2), bone_name_res.generation};
+    // A set read before from the same files is copied from the kept one.
+    if (const std::shared_ptr<AnimDef> kept = kept_sets().find(path, sources)) {
+        copy_read_data(*kept);
+        loaded = 2;
+        return;
+    }
+    FileMem file;
     const bool read = open_anim_file(file, path) && (cache ? read_amt(file) : read_am2(file));
     if (!read) damaged(path);
     build_name_index();
     loaded = 2;
-    if (load_bones(folder_in, name_in) && !cache) make_keys_relative();
+    const bool bones = load_bones(folder_in, name_in);
+    if (bones && !cache) make_keys_relative();
+    // Only a set read whole is kept: a damaged file is read (and reported) again.
+    if (!read || (!bones && sources.bones.exists) || !sources.anim.exists) return;
+    auto copy = std::make_shared<AnimDef>();
+    copy->copy_read_data(*this);
+    kept_sets().keep(path, sources, copy,
+                     int64_t(key_memory()) + int64_t(animation_count) * int64_t(sizeof(AnimRecord)));
 }
 
-int32_t AnimDef::choose_file(const char* folder_in, const char* name_in, bool both_members) {
+int32_t AnimDef::choose_file(const char* folder_in, const char* name_in, bool both_members,
+                             LooseStamps* stamps) {
     const std::string base = std::string(folder_in) + name_in;
     const std::string a = base + ".AM2", t = base + ".AMT", b = base + ".AM3";
-    const int64_t a_time = loose_time(a);
+    LooseStamps unused;
+    LooseStamps& s = stamps ? *stamps : unused;
+    const int64_t a_time = loose_time(a, &s.files[0]);
+    s.known[0] = true;
     if (!a_time && !in_directory(a)) return -1;
     // The cache is taken when the directory holds it, or when a loose one is newer than both
     // loose sources; each file's time is asked only when the answer still depends on it (a
     // missing loose file costs several system calls, and a load asks for every set).
     if (in_directory(t) && (!both_members || in_directory(b))) return 1;
-    const int64_t t_time = loose_time(t);
+    const int64_t t_time = loose_time(t, &s.files[1]);
+    s.known[1] = true;
     if (!t_time || t_time <= a_time) return 0;
-    const int64_t b_time = loose_time(b);
+    const int64_t b_time = loose_time(b, &s.files[2]);
+    s.known[2] = true;
     return !b_time || t_time > b_time ? 1 : 0;
 }
 

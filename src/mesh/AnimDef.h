@@ -3,6 +3,7 @@
 // optional colour and alpha tracks per material, the set's bone tree and up to 25 sub-sets.
 // It is read from an animation file (.AM2) or from its converted cache (.AMT) when that is
 // fresh, with the bone tree from the bone file (.AM3). Times are milliseconds.
+#include "core/KeptFiles.h"
 #include "mesh/AnimTrack.h"
 
 #include <cstdint>
@@ -95,7 +96,8 @@ public:
 
     // Blocking load of folder + name + ".AM2" (or its cache) and ".AM3"; nothing when
     // loaded. A missing animation file ends the program; a damaged one leaves the set
-    // without animations.
+    // without animations. A set read whole is kept for the program's later loads of the same
+    // files, which copy it while the files and the bone-name table are unchanged.
     void load(const char* folder, const char* name);
     void deinit();
     // The new sub-set count; a set with 25 sub-sets takes no more.
@@ -166,9 +168,16 @@ private:
     // Reads tracks from the current one on; with budget it stops after about 2 ms from
     // start and answers false (not finished). A damaged track turns in.ok off.
     bool read_tracks(MeshRecordIn& in, bool cache, uint32_t start, bool budget);
+    // The stamps of the loose animation file, cache and bone file (in that order) where the
+    // choice took their status.
+    struct LooseStamps {
+        FileStamp files[3];
+        bool known[3] = {};
+    };
     // -1 no animation file, 0 the animation file, 1 its cache (with both_members a cache
     // in the directory counts only when the bone file is there too).
-    static int32_t choose_file(const char* folder, const char* name, bool both_members);
+    static int32_t choose_file(const char* folder, const char* name, bool both_members,
+                               LooseStamps* stamps = nullptr);
     void wait_for_pending_load();
     void cancel_pending_load();
     void release_reads();
@@ -181,6 +190,8 @@ private:
     bool read_material_block(MeshRecordIn& in);
     void build_name_index();
     void free_data();
+    // Takes a copy of what another set read from its files (bones, records, tracks).
+    void copy_read_data(const AnimDef& from);
     void convert_bone(int32_t bone, int32_t parent);
     void convert_bone_keys(int32_t bone, int32_t parent, int32_t first, int32_t end);
     void convert_from(int32_t bone);

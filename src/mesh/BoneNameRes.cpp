@@ -28,6 +28,7 @@ void BoneNameRes::clear() {
     index.shrink_to_fit();
     entries.clear();
     loaded = 0;
+    ++generation;
 }
 
 int32_t BoneNameRes::find(const char* name) const {

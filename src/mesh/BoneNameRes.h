@@ -22,6 +22,8 @@ public:
     std::vector<BoneNameEntry> entries; // entry i holds id i + 1
     std::vector<int32_t> index;         // entry numbers (from 1) sorted by name, any case
     uint8_t loaded = 0;
+    // Counts the clears: ids handed out before a clear mean nothing after it.
+    uint32_t generation = 0;
 
     void init(const BoneNameEntry* table, int32_t count);
     void clear();

@@ -61,7 +61,7 @@ public:
     // Marks the animation of the actor's animation name used now.
     void touch_actor_anim(const Actor* actor);
     // Releases every loaded animation definition; the sets stay listed and load again on the
-    // next demand.
+    // next demand (from the copies the loader keeps while their files are unchanged).
     void free_anim_defs();
     // The table loads no skins of its own (each skin belongs to its mesh and goes with it), so
     // there is nothing of the table's to release.

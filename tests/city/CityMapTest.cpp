@@ -18,6 +18,7 @@
 
 #include <cstdlib>
 #include <map>
+#include <memory>
 #include <filesystem>
 #include <string>
 
@@ -441,7 +442,9 @@ static bool holds_open(const std::string& name) {
 
 // The map's first step looks into every node's archive, so that a missing one stops the game
 // while the map loads. A map of one node, as the game's are, opens each of its archives once
-// from its making to its loaded node, and lets the node's go when its objects are placed.
+// from its making to its loaded node, reading it whole: no archive stays open. The next map
+// of the same city (the next game's) opens none again while the archives are unchanged; a
+// changed one is read again.
 TEST_F(CityMapTest, EachArchiveOpensOnceWhileTheMapLoads) {
     write_map("TOWN", world(1, 1, node_entry("11", 0, 0, 0, 4, 2) + node_entry("12", 9, 9, 0, 4, 2)),
               {{"11", stage_header}, {"12", stage_header}});
@@ -463,9 +466,24 @@ TEST_F(CityMapTest, EachArchiveOpensOnceWhileTheMapLoads) {
     map.get_node(1)->load(2);
     EXPECT_EQ(opens_seen(watch), (std::map<std::string, int>{{"ONE_11.res", 1}, {"ONE_ONE.res", 1}}));
     EXPECT_EQ(map.get_node(1)->grid_width, 32);
-    EXPECT_TRUE(holds_open("ONE_11.res"));
-    map.close_node_archive();
     EXPECT_FALSE(holds_open("ONE_11.res"));
+    map.close_node_archive();
+    const auto next_map = [] {
+        auto next = std::make_unique<CityMap>();
+        next->init(0, "ONE", nullptr, nullptr);
+        next->create_scene();
+        next->get_node(1)->load(2);
+        return next;
+    };
+    EXPECT_EQ(next_map()->get_node(1)->grid_width, 32);
+    EXPECT_EQ(opens_seen(watch), (std::map<std::string, int>{}));
+    // The same size and names, another grid.
+    std::string changed = stage_header;
+    changed.replace(changed.find("32"), 2, "24");
+    write_map("ONE", world(1, 1, node_entry("11", 0, 0, 0, 4, 2)), {{"11", changed}});
+    opens_seen(watch); // the writes' own opens
+    EXPECT_EQ(next_map()->get_node(1)->grid_width, 24);
+    EXPECT_EQ(opens_seen(watch), (std::map<std::string, int>{{"ONE_11.res", 1}, {"ONE_ONE.res", 1}}));
     close(watch);
 }
 

@@ -345,6 +345,7 @@ TEST_F(TerrainTest, DamagedCachesAreRefused) {
     } cases[] = {
         {"version", 4, 2, "invalid pln format"},
         {"count over N", 12, 5, "damaged"},
+        {"N at the largest count", 8, INT32_MAX, "damaged"},
         {"offset outside", 16 + 36, 1 << 30, "damaged"},
         {"end offset short", 16 + 40 + 36, 16 + 80 + 40, "damaged"},
     };

@@ -6,6 +6,7 @@
 
 #include "core/ErrorReport.h"
 #include "core/FileTestDir.h"
+#include "core/KeptFiles.h"
 #include "mesh/BoneNameRes.h"
 #include "mesh/BoneTree.h"
 #include "mesh/ModelDir.h"
@@ -307,6 +308,131 @@ TEST_F(AnimFiles, FindByNameAndInSubSets) {
     empty.add_subset("anim/", "MORE");
     EXPECT_EQ(empty.find_animation("sit", 0, nullptr, subset), 0);
     EXPECT_EQ(subset, 0);
+}
+
+namespace {
+// Everything a set holds from its files, compared by value.
+void expect_same_read(const AnimDef& a, const AnimDef& b) {
+    ASSERT_EQ(a.animation_count, b.animation_count);
+    ASSERT_EQ(a.track_count, b.track_count);
+    ASSERT_EQ(a.material_track_count, b.material_track_count);
+    ASSERT_EQ(a.extra_count, b.extra_count);
+    EXPECT_EQ(a.keys_relative, b.keys_relative);
+    EXPECT_EQ(std::memcmp(a.header_words, b.header_words, sizeof a.header_words), 0);
+    EXPECT_EQ(std::memcmp(a.animations, b.animations, sizeof(AnimRecord) * size_t(a.animation_count)), 0);
+    ASSERT_EQ(a.name_index != nullptr, b.name_index != nullptr);
+    if (a.name_index)
+        EXPECT_EQ(std::memcmp(a.name_index, b.name_index, sizeof(int32_t) * size_t(a.animation_count)), 0);
+    auto same_tracks = [](const auto* x, const auto* y, int32_t n, const char* what) {
+        ASSERT_EQ(x != nullptr, y != nullptr) << what;
+        for (int32_t i = 0; x && i < n; ++i) {
+            ASSERT_EQ(x[i].key_count, y[i].key_count) << what << " " << i;
+            if (x[i].key_count > 0) EXPECT_NE(x[i].keys, y[i].keys) << "each set owns its keys";
+            EXPECT_EQ(std::memcmp(x[i].keys, y[i].keys, sizeof(*x[i].keys) * size_t(x[i].key_count)), 0)
+                << what << " " << i;
+        }
+    };
+    same_tracks(a.tracks, b.tracks, a.track_count, "bones");
+    same_tracks(a.colour_tracks, b.colour_tracks, a.material_track_count, "colours");
+    same_tracks(a.alpha_tracks, b.alpha_tracks, a.material_track_count, "alphas");
+    if (a.extra_count)
+        EXPECT_EQ(std::memcmp(a.extras, b.extras, sizeof(AnimExtraRecord) * size_t(a.extra_count)), 0);
+    ASSERT_EQ(a.bone_tree != nullptr, b.bone_tree != nullptr);
+    if (a.bone_tree) {
+        ASSERT_EQ(a.bone_tree->bone_count, b.bone_tree->bone_count);
+        EXPECT_NE(a.bone_tree->block, b.bone_tree->block);
+        EXPECT_EQ(std::memcmp(a.bone_tree->block, b.bone_tree->block,
+                              sizeof(BoneNode) * size_t(a.bone_tree->bone_count + 1)),
+                  0);
+    }
+}
+} // namespace
+
+// A set asked for again (the next game's load) is the same as the first read, down to the
+// keys made relative to their parents, and owns its arrays: the first going changes nothing.
+TEST_F(AnimFiles, ASetReadAgainIsTheSameAsTheFirst) {
+    mvdata::AnimSource src;
+    src.anims = {{"walk", 1, 0, 100}, {"Idle", 0, 100, 200}};
+    src.tracks = {{mkey(0, rot_z_move(0, 0, 0, 0)), mkey(100, rot_z_move(40, 0, 2, 0))},
+                  {mkey(0, rot_z_move(10, 0, 1, 0)), mkey(60, rot_z_move(30, 1, 1, 0))}};
+    src.colours = {{{0, 1, 0.5f, 0.25f}}, {}};
+    src.alphas = {{{0, 0.5f}}, {{10, 0.75f}}};
+    std::filesystem::create_directories("anim");
+    dir.write("anim/S.AM2", mvdata::am2_image(src));
+    dir.write("anim/S.AM3", am3_bytes({{0, "bip01", {1}}, {1, "kept bone", {}}}));
+    dir.write("anim/SUB.AM2", am2_named("sit"));
+    auto first = std::make_unique<AnimDef>();
+    first->load("anim/", "S");
+    first->add_subset("anim/", "SUB");
+    ASSERT_EQ(first->keys_relative, 1);
+    ASSERT_EQ(first->material_track_count, 2);
+    AnimDef again;
+    again.load("anim/", "S");
+    again.add_subset("anim/", "SUB");
+    expect_same_read(*first, again);
+    expect_same_read(*first->get_subset(1), *again.get_subset(1));
+    EXPECT_STREQ(again.name, "S");
+    EXPECT_STREQ(again.folder, "anim/");
+    EXPECT_STREQ(again.get_subset(1)->name, "SUB");
+    AnimDef fresh; // as read with nothing kept
+    forget_kept_files();
+    fresh.load("anim/", "S");
+    expect_same_read(fresh, again);
+    first.reset();
+    EXPECT_EQ(again.find_by_name("idle"), 2);
+    EXPECT_FLOAT_EQ(again.tracks[1].keys[1].time, 60);
+    EXPECT_EQ(again.bone_tree->find_bone_by_name("kept bone"), 1);
+}
+
+// A file changed on the disk is read again, also when only its bone file came or went or it
+// kept its size; a damaged file is never kept (it is reported at each load).
+TEST_F(AnimFiles, AChangedFileIsReadAgain) {
+    std::filesystem::create_directories("anim");
+    auto loaded = [] {
+        auto def = std::make_unique<AnimDef>();
+        def->load("anim/", "P");
+        return def;
+    };
+    dir.write("anim/P.AM2", am2_named("aaaa"));
+    set_time("anim/P.AM2", 100);
+    EXPECT_EQ(loaded()->find_by_name("aaaa"), 1);
+    dir.write("anim/P.AM2", am2_named("bbbb")); // the same size, even the same time
+    set_time("anim/P.AM2", 100);
+    EXPECT_EQ(loaded()->find_by_name("bbbb"), 1);
+    dir.write("anim/P.AM3", am3_bytes({{0, "bip01", {}}}));
+    EXPECT_NE(loaded()->bone_tree, nullptr) << "a bone file that came";
+    std::filesystem::remove("anim/P.AM3");
+    EXPECT_EQ(loaded()->bone_tree, nullptr) << "a bone file that went";
+    dir.write("anim/P.AMT", amt_named("cccc"));
+    set_time("anim/P.AMT", 200);
+    EXPECT_EQ(loaded()->find_by_name("cccc"), 1) << "a fresh cache is taken";
+    std::filesystem::remove("anim/P.AMT");
+    EXPECT_EQ(loaded()->find_by_name("bbbb"), 1);
+
+    std::vector<uint8_t> cut = am2_named("dddd");
+    cut.resize(cut.size() - 8);
+    dir.write("anim/P.AM2", cut);
+    for (int i = 0; i < 2; ++i) {
+        platform_message_box_reset_log();
+        EXPECT_EQ(loaded()->animation_count, 0);
+        EXPECT_EQ(platform_message_box_shown_count(), 1) << "reported at load " << i;
+    }
+}
+
+// Ids of bone names are the table's: a cleared table makes the kept bones be read again.
+TEST_F(AnimFiles, BonesAreReadAgainAfterTheNameTableIsCleared) {
+    std::filesystem::create_directories("anim");
+    dir.write("anim/B.AM2", am2_named("walk"));
+    dir.write("anim/B.AM3", am3_bytes({{0, "a new bone", {}}}));
+    AnimDef first;
+    first.load("anim/", "B");
+    const int32_t id = first.bone_tree->nodes[0].name_id;
+    EXPECT_STREQ(bone_name_res.get_name(id), "a new bone");
+    bone_name_res.init(bone_name_builtin, BONE_NAME_BUILTIN_COUNT);
+    bone_name_res.add("taken first");
+    AnimDef again;
+    again.load("anim/", "B");
+    EXPECT_STREQ(bone_name_res.get_name(again.bone_tree->nodes[0].name_id), "a new bone");
 }
 
 TEST_F(AnimFiles, MissingAnimationFileIsFatal) {

@@ -6,6 +6,16 @@
 #include "../shell/WholeGame.h"
 #include "SectionKit.h"
 
+#include "city/City.h"
+#include "city/CityArray.h"
+#include "city/CityMap.h"
+#include "core/KeptFiles.h"
+#include "mesh/AnimDef.h"
+#include "mesh/BoneTree.h"
+#include "mesh/Plane.h"
+#include "scene/Scene.h"
+#include "scene/Sector.h"
+
 #include "firm/Firm.h"
 #include "firm/FirmArray.h"
 #include "firm/Group.h"
@@ -153,6 +163,20 @@ protected:
         }
     }
 
+    // A free game of the first cuisine from the title, its greetings read.
+    void start_free_game(int32_t seed) {
+        start_program();
+        misc.set_random_seed(seed);
+        main_menu.close();
+        sand_box_panel.open();
+        sand_box_panel.cuisine = 1;
+        sand_box_panel.set_player_name("Ana");
+        sand_box_panel.set_company_name("Harbour Kitchens");
+        sand_box_panel.go_to_page_2();
+        sand_box_panel.start_game();
+        step();
+        read_greetings();
+    }
     static Firm* player_restaurant() {
         for (int32_t n = 1; n <= firm_array.size(); ++n)
             if (Firm* f = firm_array.get_firm(n); f && f->group_recno == BotBar::PLAYER_GROUP) return f;
@@ -399,17 +423,7 @@ std::vector<int32_t> played_seeds(std::vector<int32_t> fallback) {
 TEST_F(PlayedGame, AFreeGamesRestaurantAfterAMonthLoadsBackWhole) {
     for (int32_t seed : played_seeds({11})) {
         SCOPED_TRACE(seed);
-        start_program();
-        misc.set_random_seed(seed);
-        main_menu.close();
-        sand_box_panel.open();
-        sand_box_panel.cuisine = 1;
-        sand_box_panel.set_player_name("Ana");
-        sand_box_panel.set_company_name("Harbour Kitchens");
-        sand_box_panel.go_to_page_2();
-        sand_box_panel.start_game();
-        step();
-        read_greetings();
+        start_free_game(seed);
         Firm* f = player_restaurant();
         ASSERT_NE(f, nullptr);
         hire_staff(*f);
@@ -420,6 +434,98 @@ TEST_F(PlayedGame, AFreeGamesRestaurantAfterAMonthLoadsBackWhole) {
         round_trip(("free" + std::to_string(seed)).c_str());
         cur_game.deinit_game();
     }
+}
+
+// What a loaded game built from the game's data files: each city's map (nodes, their texture
+// grids, sectors with their terrain planes and lights) and each person's animation set.
+std::string built_from_data_files() {
+    std::string out;
+    auto put = [&out](const void* p, size_t n) { out.append(static_cast<const char*>(p), n); };
+    auto put_keys = [&](const auto* tracks, int32_t n) {
+        for (int32_t i = 0; tracks && i < n; ++i)
+            put(tracks[i].keys, sizeof(*tracks[i].keys) * size_t(tracks[i].key_count));
+    };
+    for (int32_t c = 1; c <= city_array.size(); ++c) {
+        const City* city = city_array.get_city(c);
+        const CityMap* map = city ? city->city_map : nullptr;
+        out +=
+            "city " + std::to_string(c) + (map ? " map " + std::to_string(map->node_count) : " flat") + "\n";
+        for (int32_t n = 1; map && n <= map->node_count; ++n) {
+            const CityMapNode* node = map->get_node(n);
+            put(&node->grid_width, 2), put(&node->grid_height, 2), put(&node->texture_repeat, 4);
+            for (int32_t t = 0; t < node->texture_count; ++t)
+                out += node->texture_names[t];
+            for (int32_t r = 0; node->ground_texture_grid && r <= node->grid_width; ++r)
+                put(node->ground_texture_grid[r], sizeof(int16_t) * size_t(node->grid_height + 1));
+            for (int32_t k = 1; k <= node->sector_count; ++k) {
+                const Sector* s = node->get_sector(k);
+                out += node->get_sector_name(k);
+                put(&s->bounds, sizeof s->bounds), put(&s->geometry_sphere, sizeof s->geometry_sphere);
+                put(&s->light_count, 4);
+                if (const Plane* p = s->geometry) {
+                    int32_t stride = 0;
+                    put(p->get_vertices(&stride), size_t(stride) * size_t(p->vertex_count));
+                    put(p->faces, sizeof(*p->faces) * size_t(p->face_count));
+                    put(&p->material_count, 4);
+                }
+            }
+        }
+    }
+    for (int32_t u = 1; u <= unit_array.size(); ++u) {
+        const Unit* unit = unit_array.get(u);
+        const AnimDef* set = unit ? unit->anim_set : nullptr;
+        out += "unit " + std::to_string(u) + (set ? std::string(" ") + set->name : "") + "\n";
+        for (int32_t k = 0; set && k <= set->subset_count; ++k) {
+            const AnimDef* d = k ? set->get_subset(k) : set;
+            put(d->animations, sizeof(AnimRecord) * size_t(d->animation_count));
+            put_keys(d->tracks, d->track_count);
+            put_keys(d->colour_tracks, d->material_track_count);
+            put_keys(d->alpha_tracks, d->material_track_count);
+            if (d->bone_tree)
+                put(d->bone_tree->block, sizeof(BoneNode) * size_t(d->bone_tree->bone_count + 1));
+        }
+    }
+    return out;
+}
+
+// A load after games ended in the session builds from what the session kept of the data
+// files: it builds the same as a load that reads them all, and saves the same bytes.
+TEST_F(PlayedGame, ALoadFromKeptDataFilesBuildsWhatAFirstLoadBuilds) {
+    start_free_game(11);
+    Firm* f = player_restaurant();
+    ASSERT_NE(f, nullptr);
+    hire_staff(*f);
+    for (int32_t i = 0; i < 50; ++i)
+        step();
+    GameFile file;
+    std::snprintf(file.file_name, sizeof file.file_name, "%s", "KEPT.SAV");
+    ASSERT_TRUE(file.write_file("kept"));
+    // The game ended as a load ends it: the front screen first, then the game's release.
+    auto end_game = [] {
+        sys.set_mode(VIEW_MODE_FRONT, 0);
+        cur_game.in_game = 1;
+        cur_game.deinit_game();
+    };
+    auto load = [&end_game](bool forget, const char* again) {
+        end_game();
+        if (forget) forget_kept_files();
+        GameFile entry;
+        std::snprintf(entry.file_name, sizeof entry.file_name, "%s", "KEPT.SAV");
+        EXPECT_TRUE(entry.read_file()) << game_file_array.error_text;
+        const std::string built = built_from_data_files();
+        std::snprintf(entry.file_name, sizeof entry.file_name, "%s", again);
+        EXPECT_TRUE(entry.write_file("kept"));
+        return built;
+    };
+    const std::string first = load(true, "FIRST.SAV");
+    const std::string kept = load(false, "AGAIN.SAV");
+    EXPECT_GT(first.find("map 1"), 0u) << "a city with its map";
+    EXPECT_NE(first.find("unit"), std::string::npos) << "people with sets";
+    EXPECT_TRUE(first == kept) << "built alike up to byte "
+                               << std::mismatch(first.begin(), first.end(), kept.begin(), kept.end()).first -
+                                      first.begin();
+    expect_same_sections(bytes_of("FIRST.SAV"), bytes_of("AGAIN.SAV"));
+    end_game();
 }
 
 // The first chapter of each campaign after its first month, saved and loaded as the free game.
