@@ -83,6 +83,10 @@ public:
             io_pos += n;
     }
 
+    // A file read through its buffer: the unread bytes the buffer holds; -1 for a file read
+    // otherwise (mapped, unbuffered, or written).
+    int32_t buffered_unread() const { return io_buffer && !io_writing ? io_fill - io_pos : -1; }
+
     int file_write(const void* data, uint32_t n);
     int file_read(void* buffer, uint32_t n);
     int file_write_blocks(const void* data, int32_t count, int32_t size);

@@ -119,11 +119,19 @@ int32_t write_id_table(File* file, const IdTable<T>& table, WriteOne write_one, 
     return put_raw32(file, 0) ? 1 : 0;
 }
 
+// A table read one slot at a time.
+struct NoRuns {
+    int32_t operator()(File*, int32_t, int32_t) const { return 0; }
+};
+
 // Reads into an empty table; `read_one(file, slot)` answers a new record that names `slot` as
 // its own, or null. Every record is listed in its slot as soon as it is read, so a record
-// may look up those before it; on failure the caller empties the table.
-template <class T, class ReadOne>
-int32_t read_id_table(File* file, IdTable<T>& table, ReadOne read_one, bool short_count = false) {
+// may look up those before it; on failure the caller empties the table. Before each slot
+// `read_run(file, slot, left)` may take a run of up to `left` slots at once, listing their
+// records itself, and answers how many it took: 0 leaves the slot to the flag and `read_one`.
+template <class T, class ReadOne, class ReadRun = NoRuns>
+int32_t read_id_table(File* file, IdTable<T>& table, ReadOne read_one, bool short_count = false,
+                      ReadRun read_run = {}) {
     int32_t n = 0;
     if (short_count) {
         int16_t n16 = 0;
@@ -135,6 +143,10 @@ int32_t read_id_table(File* file, IdTable<T>& table, ReadOne read_one, bool shor
     if (n < 0 || !holds_slots(file, n)) return 0;
     table.entries.reserve(size_t(n));
     for (int32_t i = 1; i <= n; ++i) {
+        if (const int32_t run = read_run(file, i, n - i + 1); run > 0) {
+            i += run - 1;
+            continue;
+        }
         uint8_t empty = 0;
         if (!take_flag(file, empty) || empty > 1) return 0;
         T* record = empty ? nullptr : read_one(file, i);

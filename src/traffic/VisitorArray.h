@@ -89,6 +89,8 @@ private:
     int32_t block_used = 0;       // visitors made in it
     Visitor* make_in_block();
     bool in_blocks(const Visitor* v) const;
+    // Reads a run of the saved section's plain slots (see VisitorSave.cpp).
+    int32_t read_plain_run(File* file, int32_t slot, int32_t left);
 };
 
 // The hour of a minute of the day, kept inside 0..23.

@@ -279,6 +279,116 @@ TEST_F(PedestrianSave, DamagedVisitorSectionsAreRefused) {
     }
 }
 
+namespace {
+// A long visitors' section: mostly lone visitors, with parties of two, empty slots and an odd
+// count, so that its slots lie across every edge of the file's read pieces.
+std::vector<uint8_t> long_section(section_kit::Stream& stream) {
+    const int32_t count = 2001;
+    for (int32_t i = 1; i <= count; ++i) {
+        auto* v = new Visitor;
+        v->id = uint32_t(i);
+        std::snprintf(v->name, sizeof v->name, "V%d", i);
+        v->age = int16_t(i % 90);
+        v->appearance.body = int16_t(i % 3 + 1);
+        visitor_array.entries.push_back(v);
+    }
+    // Parties of two (a leader and the next slot) at the start, mid-run and at the end.
+    for (int32_t lead : {1, 40, 182, 727, 1457, 1998}) {
+        Visitor* a = visitor_array.get(lead);
+        Visitor* b = visitor_array.get(lead + 1);
+        a->group = new VisitorGroup;
+        a->group->count = 2;
+        a->group->entries[0] = {VisitorGroup::LEADER, lead};
+        a->group->entries[1] = {VisitorGroup::FRIEND, lead + 1};
+        a->in_group = b->in_group = 1;
+        b->is_member = 1;
+        b->group = a->group;
+    }
+    for (int32_t gone : {3, 500, 1000, 1001, 2001})
+        visitor_array.del(gone);
+    return stream.write([](File* f) { return visitor_array.write_save(f); });
+}
+
+// The array as read: per slot, whether it is empty, its record's bytes, its party's and
+// whether that is the leader's own.
+std::vector<uint8_t> loaded_state() {
+    std::vector<uint8_t> out;
+    for (int32_t i = 1; i <= visitor_array.size(); ++i) {
+        const Visitor* v = visitor_array.get(i);
+        out.push_back(v ? 1 : 0);
+        if (!v) continue;
+        const VisitorRecord r = *v;
+        const auto* b = reinterpret_cast<const uint8_t*>(&r);
+        out.insert(out.end(), b, b + sizeof r);
+        out.push_back(v->group ? 1 : 0);
+        if (!v->group) continue;
+        const auto* g = reinterpret_cast<const uint8_t*>(v->group);
+        out.insert(out.end(), g, g + sizeof *v->group);
+        const Visitor* leader = v->get_group_leader();
+        out.push_back(leader && leader->group == v->group ? 1 : 0);
+    }
+    return out;
+}
+} // namespace
+
+// The section read slot by slot from an unbuffered file is the reference: a plain open and a
+// whole load, which take runs of plain slots from their buffers, read every variant of a long
+// section to the same visitors, or refuse it as it does.
+TEST_F(PedestrianSave, ALongSectionReadsAsTheSlotBySlotReaderReadsIt) {
+    const std::vector<uint8_t> bytes = long_section(stream);
+    visitor_array.free_all();
+    // The offsets of the slots' flag chunks.
+    std::vector<size_t> slot_at;
+    for (size_t at = 6; slot_at.size() < 2001; at += 3) {
+        slot_at.push_back(at);
+        if (bytes[at + 2] == 1) continue;
+        VisitorRecord r;
+        std::memcpy(&r, &bytes[at + 5], sizeof r);
+        at += 2 + sizeof r + (r.group_slot ? 2 + sizeof(VisitorGroup) : 0);
+    }
+    const auto record_at = [&](int32_t slot) { return slot_at[size_t(slot - 1)] + 5; };
+    const auto cut = [&](size_t n) { return std::vector<uint8_t>(bytes.begin(), bytes.begin() + long(n)); };
+    const auto with = [&](size_t at, uint8_t value) { return section_kit::with_byte(bytes, at, value); };
+    std::vector<uint8_t> endless = bytes; // a name without its end
+    std::memset(&endless[record_at(1304) + offsetof(VisitorRecord, name)], 'x', VisitorRecord::NAME_LEN + 1);
+    std::vector<uint8_t> spliced = bytes; // a record in a chunk that says "as long as asked"
+    spliced[record_at(900) - 2] = spliced[record_at(900) - 1] = 0;
+    std::vector<uint8_t> short_chunk = bytes; // a record one byte short, the rest zero
+    short_chunk[record_at(901) - 2] = 0x62;
+    short_chunk.erase(short_chunk.begin() + long(record_at(901) + 354));
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        int32_t loads;
+    } cases[] = {
+        {"the section as written", bytes, 1},
+        {"a record's chunk of no length word", spliced, 1},
+        {"a record's chunk one byte short", short_chunk, 1},
+        {"a look past the lists", with(record_at(1305) + offsetof(VisitorRecord, appearance) + offsetof(UnitAppearance, body), 90), 1},
+        {"cut inside a record mid-run", cut(record_at(1200) + 100), 0},
+        {"cut after a flag", cut(slot_at[1500] + 3), 0},
+        {"cut before the queue", cut(bytes.size() - 4), 0},
+        {"a flag of 2", with(slot_at[1300] + 2, 2), 0},
+        {"a flag chunk of two bytes", with(slot_at[1300], 2), 0},
+        {"a group slot of 1 without its party", with(record_at(1301) + offsetof(VisitorRecord, group_slot), 1), 0},
+        {"a group slot of 2", with(record_at(1302) + offsetof(VisitorRecord, group_slot), 2), 0},
+        {"another slot's id", with(record_at(1303) + offsetof(VisitorRecord, id), 7), 0},
+        {"a name without its end", endless, 0},
+    };
+    for (const Case& c : cases) {
+        stream.dir.write("SECTION", c.bytes);
+        File plain;
+        ASSERT_TRUE(plain.file_open(stream.dir.path("SECTION").c_str(), 0, 1));
+        plain.strict_end = 1;
+        EXPECT_EQ(visitor_array.read_save(&plain), c.loads) << c.what;
+        const std::vector<uint8_t> want = loaded_state();
+        for (bool whole : {false, true}) {
+            EXPECT_EQ(load_visitors(c.bytes, whole), c.loads) << c.what << (whole ? " (whole)" : "");
+            EXPECT_EQ(loaded_state(), want) << c.what << (whole ? " (whole)" : "");
+        }
+    }
+}
+
 TEST_F(PedestrianSave, AWalkerWithARouteOfThreeHasItsGoldenBytes) {
     populate();
     Walker& w = *lead_walker;
