@@ -1,7 +1,7 @@
 // Block arrays against std::deque for filling many records (each fill takes its blocks anew and
 // gives them back, as a first build and its end do; where the heap keeps freed memory, the
-// wipe of each released block is what remains beyond the deque, so the row also has the deque
-// with that wipe as its floor), a refill after reset against the
+// memory manager's fill of each block taken and wipe of each block released are what remain
+// beyond the deque, so the row also has the deque with those fills as its floor), a refill after reset against the
 // first fill, and the spatial index's rectangle query against a linear scan of the same
 // rectangles; the collision tests and the scene's segment-blocking test against their budgets.
 // The path mesh: locating the polygon under a point through the polygon tree against testing
@@ -75,26 +75,31 @@ void DequeFill(benchmark::State& state) {
     }
 }
 
-// The floor under ours: the deque's chunks wiped as they are given back, as the memory manager
-// must wipe every block it releases (so that a stale pointer into it fails its header test),
-// which the runtime heap behind the plain deque never does.
-template <class T> struct WipingAllocator {
+// The floor under ours: the deque's chunks filled as they are taken and wiped as they are
+// given back, as the memory manager must fill every block it hands out and wipe every block it
+// releases (so that a stale pointer into it fails its header test), which the runtime heap
+// behind the plain deque never does.
+template <class T> struct FillingAllocator {
     using value_type = T;
-    WipingAllocator() = default;
-    template <class U> WipingAllocator(const WipingAllocator<U>&) {}
-    T* allocate(size_t n) { return static_cast<T*>(::operator new(n * sizeof(T))); }
+    FillingAllocator() = default;
+    template <class U> FillingAllocator(const FillingAllocator<U>&) {}
+    T* allocate(size_t n) {
+        void* p = ::operator new(n * sizeof(T));
+        std::memset(p, 0xEE, n * sizeof(T));
+        return static_cast<T*>(p);
+    }
     void deallocate(T* p, size_t n) {
         std::memset(static_cast<void*>(p), 0xFF, n * sizeof(T));
         benchmark::ClobberMemory();
         ::operator delete(static_cast<void*>(p));
     }
-    template <class U> bool operator==(const WipingAllocator<U>&) const { return true; }
+    template <class U> bool operator==(const FillingAllocator<U>&) const { return true; }
 };
 
-void DequeWipedFill(benchmark::State& state) {
+void DequeFillsFill(benchmark::State& state) {
     const Record r = record_of(1);
     for (auto _ : state) {
-        std::deque<Record, WipingAllocator<Record>> d;
+        std::deque<Record, FillingAllocator<Record>> d;
         for (int32_t i = 0; i < FILL_COUNT; ++i)
             benchmark::DoNotOptimize(&d.emplace_back(r));
         benchmark::ClobberMemory();
@@ -507,7 +512,7 @@ BENCHMARK(SegmentBlockingOver500Actors)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BlockArrayFill)->Name("BlockFill/ours")->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(DequeFill)->Name("BlockFill/deque")->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(DequeWipedFill)->Name("BlockFill/deque_wiped")->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(DequeFillsFill)->Name("BlockFill/deque_fills")->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BlockArrayRefill)->Name("BlockFill/refill")->Unit(benchmark::kMillisecond);
 BENCHMARK(SpatialQuery)->Name("RectQuery/ours")->Unit(benchmark::kMicrosecond);
 BENCHMARK(LinearQuery)->Name("RectQuery/scan")->Unit(benchmark::kMicrosecond);
@@ -521,10 +526,10 @@ BENCHMARK(PhysicsProcess)->Name("Physics/process_200")->Unit(benchmark::kMicrose
 static const int rows = [] {
     // Fills run 2 s per repetition (their page faults are noisy), which their names carry.
     const char* fill_ours = "BlockFill/ours/min_time:2.000";
-    // Where the wipe of every released block costs more than the target allows, the row is
-    // held over a deque that wipes its chunks likewise.
+    // Where the fill of every block taken and the wipe of every block released cost more than
+    // the target allows, the row is held over a deque that fills and wipes its chunks likewise.
     bench_floor_row("BlockArray fill 1M x 64 B vs deque", fill_ours, "BlockFill/deque/min_time:2.000", 1.2,
-                    "BlockFill/deque_wiped/min_time:2.000", 1.2);
+                    "BlockFill/deque_fills/min_time:2.000", 1.2);
     bench_ratio_row("BlockArray refill after reset vs first fill", "BlockFill/refill", fill_ours, 0.6);
     bench_ratio_row("SpatialIndex 512 x 512 query vs linear scan", "RectQuery/ours", "RectQuery/scan", 50.0,
                     RatioKind::RATE);

@@ -35,11 +35,9 @@ void BlockArray::grow(int32_t slot) {
         table_capacity = needed + 15;
         block_table = static_cast<char**>(mem_resize(block_table, size_t(table_capacity) * sizeof(char*)));
     }
-    // Every record of a block is written by alloc before its slot is handed out, and a slot
-    // never handed out has no defined contents, so the block's bytes need no fill first.
     const size_t block_bytes = size_t(records_per_block) * size_t(record_size);
     for (; block_count < needed; ++block_count)
-        block_table[block_count] = static_cast<char*>(mem_alloc_unfilled(block_bytes));
+        block_table[block_count] = static_cast<char*>(mem_alloc(block_bytes));
 }
 
 void BlockArray::set_record(const void* source, int32_t slot) {
