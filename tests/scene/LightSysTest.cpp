@@ -195,6 +195,29 @@ TEST_F(LightSysTest, LoadingBeforeTheFirstStartStartsFromTheEntryBeforeTheLast) 
     EXPECT_FLOAT_EQ(scene.get_light(0)->intensity, 1.8f); // directional
 }
 
+TEST_F(LightSysTest, ApplyingTheScheduleNowSetsTheEntryInForceWithoutATransition) {
+    write_set({{"a", 0, 0}, {"b", 100, 0}, {"c", 200, 0}},
+              schedule({{"a", 300, 60}, {"b", 600, 60}, {"c", 900, 60}}));
+    // {game minute, entry in force, its grey}: before the first start the last entry holds.
+    const struct {
+        float minutes;
+        int16_t entry;
+        float grey;
+    } cases[] = {{700, 2, 100}, {300, 1, 0}, {1439, 3, 200}, {100, 3, 200}};
+    for (const auto& c : cases) {
+        game_time.minutes = 610; // mid-way into b's change, with a blend under way
+        ls.load("TEST", &scene, nullptr);
+        game_time.minutes = c.minutes;
+        ls.apply_schedule_now();
+        EXPECT_EQ(ls.entry_index, c.entry) << c.minutes;
+        EXPECT_EQ(grey(), c.grey) << c.minutes;
+        EXPECT_EQ(ls.day_blend.remaining, 0.0f) << c.minutes;
+        EXPECT_NEAR(scene.get_light(0)->colour[0], c.grey, 1) << c.minutes; // written at once
+        ls.clear(&scene);
+        scene.clear_lights();
+    }
+}
+
 TEST_F(LightSysTest, AnEmptyScheduleOrOneEntryBeforeItsStartHoldsTheFirstPreset) {
     for (const std::string& s : {schedule({}), schedule({{"b", 900, 60}})}) {
         write_set({{"a", 10, 0}, {"b", 100, 0}}, s);
