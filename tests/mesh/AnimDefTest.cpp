@@ -319,7 +319,8 @@ void expect_same_read(const AnimDef& a, const AnimDef& b) {
     ASSERT_EQ(a.extra_count, b.extra_count);
     EXPECT_EQ(a.keys_relative, b.keys_relative);
     EXPECT_EQ(std::memcmp(a.header_words, b.header_words, sizeof a.header_words), 0);
-    EXPECT_EQ(std::memcmp(a.animations, b.animations, sizeof(AnimRecord) * size_t(a.animation_count)), 0);
+    if (a.animation_count > 0)
+        EXPECT_EQ(std::memcmp(a.animations, b.animations, sizeof(AnimRecord) * size_t(a.animation_count)), 0);
     ASSERT_EQ(a.name_index != nullptr, b.name_index != nullptr);
     if (a.name_index)
         EXPECT_EQ(std::memcmp(a.name_index, b.name_index, sizeof(int32_t) * size_t(a.animation_count)), 0);
@@ -327,7 +328,8 @@ void expect_same_read(const AnimDef& a, const AnimDef& b) {
         ASSERT_EQ(x != nullptr, y != nullptr) << what;
         for (int32_t i = 0; x && i < n; ++i) {
             ASSERT_EQ(x[i].key_count, y[i].key_count) << what << " " << i;
-            if (x[i].key_count > 0) EXPECT_NE(x[i].keys, y[i].keys) << "each set owns its keys";
+            if (x[i].key_count == 0) continue; // a track without keys may hold no array
+            EXPECT_NE(x[i].keys, y[i].keys) << "each set owns its keys";
             EXPECT_EQ(std::memcmp(x[i].keys, y[i].keys, sizeof(*x[i].keys) * size_t(x[i].key_count)), 0)
                 << what << " " << i;
         }
