@@ -83,7 +83,9 @@ private:
     // array is emptied. Emptying keeps the blocks for the next load (a quick load reads into
     // memory the program has already touched); the array's end releases them.
     static constexpr int32_t BLOCK_VISITORS = 4096;
-    static constexpr int32_t PREFETCH_AHEAD = 8; // visitors (about 3 KB) ahead of the one made
+    // Visitors (about 9 KB) ahead of the one made: at 8 the copies still waited for their lines
+    // (a load took 3 % longer), and farther gained nothing.
+    static constexpr int32_t PREFETCH_AHEAD = 24;
     std::vector<Visitor*> blocks; // raw storage of BLOCK_VISITORS visitors each
     size_t block_at = 0;          // the block being filled
     int32_t block_used = 0;       // visitors made in it
