@@ -301,7 +301,7 @@ int File::file_write(const void* data, uint32_t n) {
     return 0;
 }
 
-int File::file_read(void* buffer, uint32_t n) {
+int File::read_general(void* buffer, uint32_t n) {
     return FileFraming::read_record(*this, buffer, n);
 }
 
