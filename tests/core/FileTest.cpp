@@ -435,3 +435,33 @@ TEST_F(FileTest, BufferedFramedReadsMatchPlainOnesForEverySizeWord) {
         }
     }
 }
+
+// Long reads through a buffer, some of which come straight into the caller's memory: every
+// size about half and whole buffers, from odd positions, gives the plain file's bytes and
+// positions; a seek back lands on the same bytes, and the end cuts the last read short.
+TEST_F(FileTest, LongBufferedReadsMatchPlainOnes) {
+    constexpr int32_t CAPACITY = File::BUFFER_SIZE + 5;
+    const auto bytes = seq(9 * size_t(CAPACITY) + 11, 7);
+    tmp.write("long.dat", bytes);
+    const std::string name = tmp.path("long.dat");
+    const uint32_t sizes[] = {3, CAPACITY / 2 - 1, CAPACITY / 2, 17, CAPACITY - 1, CAPACITY,
+                              CAPACITY + 1, 1, 2 * CAPACITY + 3, CAPACITY / 2 + 9, 5 * CAPACITY};
+    for (int strict = 0; strict <= 1; ++strict) {
+        File plain, buffered;
+        ASSERT_EQ(plain.file_open(name.c_str(), 0, 0), 1);
+        ASSERT_EQ(buffered.file_open(name.c_str(), 0, 0), 1);
+        buffered.set_buffered_from_start(false, CAPACITY);
+        plain.strict_end = buffered.strict_end = uint8_t(strict);
+        std::vector<uint8_t> a, b;
+        for (uint32_t n : sizes) {
+            a.assign(n, 0xEE);
+            b.assign(n, 0xEE);
+            ASSERT_EQ(plain.file_read(a.data(), n), buffered.file_read(b.data(), n)) << n;
+            ASSERT_EQ(a, b) << n;
+            ASSERT_EQ(plain.file_pos(), buffered.file_pos()) << n;
+            if (n == CAPACITY) { // back over what came straight through
+                ASSERT_EQ(buffered.file_seek(-int32_t(n) + 4, 1), plain.file_seek(-int32_t(n) + 4, 1));
+            }
+        }
+    }
+}
