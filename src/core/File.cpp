@@ -184,13 +184,23 @@ bool File::buffered_read(uint8_t* out, int64_t n, int64_t* done) {
         if (io_pos == io_fill) {
             io_base += io_fill;
             io_pos = io_fill = 0;
-            ssize_t r = ::read(file_handle, io_buffer, size_t(io_capacity));
+            // What is still wanted would fill half the buffer or more: it comes straight into
+            // the caller's memory, as through the buffer it would be copied once more (a
+            // saved city's map is a record of hundreds of kilobytes).
+            const bool direct = n - got >= io_capacity / 2;
+            const ssize_t r = direct ? ::read(file_handle, out + got, size_t(n - got))
+                                     : ::read(file_handle, io_buffer, size_t(io_capacity));
             if (r < 0 && errno == EINTR) continue;
             if (r < 0) {
                 *done = got;
                 return false;
             }
             if (r == 0) break; // end of file: a short read still succeeds
+            if (direct) {
+                got += r;
+                io_base += r;
+                continue;
+            }
             io_fill = int32_t(r);
         }
         const int64_t take = std::min<int64_t>(n - got, io_fill - io_pos);
@@ -301,7 +311,7 @@ int File::file_write(const void* data, uint32_t n) {
     return 0;
 }
 
-int File::file_read(void* buffer, uint32_t n) {
+int File::read_general(void* buffer, uint32_t n) {
     return FileFraming::read_record(*this, buffer, n);
 }
 

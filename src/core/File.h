@@ -8,6 +8,7 @@
 // Names are given as the game spells them ("RESOURCE\STD.SET") and go through the path
 // resolver at every open; the name as given is what every message shows.
 #include <cstdint>
+#include <cstring>
 
 class File {
 public:
@@ -88,7 +89,23 @@ public:
     int32_t buffered_unread() const { return io_buffer && !io_writing ? io_fill - io_pos : -1; }
 
     int file_write(const void* data, uint32_t n);
-    int file_read(void* buffer, uint32_t n);
+    // A record that the read buffer already holds whole, with its exact size word on a framed
+    // file (or 0, "as many as asked"), is copied from there: the framing's general path costs
+    // more than the copy for the many small records of a save. Any other goes that way.
+    int file_read(void* buffer, uint32_t n) {
+        const uint32_t frame = framed ? 2 : 0;
+        if (io_buffer && !io_writing && uint64_t(n) + frame <= uint32_t(io_fill - io_pos)) {
+            const uint8_t* at = io_buffer + io_pos;
+            uint16_t size = 0;
+            if (framed) std::memcpy(&size, at, 2);
+            if (size == 0 || size == n) {
+                std::memcpy(buffer, at + frame, n);
+                io_pos += int32_t(frame + n);
+                return 1;
+            }
+        }
+        return read_general(buffer, n);
+    }
     int file_write_blocks(const void* data, int32_t count, int32_t size);
     int file_read_blocks(void* buffer, int32_t count, int32_t size);
 
@@ -132,6 +149,7 @@ private:
     int64_t map_size = 0;
     int64_t map_pos = 0;
 
+    int read_general(void* buffer, uint32_t n);
     bool buffered_read(uint8_t* out, int64_t n, int64_t* done);
     void mapped_read(uint8_t* out, int64_t n, int64_t* done);
     void fill_view(int32_t want);

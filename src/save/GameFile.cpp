@@ -226,7 +226,7 @@ int32_t GameFile::read_file() {
     // never expanded over itself: the expansion goes to a private copy, and only a result that
     // is a saved game is read; any other is read as it is, and refused by the header.
     File file;
-    if (!save_io::open_whole(file, save_io::full_path(file_name), file_name)) {
+    if (!save_io::open_whole_save(file, file_name)) {
         set_error(t_error.id_12(), file_name);
         return 0;
     }

@@ -82,6 +82,14 @@ bool open_whole(File& file, const std::string& path, const char* shown_name) {
     return open_as(file, path, false, true, shown_name);
 }
 
+bool open_whole_save(File& file, const char* name) {
+    // The resolver gives a name that exists as it is spelled (backslashes made slashes) as it
+    // is: a save that opens so is the file it names, without the resolver's status call.
+    std::string spelled = std::string(save_folder) + name;
+    std::replace(spelled.begin(), spelled.end(), '\\', '/');
+    return open_as(file, spelled, false, true, name) || open_whole(file, full_path(name), name);
+}
+
 bool finish(File& file) {
     if (!file.is_open()) return false;
     const bool ok = file.flush() && ::fdatasync(file.file_handle) == 0;

@@ -19,6 +19,9 @@ bool open(File& file, const std::string& path, bool create, const char* shown_na
 // Opens `path` for reading as `open` does, for a reader that takes the whole file: its bytes
 // come in by large read calls.
 bool open_whole(File& file, const std::string& path, const char* shown_name);
+// Opens the save of a name relative to the saved-game folder as `open_whole` does, the file
+// `full_path` names.
+bool open_whole_save(File& file, const char* name);
 // Flushes and closes a written file; false when any of it did not reach the disk.
 bool finish(File& file);
 bool read_whole(const std::string& path, std::vector<uint8_t>& out);

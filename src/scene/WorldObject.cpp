@@ -5,6 +5,7 @@
 #include "scene/View3D.h"
 
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 int32_t WorldObject::write(File* file) {
@@ -16,23 +17,46 @@ int32_t WorldObject::write(File* file) {
 }
 
 namespace {
+int64_t bytes_left(File* file) {
+    return int64_t(uint32_t(file->file_size())) - file->file_pos();
+}
+
 // The file layer answers success for a read cut short by the end of the file; a field that
 // the file no longer holds (with its size word on a framed file) fails here instead.
 bool read_field(File* file, void* out) {
-    const int64_t left = int64_t(uint32_t(file->file_size())) - file->file_pos();
-    return left >= 4 + (file->framed ? 2 : 0) && file->file_read(out, 4);
+    return bytes_left(file) >= 4 + (file->framed ? 2 : 0) && file->file_read(out, 4);
+}
+
+// The record's eight fields taken at once from the file's buffer, where it holds them all,
+// each with its exact size word (or 0, "as many as asked"), and the file holds them too: the
+// same bytes and the same end as the fields read one by one, without a size check and a
+// framed read each (a save's walkers, items and occupiers are each one or two of these).
+bool take_fields(File* file, uint32_t (&out)[8]) {
+    const int32_t frame = file->framed ? 2 : 0, step = 4 + frame, want = 8 * step;
+    int32_t have = 0;
+    const uint8_t* at = file->view_buffered(want, &have);
+    if (!at || have != want || bytes_left(file) < want) return false;
+    for (int32_t k = 0; k < 8; ++k, at += step) {
+        uint16_t size = 0;
+        if (frame) std::memcpy(&size, at, 2);
+        if (size != 0 && size != 4) return false;
+        std::memcpy(&out[k], at + frame, 4);
+    }
+    file->skip_viewed(want);
+    return true;
 }
 } // namespace
 
 int32_t WorldObject::read(File* file) {
-    int32_t t;
-    float fields[7];
-    if (!read_field(file, &t)) return 0;
-    for (float& f : fields)
-        if (!read_field(file, &f)) return 0;
-    type = t;
-    x = fields[0], y = fields[1], z = fields[2];
-    h_dir = fields[3], v_dir = fields[4], r_dir = fields[5], scale = fields[6];
+    uint32_t words[8];
+    if (!take_fields(file, words))
+        for (uint32_t& w : words)
+            if (!read_field(file, &w)) return 0;
+    float f[7];
+    std::memcpy(&type, &words[0], 4);
+    std::memcpy(f, &words[1], sizeof f);
+    x = f[0], y = f[1], z = f[2];
+    h_dir = f[3], v_dir = f[4], r_dir = f[5], scale = f[6];
     return 1;
 }
 

@@ -396,3 +396,72 @@ TEST_F(FileTest, BufferedViewsMatchReads) {
         EXPECT_EQ(have, 0);
     }
 }
+
+// Framed records of every kind of size word (exact, 0 "as many as asked", shorter, longer)
+// read through a buffer, whose reads take the whole ones in place, give the bytes, answers
+// and positions of the same reads of a plain file: across the buffer's refills, and at an
+// end that cuts the last record off, with and without the strict end.
+TEST_F(FileTest, BufferedFramedReadsMatchPlainOnesForEverySizeWord) {
+    std::vector<uint8_t> bytes;
+    std::vector<uint32_t> asked;
+    for (uint32_t i = 0; bytes.size() < 3 * size_t(File::BUFFER_SIZE); ++i) {
+        const uint32_t n = 1 + i % 37;
+        const uint32_t kind = i % 5;
+        const uint32_t stored = kind == 0 ? n : kind == 1 ? 0 : kind == 2 ? n / 2 : kind == 3 ? n + 3 : n;
+        const uint32_t held = stored == 0 ? n : stored;
+        bytes.push_back(uint8_t(stored)), bytes.push_back(uint8_t(stored >> 8));
+        for (uint32_t k = 0; k < held; ++k)
+            bytes.push_back(uint8_t(i * 31 + k));
+        asked.push_back(n);
+    }
+    asked.push_back(40); // the end cuts this one off: its size word claims more than is left
+    bytes.insert(bytes.end(), {40, 0, 9, 9, 9});
+    tmp.write("framed.dat", bytes);
+    const std::string name = tmp.path("framed.dat");
+
+    for (int strict = 0; strict <= 1; ++strict) {
+        File plain, buffered;
+        ASSERT_EQ(plain.file_open(name.c_str(), 0, 1), 1);
+        ASSERT_EQ(buffered.file_open(name.c_str(), 0, 1), 1);
+        buffered.set_buffered_from_start(false, File::BUFFER_SIZE + 3);
+        plain.strict_end = buffered.strict_end = uint8_t(strict);
+        for (size_t i = 0; i < asked.size(); ++i) {
+            uint8_t a[48], b[48];
+            std::memset(a, 0xEE, sizeof a);
+            std::memset(b, 0xEE, sizeof b);
+            ASSERT_EQ(plain.file_read(a, asked[i]), buffered.file_read(b, asked[i])) << i;
+            ASSERT_EQ(0, std::memcmp(a, b, sizeof a)) << i;
+            ASSERT_EQ(plain.file_pos(), buffered.file_pos()) << i;
+        }
+    }
+}
+
+// Long reads through a buffer, some of which come straight into the caller's memory: every
+// size about half and whole buffers, from odd positions, gives the plain file's bytes and
+// positions; a seek back lands on the same bytes, and the end cuts the last read short.
+TEST_F(FileTest, LongBufferedReadsMatchPlainOnes) {
+    constexpr int32_t CAPACITY = File::BUFFER_SIZE + 5;
+    const auto bytes = seq(9 * size_t(CAPACITY) + 11, 7);
+    tmp.write("long.dat", bytes);
+    const std::string name = tmp.path("long.dat");
+    const uint32_t sizes[] = {3, CAPACITY / 2 - 1, CAPACITY / 2, 17, CAPACITY - 1, CAPACITY,
+                              CAPACITY + 1, 1, 2 * CAPACITY + 3, CAPACITY / 2 + 9, 5 * CAPACITY};
+    for (int strict = 0; strict <= 1; ++strict) {
+        File plain, buffered;
+        ASSERT_EQ(plain.file_open(name.c_str(), 0, 0), 1);
+        ASSERT_EQ(buffered.file_open(name.c_str(), 0, 0), 1);
+        buffered.set_buffered_from_start(false, CAPACITY);
+        plain.strict_end = buffered.strict_end = uint8_t(strict);
+        std::vector<uint8_t> a, b;
+        for (uint32_t n : sizes) {
+            a.assign(n, 0xEE);
+            b.assign(n, 0xEE);
+            ASSERT_EQ(plain.file_read(a.data(), n), buffered.file_read(b.data(), n)) << n;
+            ASSERT_EQ(a, b) << n;
+            ASSERT_EQ(plain.file_pos(), buffered.file_pos()) << n;
+            if (n == CAPACITY) { // back over what came straight through
+                ASSERT_EQ(buffered.file_seek(-int32_t(n) + 4, 1), plain.file_seek(-int32_t(n) + 4, 1));
+            }
+        }
+    }
+}

@@ -181,6 +181,20 @@ TEST_F(SavedGames, BodyWritesFortyFourMarkersAndReadsBackWithOneStepEach) {
     EXPECT_EQ(bytes("SAVE/ONE.SAV"), saved); // reading writes nothing
 }
 
+// A save is found by its name in another letter case, or with its folder spelled so, as the
+// game's names are; a folder that bears a save's name is no save.
+TEST_F(SavedGames, ASaveLoadsByItsNameInAnyCase) {
+    save_as("SAVE\\ONE.SAV");
+    for (const char* name : {"SAVE\\ONE.SAV", "save\\one.sav", "Save\\One.Sav"}) {
+        game_time.set_date(1999, 1, 1);
+        ASSERT_EQ(load_as(name), 1) << name << ": " << error();
+        EXPECT_EQ(game_time.year, 2002) << name;
+    }
+    std::filesystem::create_directories(disk("SAVE/DIR.SAV"));
+    EXPECT_EQ(load_as("SAVE\\DIR.SAV"), 0);
+    EXPECT_EQ(error(), std::string(t_error.id_12()) + " (SAVE\\DIR.SAV)");
+}
+
 // Damage to the framing: every case is refused by the check and by the load, and a check
 // leaves the running game as it was.
 TEST_F(SavedGames, DamagedFramingIsRefused) {

@@ -116,3 +116,54 @@ TEST(WorldObject, RecordRoundTripsBitForBitAndAShortReadFails) {
     EXPECT_EQ(c.read(&f), 0);
     EXPECT_EQ(c.type, 0); // nothing taken from a cut record
 }
+
+// A framed record whose fields carry other size words than 4 (0 "as many as asked", a short
+// one zero-filled, a long one cut) reads the same through a buffer as from a plain file, and
+// so does every cut-off copy of a plain record: refused, with nothing taken.
+TEST(WorldObject, FramedRecordReadsAlikeThroughABufferWhateverItsSizeWords) {
+    FileTestDir dir;
+    auto field = [](std::vector<uint8_t>& out, uint16_t size, uint32_t value, uint32_t held) {
+        out.push_back(uint8_t(size)), out.push_back(uint8_t(size >> 8));
+        for (uint32_t k = 0; k < held; ++k)
+            out.push_back(k < 4 ? uint8_t(value >> (8 * k)) : 0x5A);
+    };
+    std::vector<uint8_t> plain, odd;
+    for (uint32_t k = 0; k < 8; ++k)
+        field(plain, 4, 0x01020304u * (k + 1), 4);
+    field(odd, 0, 19, 4);          // type 19 as the writer spells a long record
+    field(odd, 2, 0x3FC0AAAAu, 2); // x: the low half, the rest zero
+    field(odd, 6, 0x40000000u, 6); // y = 2, two bytes past it skipped
+    for (uint32_t k = 0; k < 5; ++k)
+        field(odd, 4, 0x3F800000u, 4);
+    const uint8_t marker[6] = {4, 0, 0xEF, 0xBE, 0xAD, 0xDE};
+    odd.insert(odd.end(), marker, marker + 6);
+    dir.write("odd.bin", odd);
+
+    for (bool buffered : {false, true}) {
+        SCOPED_TRACE(buffered ? "buffered" : "plain");
+        File f;
+        ASSERT_TRUE(f.file_open(dir.path("odd.bin").c_str(), 0, 1));
+        if (buffered) f.set_buffered_from_start(false);
+        WorldObject o;
+        ASSERT_EQ(o.read(&f), 1);
+        EXPECT_EQ(o.type, 19);
+        uint32_t bits_x, bits_y;
+        std::memcpy(&bits_x, &o.x, 4);
+        std::memcpy(&bits_y, &o.y, 4);
+        EXPECT_EQ(bits_x, 0xAAAAu);
+        EXPECT_EQ(bits_y, 0x40000000u);
+        EXPECT_EQ(o.scale, 1.0f);
+        EXPECT_EQ(uint32_t(f.file_get_long()), 0xBEEF0004u); // the record ended where its fields did
+
+        for (size_t cut = 0; cut < plain.size(); ++cut) {
+            dir.write("cut.bin", std::vector<uint8_t>(plain.begin(), plain.begin() + ptrdiff_t(cut)));
+            File c;
+            ASSERT_TRUE(c.file_open(dir.path("cut.bin").c_str(), 0, 1));
+            if (buffered) c.set_buffered_from_start(false);
+            WorldObject w;
+            w.type = 5;
+            EXPECT_EQ(w.read(&c), 0) << cut;
+            EXPECT_EQ(w.type, 5) << cut;
+        }
+    }
+}
