@@ -1,6 +1,6 @@
 // The saved sections of the cities, the decor and the city boxes. The city's record is the
 // same image as its record in memory form, cut into one chunk per part; its road network
-// follows in the road file form, read through a memory image of the rest of the saved game.
+// follows in the road file form, read straight from the saved game.
 #include "city/City.h"
 #include "city/CityArray.h"
 #include "city/CityBoxArray.h"
@@ -100,23 +100,13 @@ int32_t City::read_save(File* file) {
     // The road network makes the city's traffic lights again and lists them; their saved
     // records update those lights later.
     traffic_light_ids.clear(0);
-    // The roads read through a memory image of the rest of the file, which then moves past
-    // what they used: the mapped file's own bytes where it is mapped, else a copy.
-    FileMem rest;
-    int64_t mapped = 0;
-    int loaded;
-    if (const uint8_t* at = file->view_mapped_rest(&mapped)) {
-        rest.file_open_mem(at, int32_t(std::min<int64_t>(mapped, INT32_MAX)), file->show_error, file->framed);
-        std::memcpy(rest.file_name, file->file_name, sizeof rest.file_name);
-        loaded = road_array->load(&rest, file->file_name);
-        const int64_t used = std::clamp<int64_t>(rest.file_pos(), 0, rest.size);
-        rest.file_close();
-        file->file_seek(int32_t(used), 1);
-    } else {
-        rest.file_open_from_file(file, int32_t(save_io::bytes_left(file)));
-        loaded = road_array->load(&rest, file->file_name);
-        rest.file_close();
-    }
+    // The roads read straight from the file, which is left just past what they used. A copy
+    // of the rest of the file to read them from cost a pass over every later section, and
+    // sent the file back to read those again from the system.
+    FileMem direct;
+    direct.file_open_direct(file);
+    const int loaded = road_array->load(&direct, file->file_name);
+    direct.file_close();
     return loaded ? 1 : save_io::refuse(file, "a city's road network");
 }
 
