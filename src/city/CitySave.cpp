@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -29,12 +30,34 @@ int32_t saved_int32(const uint8_t* p) {
     return v;
 }
 
+// The city's record as read, chunk by chunk. Its bytes are not zeroed first: each chunk's
+// read writes all of them (a chunk the file holds fewer bytes for is zero-filled by the
+// framing), and a zeroing pass over the grids and the visitors' list cost as much again.
+struct SavedImage {
+    std::unique_ptr<uint8_t[]> bytes;
+    size_t size = 0, capacity = 0;
+
+    uint8_t* data() { return bytes.get(); }
+    uint8_t* end() { return bytes.get() + size; }
+    uint8_t* grow(size_t n) {
+        if (capacity - size < n) {
+            const size_t want = std::max(size + n, capacity * 2);
+            std::unique_ptr<uint8_t[]> more(new uint8_t[want]);
+            if (size) std::memcpy(more.get(), bytes.get(), size);
+            bytes = std::move(more);
+            capacity = want;
+        }
+        uint8_t* at = end();
+        size += n;
+        return at;
+    }
+};
+
 // Reads one chunk of n bytes onto the end of the image; fails when the file cannot hold it.
-bool take_saved_chunk(File* file, std::vector<uint8_t>& image, int64_t n) {
+bool take_saved_chunk(File* file, SavedImage& image, int64_t n) {
     if (n < 0 || !save_io::holds(file, n)) return false;
-    const size_t at = image.size();
-    image.resize(at + size_t(n));
-    return n == 0 || file->file_read(image.data() + at, uint32_t(n));
+    uint8_t* at = image.grow(size_t(n));
+    return n == 0 || file->file_read(at, uint32_t(n));
 }
 } // namespace
 
@@ -66,7 +89,7 @@ int32_t City::write_save(File* file) const {
 }
 
 int32_t City::read_save(File* file) {
-    std::vector<uint8_t> image;
+    SavedImage image;
     if (!take_saved_chunk(file, image, sizeof(CityBlock))) return save_io::refuse(file, "a city cut short");
     CityBlock b;
     std::memcpy(&b, image.data(), sizeof b);
@@ -81,7 +104,7 @@ int32_t City::read_save(File* file) {
         return save_io::refuse(file, "a city's grid cut short");
     for (int32_t i = 0; i < SAVED_CITY_LISTS; ++i) {
         if (!take_saved_chunk(file, image, SAVED_LIST_HEADER)) return save_io::refuse(file, "a city's list cut short");
-        const uint8_t* h = image.data() + image.size() - SAVED_LIST_HEADER;
+        const uint8_t* h = image.end() - SAVED_LIST_HEADER;
         const int32_t count = saved_int32(h + 12), elem = saved_int32(h + 16);
         if (count < 0 || elem < 1) return save_io::refuse(file, "a city's list");
         if (count > 0 && !take_saved_chunk(file, image, int64_t(count) * elem))
@@ -89,12 +112,12 @@ int32_t City::read_save(File* file) {
     }
     if (!take_saved_chunk(file, image, 2)) return save_io::refuse(file, "a city's statistics cut short");
     int16_t stats;
-    std::memcpy(&stats, image.data() + image.size() - 2, 2);
+    std::memcpy(&stats, image.end() - 2, 2);
     if (stats < 0) return save_io::refuse(file, "a city's statistics");
     for (int32_t i = 0; i < stats; ++i)
         if (!take_saved_chunk(file, image, sizeof(FoodStat))) return save_io::refuse(file, "a city's statistics cut short");
     size_t used = 0;
-    if (!read_record(image.data(), image.size(), used) || used != image.size())
+    if (!read_record(image.data(), image.size, used) || used != image.size)
         return save_io::refuse(file, "a city's record");
 
     // The road network makes the city's traffic lights again and lists them; their saved
