@@ -57,13 +57,7 @@ void FileWindow::take() {
     base = file->raw_pos();
 }
 
-bool FileWindow::raw_read(void* out, int64_t n, int64_t* done) {
-    if (n <= end - at) {
-        std::memcpy(out, at, size_t(n));
-        at += n;
-        *done = n;
-        return true;
-    }
+bool FileWindow::read_past(void* out, int64_t n, int64_t* done) {
     sync();
     const bool ok = file->raw_read(out, n, done);
     take();

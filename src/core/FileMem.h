@@ -15,6 +15,7 @@
 // runs past them; the File is then moved on past what was read (at every call that goes to
 // it, and at the close). Every answer, byte and position is the File's own.
 #include <cstdint>
+#include <cstring>
 
 class File;
 
@@ -39,7 +40,15 @@ struct FileWindow {
     void sync();
     void take();
 
-    bool raw_read(void* out, int64_t n, int64_t* done);
+    bool raw_read(void* out, int64_t n, int64_t* done) {
+        if (n > end - at) return read_past(out, n, done);
+        std::memcpy(out, at, size_t(n));
+        at += n;
+        *done = n;
+        return true;
+    }
+    // A read that runs past the bytes in place: the File's own.
+    bool read_past(void* out, int64_t n, int64_t* done);
     int64_t raw_pos() const { return base + (at - begin); }
     void raw_seek(int64_t position);
     bool retry_read(int64_t position);
