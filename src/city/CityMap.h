@@ -62,6 +62,10 @@ public:
     void read_grid_size(FileTxt& f);
     int32_t read_stage(FileTxt& f);
     int32_t run_scene_commands(FileTxt& f, int32_t flags);
+    // The next token of a stage text that may name a command (see run_scene_commands), read
+    // as get_token reads it; the tokens before it, which cannot, are passed over in place as
+    // get_token would pass them. Null at the end of the text.
+    static const char* next_command_token(FileTxt& f);
     int32_t create_scene_sector(FileTxt& f);
     int32_t create_light(FileTxt& f);
     int32_t create_object(FileTxt& f);

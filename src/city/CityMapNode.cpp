@@ -247,9 +247,29 @@ static bool may_be_create_command(const char* t) {
     return (t[0] | 0x20) == 'c' && (t[1] | 0x20) == 'r';
 }
 
+const char* CityMapNode::next_command_token(FileTxt& f) {
+    // A stage text is mostly numbers and keys: copying each out as a token to look at its
+    // first two letters cost as much as the commands themselves. A token within a line is
+    // passed over here; a line's end, the text's end and a possible command go to the
+    // reader. The test on the text in place answers as on the token: a token's end (a
+    // separator, a line end or the end mark) can never read as the 'r'.
+    for (;;) {
+        char* p = f.read_pos;
+        if (!p) return nullptr;
+        while (FileTxt::is_separator(*p))
+            ++p;
+        if (*p == '\r' || *p == FileTxt::END_MARK || may_be_create_command(p)) return f.get_token();
+        while (*p != '\r' && *p != FileTxt::END_MARK && !FileTxt::is_separator(*p))
+            ++p;
+        while (FileTxt::is_separator(*p))
+            ++p;
+        f.read_pos = p;
+    }
+}
+
 int32_t CityMapNode::read_stage(FileTxt& f) {
     read_grid_size(f);
-    while (const char* t = f.get_token())
+    while (const char* t = next_command_token(f))
         if (may_be_create_command(t) && !strcasecmp(t, "CreateSceneSector")) create_scene_sector(f);
     return 1;
 }
@@ -257,7 +277,7 @@ int32_t CityMapNode::read_stage(FileTxt& f) {
 int32_t CityMapNode::run_scene_commands(FileTxt& f, int32_t flags) {
     read_grid_size(f);
     f.get_token();
-    while (const char* t = f.get_token()) {
+    while (const char* t = next_command_token(f)) {
         if (!may_be_create_command(t)) continue;
         if ((flags & 4) && !strcasecmp(t, "CreateLight"))
             create_light(f);

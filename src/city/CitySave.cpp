@@ -1,6 +1,6 @@
 // The saved sections of the cities, the decor and the city boxes. The city's record is the
 // same image as its record in memory form, cut into one chunk per part; its road network
-// follows in the road file form, read through a memory image of the rest of the saved game.
+// follows in the road file form, read straight from the saved game.
 #include "city/City.h"
 #include "city/CityArray.h"
 #include "city/CityBoxArray.h"
@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -29,12 +30,34 @@ int32_t saved_int32(const uint8_t* p) {
     return v;
 }
 
+// The city's record as read, chunk by chunk. Its bytes are not zeroed first: each chunk's
+// read writes all of them (a chunk the file holds fewer bytes for is zero-filled by the
+// framing), and a zeroing pass over the grids and the visitors' list cost as much again.
+struct SavedImage {
+    std::unique_ptr<uint8_t[]> bytes;
+    size_t size = 0, capacity = 0;
+
+    uint8_t* data() { return bytes.get(); }
+    uint8_t* end() { return bytes.get() + size; }
+    uint8_t* grow(size_t n) {
+        if (capacity - size < n) {
+            const size_t want = std::max(size + n, capacity * 2);
+            std::unique_ptr<uint8_t[]> more(new uint8_t[want]);
+            if (size) std::memcpy(more.get(), bytes.get(), size);
+            bytes = std::move(more);
+            capacity = want;
+        }
+        uint8_t* at = end();
+        size += n;
+        return at;
+    }
+};
+
 // Reads one chunk of n bytes onto the end of the image; fails when the file cannot hold it.
-bool take_saved_chunk(File* file, std::vector<uint8_t>& image, int64_t n) {
+bool take_saved_chunk(File* file, SavedImage& image, int64_t n) {
     if (n < 0 || !save_io::holds(file, n)) return false;
-    const size_t at = image.size();
-    image.resize(at + size_t(n));
-    return n == 0 || file->file_read(image.data() + at, uint32_t(n));
+    uint8_t* at = image.grow(size_t(n));
+    return n == 0 || file->file_read(at, uint32_t(n));
 }
 } // namespace
 
@@ -66,7 +89,7 @@ int32_t City::write_save(File* file) const {
 }
 
 int32_t City::read_save(File* file) {
-    std::vector<uint8_t> image;
+    SavedImage image;
     if (!take_saved_chunk(file, image, sizeof(CityBlock))) return save_io::refuse(file, "a city cut short");
     CityBlock b;
     std::memcpy(&b, image.data(), sizeof b);
@@ -81,7 +104,7 @@ int32_t City::read_save(File* file) {
         return save_io::refuse(file, "a city's grid cut short");
     for (int32_t i = 0; i < SAVED_CITY_LISTS; ++i) {
         if (!take_saved_chunk(file, image, SAVED_LIST_HEADER)) return save_io::refuse(file, "a city's list cut short");
-        const uint8_t* h = image.data() + image.size() - SAVED_LIST_HEADER;
+        const uint8_t* h = image.end() - SAVED_LIST_HEADER;
         const int32_t count = saved_int32(h + 12), elem = saved_int32(h + 16);
         if (count < 0 || elem < 1) return save_io::refuse(file, "a city's list");
         if (count > 0 && !take_saved_chunk(file, image, int64_t(count) * elem))
@@ -89,34 +112,24 @@ int32_t City::read_save(File* file) {
     }
     if (!take_saved_chunk(file, image, 2)) return save_io::refuse(file, "a city's statistics cut short");
     int16_t stats;
-    std::memcpy(&stats, image.data() + image.size() - 2, 2);
+    std::memcpy(&stats, image.end() - 2, 2);
     if (stats < 0) return save_io::refuse(file, "a city's statistics");
     for (int32_t i = 0; i < stats; ++i)
         if (!take_saved_chunk(file, image, sizeof(FoodStat))) return save_io::refuse(file, "a city's statistics cut short");
     size_t used = 0;
-    if (!read_record(image.data(), image.size(), used) || used != image.size())
+    if (!read_record(image.data(), image.size, used) || used != image.size)
         return save_io::refuse(file, "a city's record");
 
     // The road network makes the city's traffic lights again and lists them; their saved
     // records update those lights later.
     traffic_light_ids.clear(0);
-    // The roads read through a memory image of the rest of the file, which then moves past
-    // what they used: the mapped file's own bytes where it is mapped, else a copy.
-    FileMem rest;
-    int64_t mapped = 0;
-    int loaded;
-    if (const uint8_t* at = file->view_mapped_rest(&mapped)) {
-        rest.file_open_mem(at, int32_t(std::min<int64_t>(mapped, INT32_MAX)), file->show_error, file->framed);
-        std::memcpy(rest.file_name, file->file_name, sizeof rest.file_name);
-        loaded = road_array->load(&rest, file->file_name);
-        const int64_t used = std::clamp<int64_t>(rest.file_pos(), 0, rest.size);
-        rest.file_close();
-        file->file_seek(int32_t(used), 1);
-    } else {
-        rest.file_open_from_file(file, int32_t(save_io::bytes_left(file)));
-        loaded = road_array->load(&rest, file->file_name);
-        rest.file_close();
-    }
+    // The roads read straight from the file, which is left just past what they used. A copy
+    // of the rest of the file to read them from cost a pass over every later section, and
+    // sent the file back to read those again from the system.
+    FileMem direct;
+    direct.file_open_direct(file);
+    const int loaded = road_array->load(&direct, file->file_name);
+    direct.file_close();
     return loaded ? 1 : save_io::refuse(file, "a city's road network");
 }
 

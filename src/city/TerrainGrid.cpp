@@ -90,6 +90,13 @@ public:
         return true;
     }
 
+    // Point (x, y)'s index in a plane; byte p of point i, and the 16-bit value of bytes p, p + 1.
+    size_t point(int32_t x, int32_t y) const { return size_t(x) * size_t(h + 1) + size_t(y); }
+    uint8_t plane_byte(int p, size_t i) const { return planes[size_t(p) * size_t(points) + i]; }
+    int16_t plane_i16(int p, size_t i) const {
+        return int16_t(uint16_t(plane_byte(p, i) | (plane_byte(p + 1, i) << 8)));
+    }
+
     template <class Cell> void fill(std::vector<Cell>& cells) {
         for (int32_t i = 0; i < points; ++i)
             for (int p = 0; p < Cell::PLANES; ++p)
@@ -285,20 +292,20 @@ int32_t CityMapNode::read_grid4(FileMem& f, TerrainGrid& g) {
     return read_full(*this, f, g, g.cells4, true);
 }
 
+// The texture readers need only a few planes of each point: they take them where they lie
+// instead of making every point's whole cell first.
 int32_t CityMapNode::read_grid_textures(FileMem& f) {
     GridFile file(*this, f, false);
     if (!file.read_head(false) || !file.read_planes()) return 0;
-    std::vector<TerrainCell> cells(size_t(file.points));
-    file.fill(cells);
-    const auto at = [&](int32_t x, int32_t y) -> const TerrainCell& {
-        return cells[size_t(std::min(x, file.w) * (file.h + 1) + std::min(y, file.h))];
+    const auto weight = [&](int32_t x, int32_t y) {
+        return file.plane_byte(4, file.point(std::min(x, file.w), std::min(y, file.h)));
     };
     for (int32_t x = 0; x <= file.w; ++x)
         for (int32_t y = 0; y <= file.h; ++y) {
-            const TerrainCell& c = at(x, y);
-            const int32_t sum =
-                at(x, y).weight() + at(x + 1, y).weight() + at(x, y + 1).weight() + at(x + 1, y + 1).weight();
-            file.set_ground(x, y, c.texture2() && sum / 1020.0 < 0.5 ? c.texture2() - 1 : c.texture1() - 1);
+            const size_t i = file.point(x, y);
+            const int16_t texture1 = file.plane_i16(11, i), texture2 = file.plane_i16(13, i);
+            const int32_t sum = weight(x, y) + weight(x + 1, y) + weight(x, y + 1) + weight(x + 1, y + 1);
+            file.set_ground(x, y, texture2 && sum / 1020.0 < 0.5 ? texture2 - 1 : texture1 - 1);
         }
     return 1;
 }
@@ -306,12 +313,10 @@ int32_t CityMapNode::read_grid_textures(FileMem& f) {
 int32_t CityMapNode::read_grid4_textures(FileMem& f) {
     GridFile file(*this, f, true);
     if (!file.read_head(false) || !file.read_planes()) return 0;
-    std::vector<TerrainCell4> cells(size_t(file.points));
-    file.fill(cells);
     for (int32_t x = 0; x <= file.w; ++x)
         for (int32_t y = 0; y <= file.h; ++y) {
-            const TerrainCell4& c = cells[size_t(x * (file.h + 1) + y)];
-            file.set_ground(x, y, c.layer(1) ? -1 : c.layer(0) - 1);
+            const size_t i = file.point(x, y);
+            file.set_ground(x, y, file.plane_i16(13, i) ? -1 : file.plane_i16(11, i) - 1);
         }
     return 1;
 }

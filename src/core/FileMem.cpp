@@ -28,6 +28,77 @@ template <class P> uint8_t* read_slice(P* parent, int32_t n, int32_t* size_out, 
 }
 } // namespace
 
+// ----- the window of a pass-through -----
+
+bool FileWindow::open(File* f) {
+    int32_t have = 0;
+    if (!f || !f->view_buffered(WANT, &have)) return false;
+    file = f;
+    framed = f->framed;
+    strict_end = f->strict_end;
+    take();
+    return true;
+}
+
+void FileWindow::close() {
+    if (file) sync();
+    *this = FileWindow{};
+}
+
+void FileWindow::sync() {
+    file->skip_viewed(int32_t(at - begin));
+    begin = at = end;
+}
+
+void FileWindow::take() {
+    int32_t have = 0;
+    begin = at = file->view_buffered(WANT, &have);
+    end = begin + have;
+    base = file->raw_pos();
+}
+
+bool FileWindow::read_past(void* out, int64_t n, int64_t* done) {
+    sync();
+    const bool ok = file->raw_read(out, n, done);
+    take();
+    return ok;
+}
+
+void FileWindow::raw_seek(int64_t position) {
+    sync();
+    file->raw_seek(position);
+    take();
+}
+
+bool FileWindow::retry_read(int64_t position) {
+    sync();
+    const bool again = file->retry_read(position);
+    take();
+    return again;
+}
+
+template <class T> T FileWindow::get(T (File::*slow)()) {
+    if (int64_t(sizeof(T)) <= end - at) {
+        T v;
+        std::memcpy(&v, at, sizeof v);
+        at += sizeof v;
+        return v;
+    }
+    sync();
+    const T v = (file->*slow)();
+    take();
+    return v;
+}
+
+int32_t FileWindow::seek(int32_t offset, int whence) {
+    sync();
+    const int32_t r = file->file_seek(offset, whence);
+    take();
+    return r;
+}
+
+// ----- the file -----
+
 FileMem::~FileMem() {
     file_close();
 }
@@ -103,10 +174,12 @@ int FileMem::file_open_direct(File* file) {
     take_name(file->file_name, file->show_error, file->framed);
     parent_file = file;
     size = file->file_size();
+    window.open(file);
     return 1;
 }
 
 void FileMem::file_close() {
+    window.close();
     if (is_image() && (parent_file || parent_mem)) {
         const int32_t consumed = int32_t(std::clamp<int64_t>(raw_pos(), 0, size));
         if (parent_file) parent_file->file_seek(consumed, 1);
@@ -148,6 +221,7 @@ bool FileMem::raw_read(void* out, int64_t n, int64_t* done) {
 
 int FileMem::file_read(void* out, uint32_t n) {
     if (is_image()) return FileFraming::read_record(*this, out, n);
+    if (window.file) return FileFraming::read_record(window, out, n);
     if (parent_file) return parent_file->file_read(out, n);
     if (parent_mem) return parent_mem->file_read(out, n);
     return 0;
@@ -155,6 +229,7 @@ int FileMem::file_read(void* out, uint32_t n) {
 
 int FileMem::file_read_blocks(void* out, int32_t count, int32_t elem_size) {
     if (is_image()) return FileFraming::read_blocks(*this, out, count, elem_size);
+    if (window.file) return FileFraming::read_blocks(window, out, count, elem_size);
     if (parent_file) return parent_file->file_read_blocks(out, count, elem_size);
     if (parent_mem) return parent_mem->file_read_blocks(out, count, elem_size);
     return 0;
@@ -168,23 +243,27 @@ template <class T> T FileMem::get_value() {
 }
 
 int16_t FileMem::file_get_short() {
+    if (window.file) return window.get(&File::file_get_short);
     if (is_pass_through()) return parent_file ? parent_file->file_get_short() : parent_mem->file_get_short();
     return get_value<int16_t>();
 }
 
 uint16_t FileMem::file_get_ushort() {
+    if (window.file) return window.get(&File::file_get_ushort);
     if (is_pass_through())
         return parent_file ? parent_file->file_get_ushort() : parent_mem->file_get_ushort();
     return get_value<uint16_t>();
 }
 
 int32_t FileMem::file_get_long() {
+    if (window.file) return window.get(&File::file_get_long);
     if (is_pass_through()) return parent_file ? parent_file->file_get_long() : parent_mem->file_get_long();
     return get_value<int32_t>();
 }
 
 int FileMem::file_read_header(void* data, int32_t* length_out, void* header_out, int32_t* total_out) {
     if (is_image()) return FileFraming::read_header(*this, data, length_out, header_out, total_out);
+    if (window.file) return FileFraming::read_header(window, data, length_out, header_out, total_out);
     if (parent_file) return parent_file->file_read_header(data, length_out, header_out, total_out);
     if (parent_mem) return parent_mem->file_read_header(data, length_out, header_out, total_out);
     return 0;
@@ -198,11 +277,13 @@ int32_t FileMem::file_size() {
 }
 
 int32_t FileMem::file_pos() {
+    if (window.file) return int32_t(window.raw_pos());
     if (is_pass_through()) return parent_file ? parent_file->file_pos() : parent_mem->file_pos();
     return is_image() ? int32_t(raw_pos()) : 0;
 }
 
 int32_t FileMem::file_seek(int32_t offset, int whence) {
+    if (window.file) return window.seek(offset, whence);
     if (is_pass_through())
         return parent_file ? parent_file->file_seek(offset, whence) : parent_mem->file_seek(offset, whence);
     if (!is_image()) return 0;

@@ -9,9 +9,52 @@
 //
 // A slice keeps its parent consistent: the parent is back where the slice began right
 // after it is taken, and moves on by exactly the bytes consumed when the slice is closed.
+//
+// A pass-through over a File read through its buffer or its mapping takes what it reads in
+// place from the bytes the File holds, as the File would, and hands the File every read that
+// runs past them; the File is then moved on past what was read (at every call that goes to
+// it, and at the close). Every answer, byte and position is the File's own.
 #include <cstdint>
+#include <cstring>
 
 class File;
+
+// The in-place side of a pass-through: the File's next bytes, read from where they lie.
+struct FileWindow {
+    // Bytes asked of the File at a time: a read past them is the File's own read.
+    static constexpr int32_t WANT = 16 * 1024;
+
+    File* file = nullptr;
+    const uint8_t* begin = nullptr;
+    const uint8_t* at = nullptr;
+    const uint8_t* end = nullptr;
+    int64_t base = 0; // the File's position of `begin`
+    uint8_t framed = 0;
+    uint8_t strict_end = 0;
+
+    // False, with nothing taken, for a File read neither through its buffer nor its mapping.
+    bool open(File* f);
+    // The File moves past what was read.
+    void close();
+    // The File moves past what was read; the window is taken again after the File's call.
+    void sync();
+    void take();
+
+    bool raw_read(void* out, int64_t n, int64_t* done) {
+        if (n > end - at) return read_past(out, n, done);
+        std::memcpy(out, at, size_t(n));
+        at += n;
+        *done = n;
+        return true;
+    }
+    // A read that runs past the bytes in place: the File's own.
+    bool read_past(void* out, int64_t n, int64_t* done);
+    int64_t raw_pos() const { return base + (at - begin); }
+    void raw_seek(int64_t position);
+    bool retry_read(int64_t position);
+    template <class T> T get(T (File::*slow)());
+    int32_t seek(int32_t offset, int whence);
+};
 
 class FileMem {
 public:
@@ -26,6 +69,7 @@ public:
     int32_t size = 0;
     File* parent_file = nullptr;
     FileMem* parent_mem = nullptr;
+    FileWindow window; // its file set only in a pass-through over a buffered or mapped File
 
     FileMem() = default;
     FileMem(const FileMem&) = delete;

@@ -108,22 +108,34 @@ void NodePathGraph::deinit() {
 }
 
 void NodePathGraph::clear() {
+    const auto pooled = [](const auto& pools, const auto* p) {
+        for (const auto& pool : pools)
+            if (pool.holds(p)) return true;
+        return false;
+    };
     if (node_list) {
         for (int32_t i = node_list->count; i >= 1; --i) {
             PathNode* n = item<PathNode>(node_list, i);
             n->release();
-            delete n;
+            if (!pooled(node_pools, n)) delete n;
             node_list->remove_at(i);
         }
         node_list->clear(1);
     }
     if (link_list) {
         for (int32_t i = link_list->count; i >= 1; --i) {
-            delete item<PathLink>(link_list, i);
+            PathLink* l = item<PathLink>(link_list, i);
+            if (!pooled(link_pools, l)) delete l;
             link_list->remove_at(i);
         }
         link_list->clear(1);
     }
+    for (const Pool<PathNode>& pool : node_pools)
+        delete[] pool.first;
+    for (const Pool<PathLink>& pool : link_pools)
+        delete[] pool.first;
+    node_pools.clear();
+    link_pools.clear();
     clear_tree();
 }
 
@@ -145,17 +157,27 @@ PathLink* NodePathGraph::get_link(int32_t id) const {
 
 int32_t NodePathGraph::create_node() {
     if (!node_list) return 0;
-    PathNode* n = new PathNode{};
+    return add_node(new PathNode{});
+}
+
+int32_t NodePathGraph::add_node(PathNode* n) {
     node_list->add(&n);
     n->id = node_list->count;
     return n->id;
 }
 
+// Whether a link between a and b may be made: both exist, and adjacency counts are 16-bit,
+// so a node that cannot take one more link gets none.
+static bool can_link(const PathNode* a, const PathNode* b) {
+    return a && b && a->link_count < INT16_MAX - 8 && b->link_count < INT16_MAX - 8;
+}
+
 int32_t NodePathGraph::create_link(PathNode* a, PathNode* b) {
-    if (!link_list || !a || !b) return 0;
-    // Adjacency counts are 16-bit: a node that cannot take one more link gets none.
-    if (a->link_count >= INT16_MAX - 8 || b->link_count >= INT16_MAX - 8) return 0;
-    PathLink* l = new PathLink{};
+    if (!link_list || !can_link(a, b)) return 0;
+    return add_link(new PathLink{}, a, b);
+}
+
+int32_t NodePathGraph::add_link(PathLink* l, PathNode* a, PathNode* b) {
     link_list->add(&l);
     l->id = link_list->count;
     l->from = a;
@@ -275,8 +297,9 @@ template <class F> int NodePathGraph::read_form(F* file) {
         return 0;
     }
     const int32_t base = node_count();
+    if (n > 0) node_pools.push_back({new PathNode[size_t(n)]{}, n});
     for (int32_t i = 0; i < n && r.ok; ++i) {
-        PathNode* p = get_node(create_node());
+        PathNode* p = get_node(add_node(&node_pools.back().first[i]));
         int32_t stored_id;
         r.get_block(&stored_id, 4);
         r.get_block(&p->node_type, 1);
@@ -293,20 +316,17 @@ template <class F> int NodePathGraph::read_form(F* file) {
         clear();
         return 0;
     }
+    if (l > 0) link_pools.push_back({new PathLink[size_t(l)]{}, l});
     for (int32_t i = 0; i < l && r.ok; ++i) {
         r.get_long(); // the stored id: the link takes the next id of the list
         const int32_t a = r.get_long(), b = r.get_long();
         PathNode* from = a >= 1 && a <= n ? get_node(base + a) : nullptr;
         PathNode* to = b >= 1 && b <= n ? get_node(base + b) : nullptr;
-        if (!r.ok || !from || !to) {
+        if (!r.ok || !can_link(from, to)) {
             r.ok = false;
             break;
         }
-        PathLink* k = get_link(create_link(from, to));
-        if (!k) {
-            r.ok = false;
-            break;
-        }
+        PathLink* k = get_link(add_link(&link_pools.back().first[i], from, to));
         r.get_block(&k->length, 4);
         r.get_block(&k->width, 4);
         r.get_block(&k->signal_state, 1);

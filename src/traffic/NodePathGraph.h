@@ -6,6 +6,7 @@
 #include "render/BoundBox.h"
 
 #include <cstdint>
+#include <vector>
 
 class DynArray;
 class File;
@@ -170,8 +171,20 @@ public:
                        int32_t limit);
 
 private:
+    // Nodes and links read from a file are taken as one block each per read, not one
+    // allocation per element; `clear` frees the blocks with the elements made one by one.
+    template <class T> struct Pool {
+        T* first;
+        int32_t count;
+        bool holds(const T* p) const { return p >= first && p < first + count; }
+    };
+    std::vector<Pool<PathNode>> node_pools;
+    std::vector<Pool<PathLink>> link_pools;
+
     template <class F> int read_form(F* file);
     void make_lists(int32_t grow_step, int32_t capacity);
+    int32_t add_node(PathNode* n);
+    int32_t add_link(PathLink* l, PathNode* a, PathNode* b);
 };
 
 int32_t plan_distance(const D3DVECTOR& a, const D3DVECTOR& b);

@@ -92,6 +92,44 @@ void expect_box(const BoundBox& b, float x0, float y0, float z0, float x1, float
 
 } // namespace
 
+// The stage scan passes over tokens in place: it must stop at the same tokens, at the same
+// places in the text, as reading every token and keeping those of "cr" would, whatever the
+// separators, line ends (CR LF, CR alone, LF as a plain character), one-letter tokens, tokens
+// longer than the token buffer and the end of the text around them.
+TEST(CityMapStage, TheCommandScanStopsWhereEveryTokenReadWould) {
+    const std::string long_token(300, 'x');
+    const std::vector<std::string> texts{
+        "CreateLight { 1, 2 }\r\nCreateObject\r\n",
+        "  ,=:\tc r cR Cr cr CR crx\rcreate\r\n\r\n  \r CREATEWATER",
+        "c\r\nr\rC\n r" + long_token + " Cr" + long_token + "\r\n" + long_token + "CreateSceneSector",
+        "a b,c:d=e\tf\r\n\r\n\r\n",
+        "",
+        "cr",
+        "x\x1a CreateLight after the end",
+        "\ncr\n cr\n\tCR=\r\n",
+    };
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(testing::PrintToString(text));
+        FileTxt plain, scanned;
+        ASSERT_EQ(plain.file_open_mem(text.data(), int32_t(text.size())), 1);
+        ASSERT_EQ(scanned.file_open_mem(text.data(), int32_t(text.size())), 1);
+        for (int step = 0;; ++step) {
+            const char* want = nullptr;
+            while ((want = plain.get_token()) && !((want[0] | 0x20) == 'c' && (want[1] | 0x20) == 'r')) {
+            }
+            const char* got = CityMapNode::next_command_token(scanned);
+            // The scan may hand back a token that is no command after a line's end: the
+            // caller passes over it, as it passes over the plain reader's.
+            while (got && !((got[0] | 0x20) == 'c' && (got[1] | 0x20) == 'r'))
+                got = CityMapNode::next_command_token(scanned);
+            ASSERT_EQ(want == nullptr, got == nullptr) << step;
+            ASSERT_EQ(scanned.read_pos - scanned.text, plain.read_pos - plain.text) << step;
+            if (!want) break;
+            EXPECT_STREQ(got, want) << step;
+        }
+    }
+}
+
 TEST(CityMapStage, WidthComesFromTheStageHeader) {
     struct Case {
         const char* text;

@@ -117,6 +117,50 @@ TEST_F(TerrainTest, ReaderFillsGridsNodesAndTables) {
     EXPECT_EQ(0, node->ground_texture_grid[2][2]); // last corner: neighbours clamped
 }
 
+// The texture readers against the plain rule on whole cells (the dominant texture of a
+// blended two-texture point, by the weights of its cell's corners with the far neighbours
+// clamped; the first layer of a four-layer point with no second), over grids of odd sizes
+// whose planes hold every kind of value.
+TEST_F(TerrainTest, TextureReadersFollowTheCellsOfEveryPoint) {
+    uint32_t seed = 99;
+    const auto next = [&] {
+        seed = seed * 1103515245u + 12345u;
+        return seed >> 8;
+    };
+    for (bool four : {false, true})
+        for (auto [w, h] : {std::pair{0, 0}, {1, 4}, {5, 2}, {7, 7}}) {
+            SCOPED_TRACE(testing::Message() << (four ? "gr2 " : "gri ") << w << " x " << h);
+            CityMapNode* node = map.make_node(w, h, {"Ground"});
+            GridSource s = flat(w, h, four);
+            for (std::vector<uint8_t>& plane : s.planes)
+                for (uint8_t& b : plane) {
+                    const uint32_t r = next();
+                    b = r % 4 == 0 ? 0 : r % 4 == 1 ? 255 : uint8_t(r >> 4); // zeros and full weights often
+                }
+            ASSERT_EQ(1, four ? node->read_grid4_textures(open(s)) : node->read_grid_textures(open(s)));
+            const auto cell = [&](int32_t x, int32_t y) {
+                TerrainCell c;
+                TerrainCell4 c4;
+                for (int p = 0; p < (four ? 32 : 16); ++p)
+                    (four ? c4.b[p] : c.b[p]) = s.planes[size_t(p)][s.at(std::min(x, w), std::min(y, h))];
+                return std::pair{c, c4};
+            };
+            for (int32_t x = 0; x <= w; ++x)
+                for (int32_t y = 0; y <= h; ++y) {
+                    const auto [c, c4] = cell(x, y);
+                    int32_t want;
+                    if (four) {
+                        want = c4.layer(1) ? -1 : c4.layer(0) - 1;
+                    } else {
+                        const int32_t sum = c.weight() + cell(x + 1, y).first.weight() +
+                                            cell(x, y + 1).first.weight() + cell(x + 1, y + 1).first.weight();
+                        want = c.texture2() && sum / 1020.0 < 0.5 ? c.texture2() - 1 : c.texture1() - 1;
+                    }
+                    ASSERT_EQ(int16_t(want), node->ground_texture_grid[x][y]) << x << ", " << y;
+                }
+        }
+}
+
 TEST_F(TerrainTest, RefusedFilesLeaveNoTerrainAndOneMessage) {
     struct Case {
         const char* what;

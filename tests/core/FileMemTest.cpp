@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <numeric>
 
@@ -151,4 +152,104 @@ TEST_F(FileMemTest, MissingFileIsFatal) {
     FileMem m;
     EXPECT_EXIT(m.file_open(tmp.path("nope.dat").c_str(), 0, 0), ::testing::ExitedWithCode(254),
                 "Error opening file");
+}
+
+// A pass-through over a File read through its buffer or its mapping takes its bytes in place,
+// and must answer every call exactly as the File itself: the same bytes, results and
+// positions, also where framing words of any value cut, pad or skip records, where reads
+// cross the in-place window, run into the end of the file or follow a seek past it. A File
+// and a pass-through over a second File opened alike run one scripted sequence of calls.
+TEST_F(FileMemTest, PassThroughAnswersAsTheFileItself) {
+    std::vector<uint8_t> bytes(3 * FileWindow::WANT + 4099);
+    uint32_t seed = 12345;
+    const auto next = [&] {
+        seed = seed * 1103515245u + 12345u;
+        return seed >> 8;
+    };
+    for (uint8_t& b : bytes)
+        b = uint8_t(next());
+    // Some zero words, so that framed reads also take "as many as asked".
+    for (size_t i = 0; i + 2 < bytes.size(); i += 97)
+        bytes[i] = bytes[i + 1] = 0;
+    tmp.write("noise.dat", bytes);
+    const std::string name = tmp.path("noise.dat");
+
+    enum Mode { PLAIN, BUFFERED, MAPPED };
+    for (Mode mode : {PLAIN, BUFFERED, MAPPED})
+        for (int framed : {0, 1})
+            for (uint8_t strict : {0, 1}) {
+                SCOPED_TRACE(testing::Message() << "mode " << mode << " framed " << framed << " strict " << int(strict));
+                File a, b;
+                for (File* f : {&a, &b}) {
+                    ASSERT_EQ(f->file_open(name.c_str(), 0, framed), 1);
+                    if (mode == BUFFERED) f->set_buffered_from_start(false);
+                    if (mode == MAPPED) ASSERT_TRUE(f->set_mapped());
+                    f->strict_end = strict;
+                }
+                FileMem m;
+                ASSERT_EQ(m.file_open_direct(&b), 1);
+                EXPECT_EQ(m.window.file != nullptr, mode != PLAIN);
+                seed = 777;
+                std::vector<uint8_t> out_a(0x10010), out_b(0x10010);
+                for (int step = 0; step < 3000; ++step) {
+                    SCOPED_TRACE(step);
+                    const uint32_t op = next() % 12;
+                    int32_t ra = 0, rb = 0, la = -1, lb = -1;
+                    // The bytes a call may write, and a few past them.
+                    size_t span = 0;
+                    const auto clean = [&](size_t n) {
+                        span = n + 16;
+                        std::fill_n(out_a.begin(), span, 0xA5);
+                        std::fill_n(out_b.begin(), span, 0xA5);
+                    };
+                    if (op <= 4) {
+                        const uint32_t n = op == 4 ? next() % 20000 : next() % 300;
+                        clean(n);
+                        ra = a.file_read(out_a.data(), n);
+                        rb = m.file_read(out_b.data(), n);
+                    } else if (op == 5) {
+                        const int32_t count = int32_t(next() % 40), size = int32_t(next() % 40);
+                        clean(size_t(count) * size_t(size));
+                        ra = a.file_read_blocks(out_a.data(), count, size);
+                        rb = m.file_read_blocks(out_b.data(), count, size);
+                    } else if (op == 6) {
+                        uint8_t ha[8] = {}, hb[8] = {};
+                        clean(0x10000);
+                        ra = a.file_read_header(out_a.data(), &la, ha);
+                        rb = m.file_read_header(out_b.data(), &lb, hb);
+                        EXPECT_EQ(std::memcmp(ha, hb, 8), 0);
+                    } else if (op == 7) {
+                        ra = a.file_get_short();
+                        rb = m.file_get_short();
+                    } else if (op == 8) {
+                        ra = a.file_get_ushort();
+                        rb = m.file_get_ushort();
+                    } else if (op == 9) {
+                        ra = a.file_get_long();
+                        rb = m.file_get_long();
+                    } else {
+                        // Back, forward, from the end and past it; rarely, since reads move on.
+                        if (next() % 4) continue;
+                        const int whence = int(next() % 3);
+                        const int32_t offset = whence == 2 ? -int32_t(next() % 600) + 40 : int32_t(next() % 9000) - 3000;
+                        const int32_t to = whence == 1 ? offset : std::max(0, offset);
+                        ra = a.file_seek(to, whence);
+                        rb = m.file_seek(to, whence);
+                    }
+                    ASSERT_EQ(ra, rb) << "op " << op;
+                    ASSERT_EQ(la, lb);
+                    ASSERT_TRUE(std::equal(out_a.begin(), out_a.begin() + long(span), out_b.begin())) << "op " << op;
+                    ASSERT_EQ(a.file_pos(), m.file_pos()) << "op " << op;
+                    ASSERT_EQ(m.file_size(), a.file_size());
+                }
+                // Closed, the File stands where the pass-through left it and reads on from there.
+                const int32_t at = m.file_pos();
+                m.file_close();
+                EXPECT_EQ(b.file_pos(), at);
+                a.file_seek(1000, 0);
+                b.file_seek(1000, 0);
+                uint8_t ta[50] = {}, tb[50] = {};
+                EXPECT_EQ(a.file_read(ta, 50), b.file_read(tb, 50));
+                EXPECT_EQ(std::memcmp(ta, tb, 50), 0);
+            }
 }

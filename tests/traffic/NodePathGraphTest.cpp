@@ -242,6 +242,40 @@ TEST(NodePathGraph, BinaryRoundTripKeepsEveryStoredField) {
     }
 }
 
+// Nodes and links read from a file live in blocks of their own: a graph grown by hand after
+// a read, read into again, cleared and read once more keeps every element and frees each
+// one once (a wrong free aborts the program).
+TEST(NodePathGraph, ReadElementsMixWithHandMadeOnesThroughClears) {
+    NodePathGraph g;
+    g.init();
+    fill_pair(g);
+    const std::vector<uint8_t> pair = write_bytes(g, true);
+    NodePathGraph back;
+    back.init();
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_EQ(read_bytes(back, pair, true), 1) << round;
+        PathNode* c = add_node(back, 5, 9, 3, 1);
+        ASSERT_NE(back.get_link(back.create_link(back.get_node(2), c)), nullptr);
+        // A second read appends its own block after the hand-made node.
+        ASSERT_EQ(read_bytes(back, pair, true), 1) << round;
+        ASSERT_EQ(back.node_count(), 5);
+        ASSERT_EQ(back.link_count(), 3);
+        EXPECT_EQ(back.get_node(3), c);
+        EXPECT_EQ(back.get_link(3)->from, back.get_node(4));
+        EXPECT_EQ(back.get_link(3)->to, back.get_node(5));
+        EXPECT_EQ(back.get_node(4)->owners[1], 8);
+        EXPECT_EQ(back.get_node(2)->link_count, 2);
+        back.clear();
+        EXPECT_EQ(back.node_count(), 0);
+    }
+    // A read that fails part way through its links frees what it made.
+    std::vector<uint8_t> cut(pair.begin(), pair.end() - 3);
+    EXPECT_EQ(read_bytes(back, cut, true), 0);
+    EXPECT_EQ(back.node_count(), 0);
+    ASSERT_EQ(read_bytes(back, pair, true), 1);
+    EXPECT_EQ(back.get_link(1)->code, 99);
+}
+
 TEST(NodePathGraph, DamagedBinaryFormsReadAsNoGraph) {
     NodePathGraph g;
     g.init();
