@@ -168,6 +168,8 @@ int32_t DecorRes::get_index(const char* name, const char* folder) const {
 }
 
 DecorInfo* DecorRes::get_or_load(const char* name, const char* folder, int32_t search_sub_folders) {
+    // A model's files, and the folders below, looked for at once: each folder's status once.
+    const PathLookupBatch batch;
     return search(name, folder, search_sub_folders, 0);
 }
 

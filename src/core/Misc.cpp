@@ -642,10 +642,8 @@ bool Misc::is_file_name_char(char c) {
 // ---------------------------------------------------------------- files
 
 bool Misc::is_file_exist(const char* path) {
-    if (!path || !*path) return false;
-    struct stat st;
     // Like opening it for reading: a folder is not a file.
-    return stat_path(path, st) && !S_ISDIR(st.st_mode);
+    return game_path_is_file(path);
 }
 
 bool Misc::is_dir_exist(const char* path) {

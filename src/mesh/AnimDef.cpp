@@ -129,6 +129,8 @@ void AnimDef::copy_read_data(const AnimDef& from) {
 void AnimDef::load(const char* folder_in, const char* name_in) {
     wait_for_pending_load();
     if (loaded) return;
+    // The set's three files lie in one folder: a status of it answers for those missing.
+    const PathLookupBatch batch;
     const std::string base = std::string(folder_in) + name_in;
     const std::string a = base + ".AM2", t = base + ".AMT";
     LooseStamps loose;

@@ -8,6 +8,7 @@
 #include "item/MHBRes.h"
 #include "mesh/Actor.h"
 #include "mesh/AnimDef.h"
+#include "platform/PathResolve.h"
 #include "shell/Sys.h"
 
 #include <cstring>
@@ -140,6 +141,8 @@ AnimDef* AnimationRes::operator()(int32_t n) {
         return nullptr;
     }
     AnimationSet& set = sets[n - 1];
+    // The set and its members lie in one folder: a status of it answers for the files missing.
+    const PathLookupBatch batch;
     if (!set.anim_def) {
         load_main(set);
         for (int32_t m = 1; m <= set.member_count; ++m)

@@ -206,6 +206,16 @@ TEST_F(Decors, ModelSearchOrderThroughFoldersAndNames) {
     EXPECT_EQ(decor_info_array.get_or_load("NOWHERE", "", 1), nullptr);
     EXPECT_EQ(decor_info_array.get_or_load("", "", 1), nullptr);
     EXPECT_EQ(decor_info_array.get_index("statue", "model\\exterior\\decor\\park\\deep\\"), 4);
+
+    // Each search sees the files as they are now: one made, removed or a folder since the last.
+    file("MODEL/EXTERIOR/DECOR/PARK/NOWHERE.SMO");
+    EXPECT_NE(decor_info_array.get_or_load("NOWHERE", "", 1), nullptr);
+    std::filesystem::remove(tmp.path("MODEL/EXTERIOR/DECOR/PARK/NOWHERE.SMO"));
+    EXPECT_EQ(decor_info_array.get_or_load("NOWHERE", "", 1), nullptr);
+    std::filesystem::remove(tmp.path("MODEL/EXTERIOR/DECOR/LAMP.BDM"));
+    std::filesystem::remove(tmp.path("MODEL/EXTERIOR/DECOR/LAMP.SMO"));
+    std::filesystem::create_directories(tmp.path("MODEL/EXTERIOR/DECOR/LAMP.SMO"));
+    EXPECT_EQ(decor_info_array.get_or_load("LAMP", "", 0), nullptr) << "a folder is no model";
 }
 
 TEST_F(Decors, AFolderLinkBackUpEndsTheWalk) {

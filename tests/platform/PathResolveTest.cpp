@@ -5,8 +5,11 @@
 
 #include <sys/stat.h>
 
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <thread>
 
 TEST(PathResolve, ComponentsResolveWithoutCase) {
@@ -35,6 +38,89 @@ TEST(PathResolve, ComponentsResolveWithoutCase) {
     EXPECT_EQ(resolve_game_path((base + "Save/Twin").c_str()), base + "Save/TWIN");
 }
 
+// The case-blind look-up in a folder's listing, over names that differ only in case, share a
+// prefix, or hold bytes past ASCII (which the C locale's strcasecmp does not fold).
+TEST(PathResolve, CaseBlindLookUpMatchesStrcasecmp) {
+    FileTestDir tmp;
+    for (const char* n : {"abc", "ABC", "aBc.txt", "ab", "abcd", "caf\xc3\xa9.TXT", "CAF\xc3\x89.txt",
+                          "Z\xc3\xa9", "z\xc3\xa9", "x_Y-1"})
+        tmp.write(std::string("F/") + n, {1});
+    const std::string base = tmp.dir + "/F/";
+    const struct {
+        const char* asked;
+        const char* found; // "" none
+    } cases[] = {
+        {"abc", "abc"}, // the exact name
+        {"Abc", "ABC"}, // else the first twin in byte order
+        {"ABC.TXT", "aBc.txt"},
+        {"AB", "ab"},
+        {"ABCD", "abcd"},
+        {"ABCDE", ""},
+        {"A", ""},
+        {"CAF\xc3\xa9.txt", "caf\xc3\xa9.TXT"}, // bytes past ASCII compared as they are
+        {"caf\xc3\x89.TXT", "CAF\xc3\x89.txt"},
+        {"Z\xc3\xa9", "Z\xc3\xa9"},
+        {"z\xc3\x89", ""},
+        {"X_y-1", "x_Y-1"},
+        {"X_Y_1", ""},
+    };
+    for (const auto& c : cases) {
+        const std::string want = base + (c.found[0] ? c.found : c.asked);
+        EXPECT_EQ(resolve_game_path((base + c.asked).c_str()), want) << c.asked;
+        struct stat st;
+        EXPECT_EQ(stat_game_path((base + c.asked).c_str(), st), c.found[0] != 0) << c.asked;
+    }
+}
+
+// In a batch a folder's listing, once proven current, answers for the names missing from it
+// and for the kind of the names it shows; what changed meanwhile is seen once the batch ends.
+TEST(PathResolve, ABatchAnswersFromTheListingItProved) {
+    FileTestDir tmp;
+    tmp.write("F/file", {1, 2});
+    tmp.write("F/Sub/inner", {3});
+    const std::string base = tmp.dir + "/F/";
+    ASSERT_EQ(symlink("file", (base + "link").c_str()), 0);
+    ASSERT_EQ(symlink("Sub", (base + "dirlink").c_str()), 0);
+    ASSERT_EQ(symlink("nowhere", (base + "dangling").c_str()), 0);
+    const struct {
+        const char* name;
+        bool is_file;
+    } kinds[] = {{"file", true},     {"FILE", true},      {"Sub", false},   {"sub", false}, {"link", true},
+                 {"dirlink", false}, {"dangling", false}, {"missing", false}};
+    const auto check_kinds = [&](const char* when) {
+        for (const auto& k : kinds)
+            EXPECT_EQ(game_path_is_file((base + k.name).c_str()), k.is_file) << k.name << " " << when;
+    };
+    check_kinds("outside a batch");
+    {
+        const PathLookupBatch batch;
+        EXPECT_EQ(resolve_game_path((base + "NEW").c_str()), base + "NEW"); // proves the listing
+        check_kinds("in a batch");
+        struct stat st;
+        std::string out;
+        ASSERT_TRUE(stat_game_path((base + "FILE").c_str(), st, &out));
+        EXPECT_EQ(st.st_size, 2);
+        EXPECT_EQ(out, base + "file");
+
+        tmp.write("F/new", {4});
+        ASSERT_EQ(std::remove((base + "file").c_str()), 0);
+        {
+            const PathLookupBatch inner;
+        }
+        EXPECT_EQ(resolve_game_path((base + "NEW").c_str()), base + "NEW") << "as the batch proved it";
+        EXPECT_TRUE(game_path_is_file((base + "file").c_str())) << "as the batch proved it";
+    }
+    EXPECT_EQ(resolve_game_path((base + "NEW").c_str()), base + "new");
+    EXPECT_FALSE(game_path_is_file((base + "file").c_str()));
+    EXPECT_FALSE(game_path_is_file((base + "link").c_str())) << "its file gone";
+    {
+        const PathLookupBatch batch; // a new batch proves the listing again
+        EXPECT_EQ(resolve_game_path((base + "NEW").c_str()), base + "new");
+        EXPECT_EQ(resolve_game_path((base + "FILE").c_str()), base + "FILE");
+        EXPECT_FALSE(game_path_is_file((base + "file").c_str()));
+    }
+}
+
 // A folder that had not changed for a while when it was listed keeps its listing; every change
 // to it after that is seen at once: a new file is found, a removed one is not.
 TEST(PathResolve, AKeptListingNeverHidesAChange) {
@@ -49,12 +135,16 @@ TEST(PathResolve, AKeptListingNeverHidesAChange) {
         struct stat st;
         return stat_game_path((base + name).c_str(), st, out) ? int64_t(st.st_size) : int64_t(-1);
     };
+    std::string out;
 
     EXPECT_EQ(resolved("OLD/A.TXT"), base + "Old/a.txt");
     EXPECT_EQ(resolved("Old/B.TXT"), base + "Old/B.TXT");
+    EXPECT_EQ(stat_of("Old/e.txt", nullptr), -1);
+    tmp.write("Old/e.txt", {1});
+    EXPECT_EQ(stat_of("Old/e.txt", &out), 1) << "a file made after the listing, as named";
+    EXPECT_EQ(out, base + "Old/e.txt");
     tmp.write("Old/b.txt", {4, 5, 6});
     EXPECT_EQ(resolved("Old/B.TXT"), base + "Old/b.txt") << "a file made after the listing";
-    std::string out;
     EXPECT_EQ(stat_of("Old/B.TXT", &out), 3);
     EXPECT_EQ(out, base + "Old/b.txt");
 

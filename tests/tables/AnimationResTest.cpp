@@ -19,9 +19,14 @@
 #include "unit/Unit.h"
 
 #include "../../tools/mvdata/Anim.h"
+#include "../mesh/AnimFileBytes.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 
 namespace {
 // KIND 8, NAME 20, USER 1, FLAG 1, 20 unused, then 25 member columns of 20.
@@ -204,4 +209,39 @@ TEST(ActionAnimName, EveryKindOfObjectHasItsTable) {
     cust_anim_res.deinit();
     item_array.items.clear();
     item_fill::clear();
+}
+
+// A member's bone file and fresh cache that came between two loads of its set are taken at the
+// next load, and the member is read from its own file again once they went.
+TEST_F(AnimationTable, AMembersFilesThatCameOrWentBetweenLoadsAreSeen) {
+    animation_res.init();
+    const auto run = [] {
+        AnimDef* def = animation_res(1);
+        EXPECT_EQ(def->subset_count, 2);
+        return def->get_subset(2);
+    };
+    AnimDef* member = run();
+    EXPECT_EQ(member->bone_tree, nullptr);
+    EXPECT_EQ(member->find_by_name("RUN1"), 1);
+    animation_res.free_anim_defs();
+
+    tmp.write("anim/RUN1.AM3", am3_bytes({{0, "bip01", {}}}));
+    tmp.write("anim/RUN1.AMT", amt_bytes({{"cached", {0, 100}}}, {{}}));
+    const auto set_time = [](const char* name, time_t seconds) {
+        const timespec times[2] = {{seconds, 0}, {seconds, 0}};
+        ASSERT_EQ(utimensat(AT_FDCWD, name, times, 0), 0) << name;
+    };
+    set_time("anim/RUN1.AM2", 100);
+    set_time("anim/RUN1.AM3", 150);
+    set_time("anim/RUN1.AMT", 200);
+    member = run();
+    EXPECT_NE(member->bone_tree, nullptr);
+    EXPECT_EQ(member->find_by_name("cached"), 1);
+    animation_res.free_anim_defs();
+
+    std::filesystem::remove("anim/RUN1.AM3");
+    std::filesystem::remove("anim/RUN1.AMT");
+    member = run();
+    EXPECT_EQ(member->bone_tree, nullptr);
+    EXPECT_EQ(member->find_by_name("RUN1"), 1);
 }
