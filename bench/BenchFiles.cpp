@@ -1,5 +1,8 @@
 #include "BenchFiles.h"
 
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -103,4 +106,18 @@ double bench_run_seconds(const std::vector<std::string>& argv, const std::string
     const bool read = f && std::fscanf(f, "%lf", &seconds) == 1 && seconds > 0;
     if (f) std::fclose(f);
     return read ? seconds : 0;
+}
+
+void bench_empty_caches() {
+    // Twice the last cache the system names, and never less than 64 MB.
+    static std::vector<uint64_t> scratch = [] {
+        const long named = sysconf(_SC_LEVEL3_CACHE_SIZE);
+        const size_t size = std::max<size_t>(size_t(64) << 20, named > 0 ? 2 * size_t(named) : 0);
+        return std::vector<uint64_t>(std::min<size_t>(size, size_t(1) << 30) / sizeof(uint64_t));
+    }();
+    // A read and a plain write of every word, in order: a bulk fill may go around the caches,
+    // and so would leave them as they were.
+    for (uint64_t& word : scratch)
+        ++word;
+    benchmark::ClobberMemory();
 }

@@ -1,9 +1,10 @@
 // Speed of saving and loading a game in the state play leaves it: the sample sandbox, its
 // restaurant with staff and a menu open for two game months at the fourth speed, guests inside,
 // saved and loaded through the game's own file path, against a plain write (to a temporary
-// file, flushed to the disk and renamed, as the save does) and a plain read of the same bytes:
-// the load at most 2 x the read, the save at most 3 x the write. A program of its own: the
-// whole game it loads is the sample's, not a world other benchmarks fill.
+// file, flushed to the disk and renamed, as the save does) and a plain read of the same bytes,
+// both from memory with the caches emptied first: the load at most 2 x the read, the save at
+// most 3 x the write. A program of its own: the whole game it loads is the sample's, not a
+// world other benchmarks fill.
 #include "BenchFiles.h"
 #include "BenchGame.h"
 #include "BenchOpenRestaurant.h"
@@ -199,6 +200,13 @@ static void WritePlayedBytes(benchmark::State& state) {
 }
 BENCHMARK(WritePlayedBytes)->Unit(benchmark::kMillisecond);
 
+// The load and the plain read are each timed from memory, the caches emptied before every
+// run: back to back, a read of these 11 MB finds the file's pages and its own buffer still in
+// a large last-level cache from the read before, as no player's load does, while the load's
+// own visitors, map and people do not fit beside them. Emptying costs far more than what it
+// precedes, so the runs are counted.
+constexpr int EMPTIED_RUNS = 50; // as in the rows' names below
+
 // The played game's loads, each timed alone; with `first` each is a session's first load.
 static void time_played_loads(benchmark::State& state, bool first) {
     const PlayedSave& p = played_save();
@@ -208,6 +216,7 @@ static void time_played_loads(benchmark::State& state, bool first) {
     }
     for (auto _ : state) {
         if (first) forget_kept_files();
+        bench_empty_caches();
         const auto start = std::chrono::steady_clock::now();
         const bool loaded = load_played(p);
         state.SetIterationTime(seconds_since(start));
@@ -223,7 +232,7 @@ static void time_played_loads(benchmark::State& state, bool first) {
 static void LoadPlayedGame(benchmark::State& state) {
     time_played_loads(state, false);
 }
-BENCHMARK(LoadPlayedGame)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(LoadPlayedGame)->UseManualTime()->Iterations(EMPTIED_RUNS)->Unit(benchmark::kMillisecond);
 
 // The load as a session's first: what earlier games kept of the data files the load reads
 // (the map's archives and plane cache, the people's animation sets) is dropped before each
@@ -231,7 +240,7 @@ BENCHMARK(LoadPlayedGame)->UseManualTime()->Unit(benchmark::kMillisecond);
 static void LoadPlayedGameFirst(benchmark::State& state) {
     time_played_loads(state, true);
 }
-BENCHMARK(LoadPlayedGameFirst)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(LoadPlayedGameFirst)->UseManualTime()->Iterations(EMPTIED_RUNS)->Unit(benchmark::kMillisecond);
 
 static void ReadPlayedBytes(benchmark::State& state) {
     const PlayedSave& p = played_save();
@@ -242,6 +251,7 @@ static void ReadPlayedBytes(benchmark::State& state) {
     const std::string path = save_io::full_path(p.name.c_str());
     std::vector<uint8_t> bytes;
     for (auto _ : state) {
+        bench_empty_caches();
         const auto start = std::chrono::steady_clock::now();
         const bool read = save_io::read_whole(path, bytes);
         benchmark::DoNotOptimize(bytes.data());
@@ -249,12 +259,12 @@ static void ReadPlayedBytes(benchmark::State& state) {
         if (!read) state.SkipWithError("the read failed");
     }
 }
-BENCHMARK(ReadPlayedBytes)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(ReadPlayedBytes)->UseManualTime()->Iterations(EMPTIED_RUNS)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     bench_ratio_row("save of the played sandbox game / plain write of its bytes", "SavePlayedGame",
                     "WritePlayedBytes", 3.0);
-    bench_ratio_row("load of the played sandbox game / plain read of its bytes", "LoadPlayedGame/manual_time",
-                    "ReadPlayedBytes/manual_time", 2.0);
+    bench_ratio_row("load of the played sandbox game / plain read of its bytes", "LoadPlayedGame/iterations:50/manual_time",
+                    "ReadPlayedBytes/iterations:50/manual_time", 2.0);
     return bench_ratio_main(argc, argv);
 }
