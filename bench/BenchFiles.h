@@ -10,7 +10,7 @@ void bench_write_file(const std::string& path, const std::vector<uint8_t>& bytes
 // English-like text of `size` bytes (words, spaces, punctuation, line ends), the same every run.
 std::vector<uint8_t> bench_text(size_t size);
 std::vector<uint8_t> bench_random_bytes(size_t size);
-// Writes over memory larger than any processor cache, so that what a timed step reads next
+// Writes over memory twice the size of the processor's last cache, so that what a timed step reads next
 // comes from memory as it does in play, not from a cache that the step before filled.
 void bench_empty_caches();
 // Runs a program (searched in PATH) with its standard input and output redirected to files

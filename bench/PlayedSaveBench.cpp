@@ -205,7 +205,7 @@ BENCHMARK(WritePlayedBytes)->Unit(benchmark::kMillisecond);
 // a large last-level cache from the read before, as no player's load does, while the load's
 // own visitors, map and people do not fit beside them. Emptying costs far more than what it
 // precedes, so the runs are counted.
-constexpr int EMPTIED_RUNS = 50; // as in the rows' names below
+constexpr int EMPTIED_RUNS = 50;
 
 // The played game's loads, each timed alone; with `first` each is a session's first load.
 static void time_played_loads(benchmark::State& state, bool first) {
@@ -264,7 +264,9 @@ BENCHMARK(ReadPlayedBytes)->UseManualTime()->Iterations(EMPTIED_RUNS)->Unit(benc
 int main(int argc, char** argv) {
     bench_ratio_row("save of the played sandbox game / plain write of its bytes", "SavePlayedGame",
                     "WritePlayedBytes", 3.0);
-    bench_ratio_row("load of the played sandbox game / plain read of its bytes", "LoadPlayedGame/iterations:50/manual_time",
-                    "ReadPlayedBytes/iterations:50/manual_time", 2.0);
+    // The counted runs are part of the benchmarks' names.
+    const std::string runs = "/iterations:" + std::to_string(EMPTIED_RUNS) + "/manual_time";
+    bench_ratio_row("load of the played sandbox game / plain read of its bytes", "LoadPlayedGame" + runs,
+                    "ReadPlayedBytes" + runs, 2.0);
     return bench_ratio_main(argc, argv);
 }
