@@ -22,17 +22,32 @@ void path_mesh_ensure(IndexedBlockArray& set, int32_t record_size, int32_t per_b
 
 void PathPolygon::init(PathPoint* const* points, int32_t count, int32_t cls) {
     vertex_count = count;
-    vertices = static_cast<PathPoint**>(mem_alloc(size_t(count) * sizeof(PathPoint*)));
-    neighbours = static_cast<PathPolygon**>(mem_alloc_zero(size_t(count) * sizeof(PathPolygon*)));
-    std::memcpy(vertices, points, size_t(count) * sizeof(PathPoint*));
+    // The vertices, the neighbours and room for a search's children share one block: a search
+    // reads all three for every polygon it reaches, and one block is fewer lines to wait for
+    // than three blocks with their headers apart.
+    const size_t n = size_t(count);
+    auto** block = static_cast<void**>(mem_alloc(3 * n * sizeof(void*)));
+    vertices = reinterpret_cast<PathPoint**>(block);
+    neighbours = reinterpret_cast<PathPolygon**>(block + n);
+    children = reinterpret_cast<PathPolygon**>(block + 2 * n);
+    std::memcpy(vertices, points, n * sizeof(PathPoint*));
+    std::memset(neighbours, 0, n * sizeof(PathPolygon*));
+    child_count = 0;
+    child_capacity = int16_t(count);
     cost_class = int16_t(cls);
     compute_bounds();
 }
 
+bool PathPolygon::children_in_block() const {
+    return vertices && reinterpret_cast<void* const*>(children) ==
+                           reinterpret_cast<void* const*>(vertices) + 2 * size_t(vertex_count);
+}
+
 void PathPolygon::release() {
+    if (!children_in_block()) mem_del(children);
     mem_del(vertices);
-    mem_del(neighbours);
-    mem_del(children);
+    children = nullptr;
+    neighbours = nullptr;
     child_count = child_capacity = 0;
 }
 
@@ -95,11 +110,7 @@ void PathPolygon::begin_search(int32_t stamp, PathPolygon* parent_polygon) {
     centre_x = int32_t(sx / vertex_count);
     centre_y = int32_t(sy / vertex_count);
     centre_z = int16_t(sz / vertex_count);
-    if (child_capacity < vertex_count) {
-        children =
-            static_cast<PathPolygon**>(mem_resize(children, size_t(vertex_count) * sizeof(PathPolygon*)));
-        child_capacity = int16_t(vertex_count);
-    }
+    // The children are neighbours, so the room the block keeps for them always suffices.
     child_count = 0;
     closed = 0;
 }
@@ -107,7 +118,13 @@ void PathPolygon::begin_search(int32_t stamp, PathPolygon* parent_polygon) {
 void PathPolygon::add_child(PathPolygon* child) {
     if (child_count >= child_capacity) {
         const int32_t cap = child_capacity + 4;
-        children = static_cast<PathPolygon**>(mem_resize(children, size_t(cap) * sizeof(PathPolygon*)));
+        if (children_in_block()) {
+            auto* grown = static_cast<PathPolygon**>(mem_alloc(size_t(cap) * sizeof(PathPolygon*)));
+            std::memcpy(grown, children, size_t(child_count) * sizeof(PathPolygon*));
+            children = grown;
+        } else {
+            children = static_cast<PathPolygon**>(mem_resize(children, size_t(cap) * sizeof(PathPolygon*)));
+        }
         child_capacity = int16_t(cap);
     }
     children[child_count++] = child;

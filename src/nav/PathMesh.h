@@ -71,10 +71,13 @@ struct PathPolygon {
 
     ~PathPolygon() { release(); }
 
-    // Allocates the vertex and neighbour arrays (no neighbours) and sets the bounds.
+    // Allocates the vertex, neighbour and child arrays (no neighbours, no children, room for
+    // one child a side) and sets the bounds.
     void init(PathPoint* const* points, int32_t count, int32_t cost_class);
     // Frees the vertex, neighbour and child arrays.
     void release();
+    // Whether the child list is still the room init keeps beside the vertices and neighbours.
+    bool children_in_block() const;
     void compute_bounds();
 
     // Vertex and neighbour i count from 1; vertex wraps (0 is the last, n + 1 the first).

@@ -1,5 +1,6 @@
 // The path mesh's records, editing operations and file.
 #include "core/ErrorReport.h"
+#include "core/Mem.h"
 #include "core/Plasma.h"
 #include "nav/PathMesh.h"
 #include "platform/MessageBox.h"
@@ -133,6 +134,46 @@ TEST(PathMesh, EditingAnswers) {
     EXPECT_EQ(m.outline_count(), 1); // outlines outlive clear
     m.clear_all();
     EXPECT_EQ(m.outline_count(), 0);
+}
+
+// A search's child list starts in the room kept beside the vertices and neighbours; one that
+// outgrows it moves to an array of its own, and every release frees each block once.
+TEST(PathMesh, ChildListsOutgrowTheirRoomAndAreFreedOnce) {
+    const int32_t blocks_before = mem.count;
+    {
+        PathMesh m;
+        mesh_test_two_squares(m, false);
+        PathPolygon* a = m.polygon(1);
+        PathPolygon* b = m.polygon(2);
+        a->begin_search(1, nullptr);
+        EXPECT_EQ(a->child_count, 0);
+        EXPECT_EQ(a->child_capacity, 4);
+        EXPECT_TRUE(a->children_in_block());
+        const int32_t blocks_in_use = mem.count;
+        PathPolygon* added[6] = {b, a, b, b, a, b};
+        for (PathPolygon* c : added)
+            a->add_child(c);
+        EXPECT_FALSE(a->children_in_block());
+        EXPECT_EQ(mem.count, blocks_in_use + 1);
+        ASSERT_EQ(a->child_count, 6);
+        for (int32_t i = 0; i < 6; ++i)
+            EXPECT_EQ(a->children[i], added[i]) << i;
+        // The vertices and the neighbours are untouched by the move.
+        EXPECT_EQ(a->vertex(1), m.point(1));
+        EXPECT_EQ(a->vertex(4), m.point(4));
+        EXPECT_EQ(a->neighbour(2), b);
+        EXPECT_EQ(a->neighbour(1), nullptr);
+        a->remove_child(a);
+        EXPECT_EQ(a->child_count, 5);
+        EXPECT_EQ(a->children[1], b);
+        a->begin_search(2, nullptr);
+        EXPECT_EQ(a->child_count, 0);
+        a->release();
+        a->vertex_count = 0;
+        a->release(); // a merge releases a polygon before the mesh does
+        EXPECT_EQ(mem.count, blocks_in_use - 1);
+    }
+    EXPECT_EQ(mem.count, blocks_before);
 }
 
 TEST(PathMesh, WritesTheGoldenFiles) {
