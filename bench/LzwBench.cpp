@@ -4,6 +4,7 @@
 #include "BenchRatio.h"
 #include "core/Lzw.h"
 
+#include <cstdio>
 #include <fcntl.h>
 #include <memory>
 #include <unistd.h>
@@ -75,7 +76,8 @@ template <bool TEXT> void PeerExpandDurable(benchmark::State& state) {
     const Sample& s = sample(TEXT);
     const std::string out = s.plain + ".out";
     for (auto _ : state) {
-        if (!bench_run({"uncompress", "-c", s.peer_packed}, "", out)) state.SkipWithError("uncompress failed");
+        if (!bench_run({"uncompress", "-c", s.peer_packed}, "", out))
+            state.SkipWithError("uncompress failed");
         const int fd = ::open(out.c_str(), O_WRONLY | O_CLOEXEC);
         if (fd < 0 || ::fsync(fd) != 0) state.SkipWithError("fsync failed");
         if (fd >= 0) ::close(fd);
@@ -89,36 +91,44 @@ BENCHMARK(PeerCompress<true>)
     ->Name("LzwCompressText/ncompress")
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
-BENCHMARK(OursExpand<true>)->Name("LzwExpandText/ours")->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(PeerExpand<true>)->Name("LzwExpandText/ncompress")->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(PeerExpandDurable<true>)
-    ->Name("LzwExpandText/ncompress_fsync")
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+// The machine's speed swings by more than half for seconds at a time (its processors are
+// shared): the expansions, whose targets lie close to the peer's, run in many short
+// repetitions shuffled with the peer's, so that both sides meet the same swings.
+constexpr int EXPAND_RUNS = 15;
+constexpr double EXPAND_RUN_TIME = 0.2;
+#define LZW_EXPAND(function, name)                                                                           \
+    BENCHMARK(function)                                                                                      \
+        ->Name(name)                                                                                         \
+        ->Unit(benchmark::kMillisecond)                                                                      \
+        ->MinTime(EXPAND_RUN_TIME)                                                                           \
+        ->Repetitions(EXPAND_RUNS)                                                                           \
+        ->UseRealTime()
+LZW_EXPAND(OursExpand<true>, "LzwExpandText/ours");
+LZW_EXPAND(PeerExpand<true>, "LzwExpandText/ncompress");
+LZW_EXPAND(PeerExpandDurable<true>, "LzwExpandText/ncompress_fsync");
 BENCHMARK(OursCompress<false>)->Name("LzwCompressRandom/ours")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(PeerCompress<false>)
     ->Name("LzwCompressRandom/ncompress")
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
-BENCHMARK(OursExpand<false>)->Name("LzwExpandRandom/ours")->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(PeerExpand<false>)->Name("LzwExpandRandom/ncompress")->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(PeerExpandDurable<false>)
-    ->Name("LzwExpandRandom/ncompress_fsync")
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+LZW_EXPAND(OursExpand<false>, "LzwExpandRandom/ours");
+LZW_EXPAND(PeerExpand<false>, "LzwExpandRandom/ncompress");
+LZW_EXPAND(PeerExpandDurable<false>, "LzwExpandRandom/ncompress_fsync");
 
 static const int rows = [] {
+    char runs[64]; // as the benchmark library prints the runs in the name
+    std::snprintf(runs, sizeof runs, "/min_time:%.3f/repeats:%d/real_time", EXPAND_RUN_TIME, EXPAND_RUNS);
+    auto expand = [&](const char* name) { return std::string(name) + runs; };
     bench_ratio_row("LZW compress 20 MB text vs ncompress", "LzwCompressText/ours/real_time",
                     "LzwCompressText/ncompress/real_time", 1.0);
     // Where writing the peer's output to the disk alone costs more than the target allows,
     // the expansion is held to the peer with its output made durable, as ours must be.
-    bench_floor_row("LZW expand 20 MB text vs ncompress", "LzwExpandText/ours/real_time",
-                    "LzwExpandText/ncompress/real_time", 1.0, "LzwExpandText/ncompress_fsync/real_time", 1.0);
+    bench_floor_row("LZW expand 20 MB text vs ncompress", expand("LzwExpandText/ours"),
+                    expand("LzwExpandText/ncompress"), 1.0, expand("LzwExpandText/ncompress_fsync"), 1.0);
     bench_ratio_row("LZW compress 20 MB random vs ncompress", "LzwCompressRandom/ours/real_time",
                     "LzwCompressRandom/ncompress/real_time", 1.0);
-    bench_floor_row("LZW expand 20 MB random vs ncompress", "LzwExpandRandom/ours/real_time",
-                    "LzwExpandRandom/ncompress/real_time", 1.0, "LzwExpandRandom/ncompress_fsync/real_time",
-                    1.0);
+    bench_floor_row("LZW expand 20 MB random vs ncompress", expand("LzwExpandRandom/ours"),
+                    expand("LzwExpandRandom/ncompress"), 1.0, expand("LzwExpandRandom/ncompress_fsync"), 1.0);
     return 0;
 }();
 

@@ -41,7 +41,8 @@ uint16_t LzwCoder::find_child(uint16_t parent, uint8_t character) const {
 }
 
 namespace {
-static_assert(std::endian::native == std::endian::little, "codes and strings are read as little-endian words");
+static_assert(std::endian::native == std::endian::little,
+              "codes and strings are read as little-endian words");
 constexpr int32_t PIECE_SIZE = 1 << 16;
 constexpr int32_t EXPAND_PIECE_SIZE = 1 << 20;
 // Behind an expansion buffer of ours: 8 bytes that a short string's copy may write over, then
@@ -270,6 +271,13 @@ int32_t LzwCoder::expand_stream(LzwInput input, void* input_context, int32_t len
 }
 
 int32_t LzwCoder::expand_into(CodeReader& reader, ExpandTarget target) {
+    // Whether the buffer is ours decides two tests on every code: each kind of buffer gets a
+    // loop of its own, with the registers the tests held free for the loop's values.
+    if (target.output != nullptr || target.counting) return expand_as<true>(reader, target);
+    return expand_as<false>(reader, target);
+}
+
+template <bool OWN_BUFFER> int32_t LzwCoder::expand_as(CodeReader& reader, ExpandTarget target) {
     alloc_tables();
     CodeReader in = reader; // a local, so that its fields stay in registers
     // Each code's string length and where it was last written: a string still in the
@@ -286,7 +294,7 @@ int32_t LzwCoder::expand_into(CodeReader& reader, ExpandTarget target) {
     uint8_t* const buffer = target.buffer;
     const int32_t capacity = target.capacity;
     const bool streaming = target.output != nullptr;
-    const bool own_buffer = streaming || target.counting;
+    constexpr bool own_buffer = OWN_BUFFER;
     int32_t used = 0, base = 0; // bytes in the buffer; the position of its first byte
     // A one-byte string is copied like any string at hand: in a buffer of ours from the row of
     // all 256 behind it, else from where it was last written. On random data half the codes

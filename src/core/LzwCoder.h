@@ -73,4 +73,5 @@ private:
     void reset_codes();
     template <class Stream> void compress_into(const uint8_t* data, int32_t length, Stream& stream);
     int32_t expand_into(struct CodeReader& in, struct ExpandTarget target);
+    template <bool OWN_BUFFER> int32_t expand_as(struct CodeReader& in, struct ExpandTarget target);
 };
