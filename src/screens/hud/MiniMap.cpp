@@ -25,6 +25,7 @@
 #include "view/CityView.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 
 namespace {
@@ -97,74 +98,84 @@ uint32_t mini_map_profit_colour(float profit) {
     return 0xFF000000u + r * 0x10000u + b;
 }
 
+namespace {
+// The colour of a cell held by the occupier, over the road layer's colour `t`.
+uint32_t map_occupier_colour(Occupier* o, uint32_t t, int32_t view_mode, int32_t filter, bool wizard_shown) {
+    if (!o) return t == MAP_PLAIN ? t : MAP_NO_OCCUPIER;
+    switch (o->occupier_type) {
+    case MAP_TYPE_PLACE:
+        return t;
+    case MAP_TYPE_BUILDING: {
+        Building* b = o->as_building();
+        if (!b) return t;
+        // A building's status is not kept apart from its sale mode here: every building
+        // takes its mode's colour.
+        if (view_mode == 0) return wizard_shown ? MAP_WIZARD : MAP_BUILDING;
+        if (view_mode == 1) return MAP_BUILDING;
+        if (view_mode == 2) return map_land_colour(map_land_value(*b));
+        return t;
+    }
+    case MAP_TYPE_FIRM: {
+        Firm* f = o->as_firm();
+        if (!f) return t;
+        uint32_t mode_colour = t;
+        if (view_mode == 0)
+            mode_colour = map_group_colour(f->group_recno);
+        else if (view_mode == 1)
+            mode_colour = map_profit_colour(*f);
+        else if (view_mode == 2)
+            mode_colour = map_land_colour(map_land_value(*f));
+        else
+            return t;
+        if (f->group_recno == 1) {
+            if (filter == 0 || filter == 1) return mode_colour;
+            if (filter == 2) return MAP_PLAYER_HIDDEN;
+        } else {
+            if (filter == 0 || filter == 2) return mode_colour;
+            if (filter == 1) return MAP_OPPONENT_HIDDEN;
+        }
+        return t;
+    }
+    case MAP_TYPE_PLAIN:
+        return MAP_PLAIN;
+    case MAP_TYPE_EMPTY:
+        return wizard_shown ? MAP_WIZARD : MAP_EMPTY;
+    default:
+        return MAP_OTHER;
+    }
+}
+} // namespace
+
 void mini_map_colour_cells(const City& city, int32_t view_mode, int32_t filter, bool wizard_shown,
                            uint32_t* texels, int32_t pitch_words) {
     const int32_t width = city.width, height = city.height;
     // Each texel is worked out whole and written once: the road layer's colour, then the
     // occupier over it. (Written in two passes, the second read every texel back from the
-    // locked texture, a third of the build.)
+    // locked texture, a third of the build.) A building, a firm or a road covers many cells
+    // side by side: a cell with the same occupiers as the one before takes its colour, not
+    // the occupier's record and its figures again.
+    int32_t road_key = INT32_MIN, occupier_key = INT32_MIN; // no cell's id: cells hold 16 bits
+    uint32_t road_colour = MAP_NO_OCCUPIER, under = 0, colour = 0;
     for (int32_t y = 0; y < height; ++y) {
         uint32_t* row = texels + size_t(y) * size_t(pitch_words);
         for (int32_t c = 0; c < width; ++c) {
             const int32_t cell = (width - 1 - c) + y * width;
-            const Occupier* road = map_occupier_at(road_occupier_array, city.road_cells, cell);
-            uint32_t t = !road ? MAP_NO_OCCUPIER : road->occupier_type == MAP_TYPE_PLAIN ? MAP_PLAIN : MAP_OTHER;
-            Occupier* o = map_occupier_at(occupier_array, city.cells, cell);
-            if (!o) {
-                row[c] = t == MAP_PLAIN ? t : MAP_NO_OCCUPIER;
-                continue;
+            const int32_t road_id = city.road_cells ? city.road_cells[cell] : 0;
+            if (road_id != road_key) {
+                road_key = road_id;
+                const Occupier* road = map_occupier_at(road_occupier_array, city.road_cells, cell);
+                road_colour = !road                                   ? MAP_NO_OCCUPIER
+                              : road->occupier_type == MAP_TYPE_PLAIN ? MAP_PLAIN
+                                                                      : MAP_OTHER;
             }
-            switch (o->occupier_type) {
-            case MAP_TYPE_PLACE:
-                break;
-            case MAP_TYPE_BUILDING: {
-                Building* b = o->as_building();
-                if (!b) break;
-                // A building's status is not kept apart from its sale mode here: every building
-                // takes its mode's colour.
-                if (view_mode == 0)
-                    t = wizard_shown ? MAP_WIZARD : MAP_BUILDING;
-                else if (view_mode == 1)
-                    t = MAP_BUILDING;
-                else if (view_mode == 2)
-                    t = map_land_colour(map_land_value(*b));
-                break;
+            const int32_t occupier_id = city.cells ? city.cells[cell] : 0;
+            if (occupier_id != occupier_key || road_colour != under) {
+                occupier_key = occupier_id;
+                under = road_colour;
+                colour = map_occupier_colour(map_occupier_at(occupier_array, city.cells, cell), road_colour,
+                                             view_mode, filter, wizard_shown);
             }
-            case MAP_TYPE_FIRM: {
-                Firm* f = o->as_firm();
-                if (!f) break;
-                uint32_t mode_colour = t;
-                if (view_mode == 0)
-                    mode_colour = map_group_colour(f->group_recno);
-                else if (view_mode == 1)
-                    mode_colour = map_profit_colour(*f);
-                else if (view_mode == 2)
-                    mode_colour = map_land_colour(map_land_value(*f));
-                else
-                    break;
-                if (f->group_recno == 1) {
-                    if (filter == 0 || filter == 1)
-                        t = mode_colour;
-                    else if (filter == 2)
-                        t = MAP_PLAYER_HIDDEN;
-                } else {
-                    if (filter == 0 || filter == 2)
-                        t = mode_colour;
-                    else if (filter == 1)
-                        t = MAP_OPPONENT_HIDDEN;
-                }
-                break;
-            }
-            case MAP_TYPE_PLAIN:
-                t = MAP_PLAIN;
-                break;
-            case MAP_TYPE_EMPTY:
-                t = wizard_shown ? MAP_WIZARD : MAP_EMPTY;
-                break;
-            default:
-                t = MAP_OTHER;
-            }
-            row[c] = t;
+            row[c] = colour;
         }
     }
 }

@@ -192,6 +192,42 @@ TEST_F(MiniMapPanel, OverlayColoursMirroredCellsByOwner) {
     delete groups[1];
 }
 
+// Cells side by side with one occupier each take the road beneath their own cell: a place
+// shows the road layer's colour, cell by cell, and a lot over roads stays a lot.
+TEST_F(MiniMapPanel, CellsOfOneOccupierTakeTheRoadBeneathEach) {
+    EmptySpace place, lot;
+    place.occupier_type = OCCUPIER_PLACE_BUILDING;
+    lot.occupier_type = OCCUPIER_EMPTY_SPACE;
+    occupier_array.append(&place);
+    occupier_array.append(&lot);
+    RoadOccupier plain, crossing;
+    plain.occupier_type = OCCUPIER_ROAD;
+    crossing.occupier_type = OCCUPIER_FIRM; // any road tile that is not plain
+    road_occupier_array.append(&plain);
+    road_occupier_array.append(&crossing);
+    for (int32_t x = 0; x < 4; ++x) {
+        city.cells[x] = place.recno;
+        city.cells[x + 4] = lot.recno;
+    }
+    const int32_t roads[12] = {0, plain.recno, crossing.recno, crossing.recno, plain.recno, plain.recno, 0, 0,
+                               0, 0,           plain.recno,    plain.recno};
+    for (int32_t k = 0; k < 12; ++k)
+        city.road_cells[k] = int16_t(roads[k]);
+
+    mini_map.relayout();
+    const std::vector<uint32_t> t = read_overlay();
+    ASSERT_EQ(t.size(), 12u);
+    auto at = [&](int32_t x, int32_t y) { return t[size_t(y * 4 + (3 - x))]; };
+    const uint32_t none = 0x009999FF, plain_colour = 0xFF333333, other = 0xFFF000F0, empty = 0x00F000F0;
+    const uint32_t expected[12] = {none,  plain_colour, other, other, empty,        empty,
+                                   empty, empty,        none,  none,  plain_colour, plain_colour};
+    for (int32_t k = 0; k < 12; ++k)
+        EXPECT_EQ(at(k % 4, k / 4), expected[k]) << "cell " << k % 4 << ", " << k / 4;
+
+    mini_map.deinit();
+    road_occupier_array.slots.clear();
+}
+
 TEST_F(MiniMapPanel, PressOnTheMapSendsTheCameraEveryHeldFrame) {
     City wide;
     wide.init(100, 100, 1);
