@@ -282,13 +282,16 @@ template <bool OWN_BUFFER> int32_t LzwCoder::expand_as(CodeReader& reader, Expan
     CodeReader in = reader; // a local, so that its fields stay in registers
     // Each code's string length and where it was last written: a string still in the
     // buffer is copied from there; an older one is written from the dictionary, from its
-    // last byte back to its first.
-    auto length_of = std::make_unique<uint16_t[]>(TABLE_SIZE);
-    auto written_at = std::make_unique<int32_t[]>(TABLE_SIZE);
+    // last byte back to its first. The two lie side by side, so that the look-up of a code
+    // waits for one line, not two.
+    struct CodeString {
+        int32_t at;
+        int32_t length;
+    };
+    auto code_strings = std::make_unique<CodeString[]>(TABLE_SIZE);
     for (int32_t i = 0; i < 256; ++i)
-        length_of[i] = 1;
-    uint16_t* const lengths = length_of.get();
-    int32_t* const places = written_at.get();
+        code_strings[i].length = 1;
+    CodeString* const strings = code_strings.get();
     // Everything the loop changes lives in locals: the bytes written could alias members.
     LzwDictEntry* const entries = dict;
     uint8_t* const buffer = target.buffer;
@@ -309,7 +312,7 @@ template <bool OWN_BUFFER> int32_t LzwCoder::expand_as(CodeReader& reader, Expan
     auto place_literals = [&] {
         const int64_t row = int64_t(base) + (literals ? int64_t(literals - buffer) : -1);
         for (int32_t i = 0; i < 256; ++i)
-            places[i] = literals && row + 255 <= INT32_MAX ? int32_t(row + i) : -1;
+            strings[i].at = literals && row + 255 <= INT32_MAX ? int32_t(row + i) : -1;
     };
     place_literals();
     // Room for `count` more bytes, or null.
@@ -365,17 +368,17 @@ template <bool OWN_BUFFER> int32_t LzwCoder::expand_as(CodeReader& reader, Expan
             // A code equal to next is the old string followed by its own first byte.
             const bool ahead = code == next;
             const uint16_t from = ahead ? old : code;
-            const int32_t n = lengths[from];
+            const int32_t n = strings[from].length;
             at = reserve(ahead ? n + 1 : n);
             if (!at) break;
             const int32_t code_at = base + int32_t(at - buffer);
-            const bool at_hand = places[from] >= base;
+            const bool at_hand = strings[from].at >= base;
             // The string's first byte is taken where it is read, not read back from what was
             // just written: the next code's entry waits on it.
             if (at_hand) {
                 // A short string as one 8-byte word in a buffer of ours, which has room behind
                 // it (the bytes past the string are written over by the next one).
-                const uint8_t* from_bytes = buffer + (places[from] - base);
+                const uint8_t* from_bytes = buffer + (strings[from].at - base);
                 if (n <= 8 && own_buffer) {
                     uint64_t word;
                     std::memcpy(&word, from_bytes, 8);
@@ -399,10 +402,10 @@ template <bool OWN_BUFFER> int32_t LzwCoder::expand_as(CodeReader& reader, Expan
             if (ahead) at[n] = c;
             entries[next].parent = old;
             entries[next].character = c;
-            lengths[next] = static_cast<uint16_t>(lengths[old] + 1);
-            places[next] = old_at; // the old string, then this one's first byte
+            // The old string, then this one's first byte.
+            strings[next] = {old_at, strings[old].length + 1};
             ++next;
-            places[code] = code_at;
+            strings[code].at = code_at;
             old = code;
             old_at = code_at;
         }
