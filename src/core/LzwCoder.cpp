@@ -110,6 +110,18 @@ struct CodeReader {
     int64_t base = 0;
     int64_t bit_pos = 0;
     bool overrun = false;
+    // The last bit position from which a code of up to 16 bits is read with no test: the
+    // code lies inside the stream and four bytes are at hand.
+    int64_t fast_end = -1;
+
+    void set_fast_end() { fast_end = std::min(bit_limit - 16, (base + size - 4) * 8); }
+    [[gnu::always_inline]] uint16_t read_fast(int32_t width) {
+        uint32_t word;
+        std::memcpy(&word, data + ((bit_pos >> 3) - base), 4);
+        const uint32_t shift = uint32_t(bit_pos & 7);
+        bit_pos += width;
+        return static_cast<uint16_t>((word >> shift) & ((1u << width) - 1));
+    }
 
     [[gnu::always_inline]] uint16_t read_bits(int32_t width) {
         if (bit_pos + width > bit_limit) {
@@ -141,6 +153,7 @@ struct CodeReader {
             if (got <= 0) break;
             size += got;
         }
+        set_fast_end();
         return 0;
     }
 };
@@ -280,6 +293,7 @@ int32_t LzwCoder::expand_into(CodeReader& reader, ExpandTarget target) {
 template <bool OWN_BUFFER> int32_t LzwCoder::expand_as(CodeReader& reader, ExpandTarget target) {
     alloc_tables();
     CodeReader in = reader; // a local, so that its fields stay in registers
+    in.set_fast_end();
     // Each code's string length and where it was last written: a string still in the
     // buffer is copied from there; an older one is written from the dictionary, from its
     // last byte back to its first. The two lie side by side, so that the look-up of a code
@@ -315,19 +329,22 @@ template <bool OWN_BUFFER> int32_t LzwCoder::expand_as(CodeReader& reader, Expan
             strings[i].at = literals && row + 255 <= INT32_MAX ? int32_t(row + i) : -1;
     };
     place_literals();
-    // Room for `count` more bytes, or null.
-    auto reserve = [&](int32_t count) -> uint8_t* {
-        if (count > INT32_MAX - 16 - base - used) return nullptr;
+    // The bytes the buffer takes before it is handed on or its positions run out; one test for
+    // both on every string.
+    int32_t room = std::min(capacity, INT32_MAX - 16 - base);
+    // Makes room for `count` more bytes when `room` does not hold them: the full buffer handed
+    // on, or false where that cannot be.
+    auto make_room = [&](int32_t count) -> bool {
+        if (count > INT32_MAX - 16 - base - used) return false;
         if (used + count > capacity) {
-            if (!streaming && !target.counting) return nullptr;
-            if (streaming && !target.output(target.context, buffer, used)) return nullptr;
+            if (!streaming && !target.counting) return false;
+            if (streaming && !target.output(target.context, buffer, used)) return false;
             base += used;
             used = 0;
+            room = std::min(capacity, INT32_MAX - 16 - base);
             place_literals();
         }
-        uint8_t* at = buffer + used;
-        used += count;
-        return at;
+        return true;
     };
     int32_t result = -1;
 
@@ -343,15 +360,22 @@ template <bool OWN_BUFFER> int32_t LzwCoder::expand_as(CodeReader& reader, Expan
         }
         if (old > 255) break; // a stream starts each dictionary with a byte
         uint8_t c = static_cast<uint8_t>(old);
-        uint8_t* at = reserve(1);
-        if (!at) break;
+        if (used + 1 > room && !make_room(1)) break;
+        uint8_t* at = buffer + used;
         *at = c;
-        int32_t old_at = base + used - 1;
+        int32_t old_at = base + used;
+        int32_t old_length = 1;
+        ++used;
 
         bool reset = false;
         for (;;) {
-            const uint16_t code = in.read_bits(bits);
-            if (in.overrun) break;
+            uint16_t code;
+            if (in.bit_pos <= in.fast_end) [[likely]] {
+                code = in.read_fast(bits);
+            } else {
+                code = in.read_bits(bits);
+                if (in.overrun) break;
+            }
             if (code > 255 && code < FIRST_CODE) {
                 if (code == END_OF_STREAM) {
                     result = base + used;
@@ -368,17 +392,20 @@ template <bool OWN_BUFFER> int32_t LzwCoder::expand_as(CodeReader& reader, Expan
             // A code equal to next is the old string followed by its own first byte.
             const bool ahead = code == next;
             const uint16_t from = ahead ? old : code;
-            const int32_t n = strings[from].length;
-            at = reserve(ahead ? n + 1 : n);
-            if (!at) break;
-            const int32_t code_at = base + int32_t(at - buffer);
-            const bool at_hand = strings[from].at >= base;
+            const CodeString string = strings[from];
+            const int32_t n = string.length, count = n + int32_t(ahead);
+            if (used + count > room && !make_room(count)) [[unlikely]]
+                break;
+            at = buffer + used;
+            const int32_t code_at = base + used;
+            used += count;
+            const bool at_hand = string.at >= base;
             // The string's first byte is taken where it is read, not read back from what was
             // just written: the next code's entry waits on it.
             if (at_hand) {
                 // A short string as one 8-byte word in a buffer of ours, which has room behind
                 // it (the bytes past the string are written over by the next one).
-                const uint8_t* from_bytes = buffer + (strings[from].at - base);
+                const uint8_t* from_bytes = buffer + (string.at - base);
                 if (n <= 8 && own_buffer) {
                     uint64_t word;
                     std::memcpy(&word, from_bytes, 8);
@@ -403,11 +430,12 @@ template <bool OWN_BUFFER> int32_t LzwCoder::expand_as(CodeReader& reader, Expan
             entries[next].parent = old;
             entries[next].character = c;
             // The old string, then this one's first byte.
-            strings[next] = {old_at, strings[old].length + 1};
+            strings[next] = {old_at, old_length + 1};
             ++next;
             strings[code].at = code_at;
             old = code;
             old_at = code_at;
+            old_length = count;
         }
         next_code = uint16_t(next);
         code_bits = bits;
