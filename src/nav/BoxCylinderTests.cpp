@@ -5,6 +5,10 @@
 
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 float bct_axis(const D3DVECTOR& v, int a) {
     return a == 0 ? v.x : a == 1 ? v.y : v.z;
@@ -157,11 +161,57 @@ struct BctCorners {
 };
 
 void bct_corner_codes(BctCorners& c, const OBox& obox, const BoundBox& box) {
+    // The half edges once, not at every corner: each corner is then summed as bct_corner sums
+    // it, the centre first, so that it comes out the same to the last bit.
+    const D3DVECTOR* edges[3] = {&obox.edge_1, &obox.edge_2, &obox.edge_3};
+    float half[3][3]; // edge i's half along each axis
+    for (int i = 0; i < 3; ++i) {
+        half[i][0] = 0.5f * edges[i]->x;
+        half[i][1] = 0.5f * edges[i]->y;
+        half[i][2] = 0.5f * edges[i]->z;
+    }
+    const float centre[3] = {obox.center.x, obox.center.y, obox.center.z};
+    const float lo[3] = {box.min.x, box.min.y, box.min.z}, hi[3] = {box.max.x, box.max.y, box.max.z};
+    constexpr int BELOW[3] = {Clipping::X_BELOW, Clipping::Y_BELOW, Clipping::Z_BELOW};
+    constexpr int ABOVE[3] = {Clipping::X_ABOVE, Clipping::Y_ABOVE, Clipping::Z_ABOVE};
+    float at[3][8];
+#if defined(__SSE2__)
+    // Four corners to a vector: corners 0..3 take edge 1 backwards, 4..7 forwards; within each
+    // four, edge 2 backwards, backwards, forwards, forwards and edge 3 in turn. Their codes are
+    // made four at a time from the comparisons' masks.
+    __m128i codes[2] = {_mm_setzero_si128(), _mm_setzero_si128()};
+    for (int axis = 0; axis < 3; ++axis) {
+        const float h1 = half[0][axis], h2 = half[1][axis], h3 = half[2][axis];
+        const __m128 e2 = _mm_setr_ps(-h2, -h2, h2, h2), e3 = _mm_setr_ps(-h3, h3, -h3, h3);
+        const __m128 low = _mm_set1_ps(lo[axis]), high = _mm_set1_ps(hi[axis]);
+        const __m128i below = _mm_set1_epi32(BELOW[axis]), above = _mm_set1_epi32(ABOVE[axis]);
+        for (int four = 0; four < 2; ++four) {
+            const __m128 start = _mm_set1_ps(centre[axis] + (four ? h1 : -h1));
+            const __m128 v = _mm_add_ps(_mm_add_ps(start, e2), e3);
+            _mm_storeu_ps(at[axis] + 4 * four, v);
+            const __m128i over = _mm_and_si128(_mm_castps_si128(_mm_cmpgt_ps(v, high)), above);
+            const __m128i under = _mm_and_si128(_mm_castps_si128(_mm_cmplt_ps(v, low)), below);
+            codes[four] = _mm_or_si128(codes[four], _mm_or_si128(over, under));
+        }
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(c.code), codes[0]);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(c.code + 4), codes[1]);
+#else
+    for (int k = 0; k < 8; ++k)
+        c.code[k] = 0;
+    for (int axis = 0; axis < 3; ++axis)
+        for (int k = 0; k < 8; ++k) {
+            const float h1 = (k & 4) ? half[0][axis] : -half[0][axis];
+            const float h2 = (k & 2) ? half[1][axis] : -half[1][axis];
+            const float h3 = (k & 1) ? half[2][axis] : -half[2][axis];
+            const float v = centre[axis] + h1 + h2 + h3;
+            at[axis][k] = v;
+            c.code[k] |= (v > hi[axis] ? ABOVE[axis] : 0) | (v < lo[axis] ? BELOW[axis] : 0);
+        }
+#endif
     c.shared = ~0;
     for (int k = 0; k < 8; ++k) {
-        c.at[k] = bct_corner(obox, k);
-        c.code[k] = Clipping::outcode_3d(c.at[k].x, c.at[k].y, c.at[k].z, box.min.x, box.max.x, box.min.y,
-                                         box.max.y, box.min.z, box.max.z);
+        c.at[k] = {at[0][k], at[1][k], at[2][k]};
         c.shared &= c.code[k];
     }
 }
