@@ -27,18 +27,8 @@
 #include <cstring>
 
 namespace {
-// The id at position i of an id list of 16- or 32-bit entries; 0 outside the list.
 int32_t id_at(const DynArray& list, int32_t i) {
-    const void* p = list.get(i);
-    if (!p) return 0;
-    if (list.elem_size == 2) {
-        int16_t v;
-        std::memcpy(&v, p, 2);
-        return v;
-    }
-    int32_t v;
-    std::memcpy(&v, p, 4);
-    return v;
+    return City::list_id(list, i);
 }
 
 D3DVECTOR vec(float x, float y, float z) {
@@ -399,9 +389,6 @@ TrafficLight* City::get_traffic_light(int32_t i) const {
 }
 Car* City::get_car(int32_t i) const {
     return car_array.get(id_at(car_ids, i));
-}
-Walker* City::get_walker(int32_t i) const {
-    return walker_array.get(id_at(walker_ids, i));
 }
 Visitor* City::get_visitor(int32_t i) const {
     return visitor_array.get(id_at(visitor_ids, i));

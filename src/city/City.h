@@ -5,9 +5,11 @@
 // `city_array` and are named everywhere by their 1-based `city_id`.
 #include "core/DynArray.h"
 #include "render/Math3D.h"
+#include "traffic/WalkerArray.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 class Building;
@@ -187,6 +189,19 @@ public:
 
     // ---- object getters (i from 1 within the list)
     PlaceBuilding* get_place_building(int32_t i) const;
+    // The id at position i of an id list of 16- or 32-bit entries; 0 outside the list.
+    static int32_t list_id(const DynArray& list, int32_t i) {
+        const void* p = list.get(i);
+        if (!p) return 0;
+        if (list.elem_size == 2) {
+            int16_t v;
+            std::memcpy(&v, p, 2);
+            return v;
+        }
+        int32_t v;
+        std::memcpy(&v, p, 4);
+        return v;
+    }
     Building* get_building(int32_t i) const;
     Firm* get_firm(int32_t i) const;
     EmptySpace* get_empty_space(int32_t i) const;
@@ -194,7 +209,8 @@ public:
     StreetLight* get_street_light(int32_t i) const;
     TrafficLight* get_traffic_light(int32_t i) const;
     Car* get_car(int32_t i) const;
-    Walker* get_walker(int32_t i) const;
+    // Inline: the street's count reads every walker of the city every tick.
+    Walker* get_walker(int32_t i) const { return walker_array.get(list_id(walker_ids, i)); }
     Visitor* get_visitor(int32_t i) const;
     WalkerEmitter* get_walker_emitter(int32_t i) const;
     Water* get_water(int32_t i) const;

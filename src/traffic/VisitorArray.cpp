@@ -233,9 +233,9 @@ void VisitorArray::generate_walkers() {
             if (!firm || firm->is_ai_firm()) continue;
             const int32_t demand = firm->get_daily_demand();
             if (demand == 0) continue;
-            firm->pending_visitors += stream_share(demand, generate_factor,
-                                                   RecipeRes::get_class_division(firm->cuisine_class), g,
-                                                   get_sum_generate(), c, get_sum_genecafe());
+            firm->pending_visitors +=
+                stream_share(demand, generate_factor, RecipeRes::get_class_division(firm->cuisine_class), g,
+                             get_sum_generate(), c, get_sum_genecafe());
             const int32_t n = int32_t(firm->pending_visitors);
             if (n <= 0 || (misc.random(4) != 0 && n < 2)) continue;
             const int32_t size = n == 1 ? 0 : misc.random(n == 2 ? 3 : n == 3 ? 4 : 5);
@@ -248,9 +248,9 @@ void VisitorArray::generate_walkers() {
     }
 }
 
-int32_t VisitorArray::create_scripted(int32_t city, int32_t origin, int32_t social_class, int32_t age, int32_t sex,
-                                      const char* name, const char* script, int32_t occupier, int32_t model_kind,
-                                      int32_t model_a, int32_t model_b, int32_t model_c) {
+int32_t VisitorArray::create_scripted(int32_t city, int32_t origin, int32_t social_class, int32_t age,
+                                      int32_t sex, const char* name, const char* script, int32_t occupier,
+                                      int32_t model_kind, int32_t model_a, int32_t model_b, int32_t model_c) {
     Visitor* v = get(create_group(city, 0, occupier));
     if (!v) return 0;
     v->origin = uint8_t(origin);
@@ -290,8 +290,10 @@ float stream_share(int32_t demand, float factor, int32_t division, int8_t g, int
                    int16_t sum_genecafe) {
     float w = float(demand) * factor;
     // A table summing to 0 gives its divisions nothing rather than dividing by it.
-    if (division == 1) w = sum_generate ? w * float(g) / float(sum_generate) : 0;
-    else if (division == 2 || division == 3) w = sum_genecafe ? w * float(c) / float(sum_genecafe) : 0;
+    if (division == 1)
+        w = sum_generate ? w * float(g) / float(sum_generate) : 0;
+    else if (division == 2 || division == 3)
+        w = sum_genecafe ? w * float(c) / float(sum_genecafe) : 0;
     return w;
 }
 
@@ -318,7 +320,7 @@ void VisitorArray::leave_walker_emitters(int32_t minute_of_day) {
         // someone went home in it.
         const bool may_exceed = city->walker_ids.count > target;
         auto may_go_home = [](const Walker* w, const Visitor* v) {
-            return walker_array.can_retire(w->id) && (!v || !v->is_member);
+            return walker_array.can_retire(w) && (!v || !v->is_member);
         };
         std::vector<int32_t> candidates;
         bool retired = false;
@@ -327,7 +329,7 @@ void VisitorArray::leave_walker_emitters(int32_t minute_of_day) {
             const Walker* w = city->get_walker(i);
             if (!w) continue;
             const Visitor* v = get(w->visitor_id);
-            if (v && (v->scripted || v->special_customer_id) && walker_array.can_retire(w->id)) {
+            if (v && (v->scripted || v->special_customer_id) && walker_array.can_retire(w)) {
                 walker_array.retire(w->id);
                 retired = true;
                 continue;

@@ -117,8 +117,7 @@ int32_t WalkerArray::spawn_at_emitter(int32_t emitter_id, int32_t visitor_id) {
     return spawn_at_node(e->get_spawn_node(), visitor_id);
 }
 
-bool WalkerArray::can_retire(int32_t walker_id) const {
-    const Walker* w = get(walker_id);
+bool WalkerArray::can_retire(const Walker* w) const {
     // The cheapest test first: the street's count asks it of every walker each tick it is over
     // its target, and a walker bound for a restaurant, or just seen, fails it here.
     if (!w || w->interval <= RETIRE_INTERVAL) return false;

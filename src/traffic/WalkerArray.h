@@ -46,7 +46,8 @@ public:
     // The same from the emitter's spawn node, only while nobody sees the emitter.
     int32_t spawn_at_emitter(int32_t emitter_id, int32_t visitor_id);
     // True when the walker may be sent home unseen.
-    bool can_retire(int32_t walker_id) const;
+    bool can_retire(int32_t walker_id) const { return can_retire(get(walker_id)); }
+    bool can_retire(const Walker* w) const;
     // Sends the walker's people home (or deletes those without a home) and their walkers.
     void retire(int32_t walker_id);
 
