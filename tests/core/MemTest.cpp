@@ -22,7 +22,8 @@ std::string quoted(const std::string& s) {
 TEST(Mem, Crc8KnownValues) {
     const char* check = "123456789";
     EXPECT_EQ(Mem::crc8(reinterpret_cast<const uint8_t*>(check), 9), 0x91);
-    uint8_t buf[27] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26};
+    uint8_t buf[27] = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13,
+                       14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26};
     buf[26] = Mem::crc8(buf, 26);
     EXPECT_EQ(Mem::crc8(buf, 27), 0);
 }
@@ -58,7 +59,8 @@ TEST(Mem, HeaderCrcMatchesBitwiseCrc) {
 TEST(Mem, AllocFillsAndGuards) {
     int before = mem.count;
     auto* p = static_cast<uint8_t*>(mem.alloc(5, "a.cpp", 1));
-    for (int i = 0; i < 5; ++i) EXPECT_EQ(p[i], 0xEE);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(p[i], 0xEE);
     const uint8_t tail[4] = {0x21, 0x43, 0x65, 0x87};
     EXPECT_EQ(std::memcmp(p + 5, tail, 4), 0);
     EXPECT_EQ(mem.get_mem_size(p), 5u);
@@ -71,7 +73,8 @@ TEST(Mem, AllocFillsAndGuards) {
     mem.del(z, "a.cpp", 4);
 
     auto* q = static_cast<uint8_t*>(mem.alloc_zero(16, "a.cpp", 5));
-    for (int i = 0; i < 16; ++i) EXPECT_EQ(q[i], 0);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(q[i], 0);
     mem.del(q, "a.cpp", 6);
 }
 
@@ -79,12 +82,15 @@ TEST(Mem, ResizeKeepsBytesAndPlace) {
     auto* a = static_cast<uint8_t*>(mem.alloc(4, "r.cpp", 1));
     auto* b = static_cast<uint8_t*>(mem.alloc(8, "r.cpp", 2));
     auto* c = static_cast<uint8_t*>(mem.alloc(4, "r.cpp", 3));
-    for (int i = 0; i < 8; ++i) b[i] = uint8_t(i + 1);
+    for (int i = 0; i < 8; ++i)
+        b[i] = uint8_t(i + 1);
     EXPECT_EQ(mem.resize(b, 8, "r.cpp", 4), b);
     auto* grown = static_cast<uint8_t*>(mem.resize(b, 100, "r.cpp", 5));
-    for (int i = 0; i < 8; ++i) EXPECT_EQ(grown[i], i + 1);
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(grown[i], i + 1);
     auto* shrunk = static_cast<uint8_t*>(mem.resize(grown, 3, "r.cpp", 6));
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(shrunk[i], i + 1);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(shrunk[i], i + 1);
     // Still between a and c in the block list, with valid seals on all three.
     MemBlockHeader* hb = reinterpret_cast<MemBlockHeader*>(shrunk - Mem::HEADER_SIZE);
     EXPECT_EQ(reinterpret_cast<uint8_t*>(hb->prev) + Mem::HEADER_SIZE, a);
@@ -138,9 +144,11 @@ TEST(Mem, CopiedHeaderFailsUnlessLowByteAgrees) {
     void* p = mem.alloc(4, "c.cpp", 1);
     auto* h = reinterpret_cast<MemBlockHeader*>(static_cast<uint8_t*>(p) - Mem::HEADER_SIZE);
     uintptr_t low = reinterpret_cast<uintptr_t>(h) & 0xFF;
-    // A place with a different low byte, and one with the same low byte.
-    uint8_t* other = area + ((low + 1) & 0xFF) - (reinterpret_cast<uintptr_t>(area) & 0xFF) + 256;
-    uint8_t* same = area + ((low - (reinterpret_cast<uintptr_t>(area) & 0xFF)) & 0xFF);
+    // A place with a different low byte, and one with the same low byte, each within the
+    // first 256 bytes of the area so that a whole header fits behind it wherever the area lies.
+    const uintptr_t area_low = reinterpret_cast<uintptr_t>(area) & 0xFF;
+    uint8_t* other = area + ((low + 1 - area_low) & 0xFF);
+    uint8_t* same = area + ((low - area_low) & 0xFF);
     std::memcpy(other, h, Mem::HEADER_SIZE);
     EXPECT_FALSE(Mem::header_ok(reinterpret_cast<MemBlockHeader*>(other)));
     std::memcpy(same, h, Mem::HEADER_SIZE);
@@ -158,20 +166,23 @@ TEST(MemDeath, FaultsEndWithTheirTexts) {
             p[8] = 0;
             mem.del(p, "owner.cpp", 77);
         },
-        ::testing::ExitedWithCode(254), quoted("Mem::del - Memory Overwritten, File name:owner.cpp, line no.:77"));
+        ::testing::ExitedWithCode(254),
+        quoted("Mem::del - Memory Overwritten, File name:owner.cpp, line no.:77"));
     EXPECT_EXIT(
         {
             auto* p = static_cast<uint8_t*>(mem.alloc(8, "x.cpp", 1));
             p[-3] = 0;
             mem.del(p, "owner.cpp", 78);
         },
-        ::testing::ExitedWithCode(254), quoted("Mem::del - Memory Underwritten, File name:owner.cpp, line no.:78"));
+        ::testing::ExitedWithCode(254),
+        quoted("Mem::del - Memory Underwritten, File name:owner.cpp, line no.:78"));
     EXPECT_EXIT(
         {
             std::vector<uint8_t> foreign(128, 0);
             mem.del(foreign.data() + 64, "f.cpp", 5);
         },
-        ::testing::ExitedWithCode(254), quoted("Mem::del - Memory Underwritten, File name:f.cpp, line no.:5"));
+        ::testing::ExitedWithCode(254),
+        quoted("Mem::del - Memory Underwritten, File name:f.cpp, line no.:5"));
     EXPECT_EXIT(mem.del(nullptr, "n.cpp", 6), ::testing::ExitedWithCode(254),
                 quoted("Mem::del - Free value not found, File name:n.cpp, line no.:6"));
     EXPECT_EXIT(
@@ -180,7 +191,8 @@ TEST(MemDeath, FaultsEndWithTheirTexts) {
             p[9] = 0;
             mem.resize(p, 20, "rs.cpp", 9);
         },
-        ::testing::ExitedWithCode(254), quoted("Mem::resize - Memory Overwritten, File name:rs.cpp, line no.:9"));
+        ::testing::ExitedWithCode(254),
+        quoted("Mem::resize - Memory Overwritten, File name:rs.cpp, line no.:9"));
     // Looking at a released header reads freed memory, which AddressSanitizer reports itself.
     if (!UNDER_ADDRESS_SANITIZER) {
         EXPECT_EXIT(
@@ -192,7 +204,8 @@ TEST(MemDeath, FaultsEndWithTheirTexts) {
             ::testing::ExitedWithCode(254),
             quoted("Mem::del - Memory Underwritten, File name:stale.cpp, line no.:3"));
     }
-    EXPECT_EXIT(mem.get_mem_size(nullptr), ::testing::ExitedWithCode(254), quoted("Error: Mem::get_mem_size()."));
+    EXPECT_EXIT(mem.get_mem_size(nullptr), ::testing::ExitedWithCode(254),
+                quoted("Error: Mem::get_mem_size()."));
     EXPECT_EXIT(mem.alloc(size_t(1) << 46, "big.cpp", 1), ::testing::ExitedWithCode(254),
                 quoted("Insufficient Memory, execution interrupt."));
 }
@@ -250,7 +263,8 @@ TEST(Mem, SealsMatchBitwiseCrc) {
                 crc = (crc & 0x80) ? uint8_t((crc << 1) ^ 0x4B) : uint8_t(crc << 1);
         }
         const auto* h = reinterpret_cast<const MemBlockHeader*>(b);
-        return crc == h->crc && h->addr_check == uint8_t(crc ^ (reinterpret_cast<uintptr_t>(b) & 0xFF) ^ 0xFF);
+        return crc == h->crc &&
+               h->addr_check == uint8_t(crc ^ (reinterpret_cast<uintptr_t>(b) & 0xFF) ^ 0xFF);
     };
     std::vector<void*> blocks;
     for (size_t size : {0u, 1u, 255u, 256u, 70000u, 3u, 1u << 24})
