@@ -52,16 +52,37 @@ public:
             else {
                 seconds[name].push_back(run.real_accumulated_time / double(run.iterations));
                 processor_seconds[name].push_back(run.cpu_accumulated_time / double(run.iterations));
+                keep_sides(name, run);
             }
         }
         ConsoleReporter::ReportRuns(report);
     }
 
-    // Why a benchmark has no time: empty when it has one.
+    // Why a benchmark has no time: empty when it has one. A side timed within a benchmark
+    // has no time when that benchmark has none.
     std::string missing(const std::string& name, bool filtered) const {
-        if (const auto e = errors.find(name); e != errors.end()) return name + ": " + e->second;
+        for (const std::string& of : {name, name.substr(0, name.find('#'))})
+            if (const auto e = errors.find(of); e != errors.end()) return name + ": " + e->second;
         if (seconds.count(name)) return {};
         return filtered ? std::string() : name + " did not run";
+    }
+
+private:
+    // The sides a benchmark timed in turn with its own work, each in the time kind of the
+    // benchmark (its time per iteration both as real and as processor time).
+    void keep_sides(const std::string& name, const Run& run) {
+        const std::string prefix = BENCH_SIDE_PREFIX;
+        for (const auto& [key, counter] : run.counters) {
+            if (key.compare(0, prefix.size(), prefix) != 0) continue;
+            const std::string side = name + "#" + key.substr(prefix.size());
+            if (!seconds.count(side) && !errors.count(side)) order.push_back(side);
+            if (double(counter) < 1e-10) {
+                errors[side] = "measured nothing (an iteration took no time)";
+                continue;
+            }
+            seconds[side].push_back(double(counter));
+            processor_seconds[side].push_back(double(counter));
+        }
     }
 };
 

@@ -15,6 +15,12 @@ enum class RatioKind {
 // A benchmark that measures nothing fails its rows: one whose iterations take no time (a loop
 // the compiler emptied), or one that sets the counter "work" (faces drawn, items handled) to 0.
 //
+// A benchmark may time other sides in turn with ours inside each of its iterations, so that
+// every side runs in the same spells of a shared machine: it reports each side's seconds in
+// a counter named "side:NAME" (benchmark::Counter::kAvgIterations, so its time per
+// iteration), and a row names that side as "<benchmark name>#NAME".
+constexpr const char* BENCH_SIDE_PREFIX = "side:";
+
 // Registers a row: `ours` and `peer` are benchmark names as Google Benchmark prints them.
 void bench_ratio_row(const std::string& label, const std::string& ours, const std::string& peer,
                      double target, RatioKind kind = RatioKind::COST);

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -194,29 +195,58 @@ double mem_thread_seconds() {
     return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
-// Pairs timed together in the game's pattern: the clock is read once for each batch.
-constexpr int GAME_BATCH = 1000;
+// Pairs each heap makes in one turn of the game's pattern.
+constexpr int GAME_TURN_PAIRS = 30000;
 
-template <class Heap> void GamePair(benchmark::State& state) {
-    const GamePattern& pattern = game_pattern();
+// One heap's turn: the game's live blocks taken, the pairs timed, the blocks released again,
+// so that only one heap's blocks are in memory at a time.
+template <class Heap> double game_turn(const GamePattern& pattern) {
     std::vector<void*> live(pattern.live_sizes.size());
     for (size_t i = 0; i < live.size(); ++i)
         live[i] = Heap::take(pattern.live_sizes[i]);
-    size_t i = 0;
-    for (auto _ : state) {
-        const double start = mem_thread_seconds();
-        for (int n = 0; n < GAME_BATCH; ++n) {
-            const size_t k = i++ & (SIZE_COUNT - 1);
-            void*& victim = live[pattern.victims[k]];
-            Heap::release(victim);
-            victim = Heap::take(pattern.sizes[k]);
-            benchmark::DoNotOptimize(victim);
-        }
-        state.SetIterationTime(mem_thread_seconds() - start);
+    const double start = mem_thread_seconds();
+    for (int i = 0; i < GAME_TURN_PAIRS; ++i) {
+        const size_t k = size_t(i) & (SIZE_COUNT - 1);
+        void*& victim = live[pattern.victims[k]];
+        Heap::release(victim);
+        victim = Heap::take(pattern.sizes[k]);
+        benchmark::DoNotOptimize(victim);
     }
-    state.SetItemsProcessed(int64_t(state.iterations()) * GAME_BATCH);
+    const double seconds = mem_thread_seconds() - start;
     for (void* p : live)
         Heap::release(p);
+    return seconds;
+}
+
+// The game's pattern is bound by memory (its fills), so its figures follow whatever else the
+// machine does, and this machine's host has spells in which such work takes up to 1.8 times
+// as long. So every heap takes its turn in each iteration, in an order that rotates, and each
+// is timed in this thread's processor time: the heaps' figures come from the same spells. The
+// iteration's time is ours; the others are its sides.
+void GamePairs(benchmark::State& state) {
+    using Turn = double (*)(const GamePattern&);
+    constexpr Turn turns[] = {game_turn<MemHeap>, game_turn<MallocHeap>, game_turn<MallocFillsHeap>,
+                              game_turn<MallocFillsListHeap>};
+    constexpr int SIDES = int(std::size(turns));
+    const GamePattern& pattern = game_pattern();
+    double side_seconds[SIDES] = {};
+    int round = 0;
+    for (auto _ : state) {
+        double seconds[SIDES];
+        for (int j = 0; j < SIDES; ++j) {
+            const int side = (round + j) % SIDES;
+            seconds[side] = turns[side](pattern);
+        }
+        ++round;
+        state.SetIterationTime(seconds[0]);
+        for (int side = 1; side < SIDES; ++side)
+            side_seconds[side] += seconds[side];
+    }
+    const char* names[] = {"ours", "malloc", "malloc_fills", "malloc_fills_list"};
+    for (int side = 1; side < SIDES; ++side)
+        state.counters[std::string(BENCH_SIDE_PREFIX) + names[side]] =
+            benchmark::Counter(side_seconds[side], benchmark::Counter::kAvgIterations);
+    state.SetItemsProcessed(int64_t(state.iterations()) * GAME_TURN_PAIRS);
 }
 
 // Constant time whatever the number of live blocks; a resize to the same size only tests.
@@ -231,41 +261,25 @@ void MemResizeSameSize(benchmark::State& state) {
 BENCHMARK(MemPair)->Name("MemPairSmall/ours");
 BENCHMARK(MallocPair)->Name("MemPairSmall/malloc");
 BENCHMARK(MallocFillsPair)->Name("MemPairSmall/malloc_fills");
-// The game's pattern is bound by memory (its fills), so its figures follow whatever else the
-// machine does: many short repetitions, interleaved, give medians taken over the same spells,
-// each timed in this thread's processor time (per batch of 1,000 pairs), so that the spells
-// another program holds the processor do not count against whichever heap was running.
-BENCHMARK(GamePair<MemHeap>)->Name("MemPairGame/ours")->MinTime(0.1)->Repetitions(15)->UseManualTime();
-BENCHMARK(GamePair<MallocHeap>)->Name("MemPairGame/malloc")->MinTime(0.1)->Repetitions(15)->UseManualTime();
-BENCHMARK(GamePair<MallocFillsHeap>)
-    ->Name("MemPairGame/malloc_fills")
-    ->MinTime(0.1)
-    ->Repetitions(15)
-    ->UseManualTime();
-BENCHMARK(GamePair<MallocFillsListHeap>)
-    ->Name("MemPairGame/malloc_fills_list")
-    ->MinTime(0.1)
-    ->Repetitions(15)
-    ->UseManualTime();
+BENCHMARK(GamePairs)->Name("MemPairGame")->MinTime(0.05)->Repetitions(15)->UseManualTime();
 BENCHMARK(MemResizeSameSize);
 
 static const int rows = [] {
-    // The game's pattern's benchmarks as their repetitions and clock name them (a batch of
-    // 1,000 pairs each).
-    const std::string runs = "/min_time:0.100/repeats:15/manual_time";
-    const std::string game_ours = "MemPairGame/ours" + runs, game_fills = "MemPairGame/malloc_fills" + runs;
+    // The game's pattern's benchmark as its repetitions and clock name it (a turn of 30,000
+    // pairs for each heap), and its sides.
+    const std::string game_ours = "MemPairGame/min_time:0.050/repeats:15/manual_time";
+    const std::string game_malloc = game_ours + "#malloc", game_fills = game_ours + "#malloc_fills";
     // Where the fills the manager must make cost more than the target allows (the game's
     // sizes: about ten mallocs' worth), the row is held over them instead.
     bench_floor_row("Mem pair 16 B .. 256 B vs malloc/free", "MemPairSmall/ours", "MemPairSmall/malloc", 4.0,
                     "MemPairSmall/malloc_fills", 2.5);
-    bench_floor_row("Mem pair, the game's pattern vs malloc/free", game_ours, "MemPairGame/malloc" + runs, 2.0,
-                    game_fills, 1.3);
+    bench_floor_row("Mem pair, the game's pattern vs malloc/free", game_ours, game_malloc, 2.0, game_fills, 1.3);
     // What is ours over the fills, and over the fills with the list of blocks.
     bench_ratio_row("Mem pair 16 B .. 256 B vs malloc/free + fills", "MemPairSmall/ours",
                     "MemPairSmall/malloc_fills", 2.5);
     bench_ratio_row("Mem pair, the game's pattern vs malloc/free + fills", game_ours, game_fills, 1.3);
     bench_ratio_row("Mem pair, the game's pattern vs malloc/free + fills + list", game_ours,
-                    "MemPairGame/malloc_fills_list" + runs, 1.3);
+                    game_ours + "#malloc_fills_list", 1.3);
     return 0;
 }();
 

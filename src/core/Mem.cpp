@@ -509,6 +509,14 @@ inline void wipe_and_free(MemBlockHeader* h, uint32_t size) {
     std::free(h);
 }
 
+// The same for a block whose user bytes are wiped already: its header and tail guard.
+inline void wipe_ends_and_free(MemBlockHeader* h, uint32_t size) {
+    std::memset(h, 0xFF, Mem::HEADER_SIZE);
+    std::memset(reinterpret_cast<uint8_t*>(h) + Mem::HEADER_SIZE + size, 0xFF, 4);
+    asm volatile("" : : "r"(h) : "memory");
+    std::free(h);
+}
+
 // The reports, out of the way of the paths that pass.
 [[gnu::cold, gnu::noinline]] void report_out_of_memory() {
     error_report.out_of_memory();
@@ -649,6 +657,10 @@ template <int FILL> MEM_CLMUL_TARGET void* take_block(Mem& m, size_t size, const
         report("Mem::del - Memory Overwritten, File name:%s, line no.:%d\n", file, line);
         return;
     }
+    // The user bytes are wiped while the neighbours' headers are still on their way: the
+    // wipe waits on nothing of theirs, and the block is tested whole by now. (A neighbour
+    // found damaged below ends the program, so no one reads those bytes again.)
+    std::memset(p, 0xFF, size);
     // The ends of the list are not compared with first and last here.
     if (!prev)
         m.first = next;
@@ -664,7 +676,7 @@ template <int FILL> MEM_CLMUL_TARGET void* take_block(Mem& m, size_t size, const
     } else if (!relink_neighbour_by<offsetof(MemBlockHeader, prev)>(next, h, prev, next_seal)) [[unlikely]]
         return report(DEL_NOT_FOUND, file, line);
     --m.count;
-    wipe_and_free(h, size);
+    wipe_ends_and_free(h, size);
 }
 
 // Releasing the newest block while it and its older neighbour are as this manager
