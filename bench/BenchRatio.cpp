@@ -92,6 +92,24 @@ double median(std::vector<double> v) {
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
+// The ratio a / b of two benchmarks' times. Sides of one benchmark (its own time and those of
+// its sides) were timed in the same iterations, so each repetition gives a ratio of its own and
+// the ratio is their median: the spells a repetition met are divided out. Otherwise it is the
+// ratio of the medians.
+bool timed_together(const CollectingReporter& reporter, const std::string& a, const std::string& b) {
+    return a.substr(0, a.find('#')) == b.substr(0, b.find('#')) &&
+           reporter.seconds.at(a).size() == reporter.seconds.at(b).size();
+}
+
+double ratio_of(const CollectingReporter& reporter, const std::string& a, const std::string& b) {
+    const std::vector<double>&x = reporter.seconds.at(a), &y = reporter.seconds.at(b);
+    if (!timed_together(reporter, a, b)) return median(x) / median(y);
+    std::vector<double> each(x.size());
+    for (size_t i = 0; i < x.size(); ++i)
+        each[i] = x[i] / y[i];
+    return median(each);
+}
+
 // How far above a floor its own variance reaches: a quarter (a software driver's compile of one
 // program varied by that much between runs here), or less where the row's allowance over its
 // floor is less. A target within that band of the floor is decided by the floor's variance.
@@ -222,17 +240,19 @@ int bench_ratio_main(int argc, char** argv) {
                 const double f = budget_time(row.floor);
                 char text[200];
                 peer = with_unit(f);
-                std::snprintf(text, sizeof text, "%.2fx", t / f);
+                const double over_floor =
+                    timed_together(reporter, row.ours, row.floor) ? ratio_of(reporter, row.ours, row.floor) : t / f;
+                std::snprintf(text, sizeof text, "%.2fx", over_floor);
                 ratio = text;
                 // Judged over the floor where the floor comes within its noise band of the
                 // budget: there the driver's variance alone decides the budget.
                 if (!met && f * floor_band(row.floor_target) > row.target) {
-                    met = t / f <= row.floor_target;
+                    met = over_floor <= row.floor_target;
                     std::snprintf(text, sizeof text, "%s: %s; ours %.2f x it, <= %.2f x)",
                                   met ? (f > row.target ? "met (the budget under its floor"
                                                         : "met (the budget within its floor's target")
                                       : "MISSED (over its floor's target",
-                                  row.floor.c_str(), t / f, row.floor_target);
+                                  row.floor.c_str(), over_floor, row.floor_target);
                     verdict = text;
                 }
             }
@@ -244,13 +264,16 @@ int bench_ratio_main(int argc, char** argv) {
         const double o = median(reporter.seconds.at(row.ours));
         const double p = median(reporter.seconds.at(row.peer));
         const bool cost = row.kind == Kind::COST;
-        const double ratio = cost ? o / p : p / o;
+        const double ratio = cost ? ratio_of(reporter, row.ours, row.peer) : ratio_of(reporter, row.peer, row.ours);
         bool met = cost ? ratio <= row.target : ratio >= row.target;
         std::string verdict = met ? "met" : "MISSED (over its target)";
         if (!met && !row.floor.empty()) {
             const double f = median(reporter.seconds.at(row.floor));
             // The floor's own ratio to the peer, and ours to the floor, as the row compares.
-            const double floor_ratio = cost ? f / p : p / f, over_floor = cost ? o / f : f / o;
+            const double floor_ratio = cost ? ratio_of(reporter, row.floor, row.peer)
+                                            : ratio_of(reporter, row.peer, row.floor),
+                         over_floor = cost ? ratio_of(reporter, row.ours, row.floor)
+                                           : ratio_of(reporter, row.floor, row.ours);
             // Judged against the floor where the target lies beyond it, or within its noise
             // band: there the floor's variance alone decides.
             const double reach = cost ? floor_ratio * floor_band(row.floor_target)

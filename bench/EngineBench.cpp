@@ -129,38 +129,47 @@ EngineRun run_minimal(bool first_frame_work = false) {
     return run;
 }
 
+// The start-up's floor (a side below): a program's first frame JITs every program it draws
+// with on a software driver (tens of milliseconds each on a loaded machine) and the bare
+// program draws with none; the least program making and drawing with as many programs, and
+// presenting through a ramp where the engine's device does, is what no engine drawing that
+// first frame can go under.
+//
+// A start-up is short beside the spells in which this machine's shared processors run slower,
+// so each iteration starts the engine, the minimal program and the floor in turn, in an order
+// that rotates: all three meet the same spells. The iteration's time is the engine's; the
+// others are its sides.
 void EngineStartup(benchmark::State& state) {
-    for (auto _ : state) {
-        const EngineRun run = run_engine(false);
-        if (!run.ok) state.SkipWithError("the engine did not start");
-        state.SetIterationTime(run.startup);
-    }
-}
-
-void MinimalStartup(benchmark::State& state) {
-    for (auto _ : state) {
-        const EngineRun run = run_minimal();
-        if (!run.ok) state.SkipWithError("bench_minimal_gl failed");
-        state.SetIterationTime(run.startup);
-    }
-}
-
-// The start-up's floor: a program's first frame JITs every program it draws with on a software
-// driver (tens of milliseconds each on a loaded machine) and the bare program draws with none;
-// the least program making and drawing with as many programs, and presenting through a ramp
-// where the engine's device does, is what no engine drawing that first frame can go under.
-void MinimalStartupFloor(benchmark::State& state) {
-    // The repetitions run in any order: a floor asked for before the engine's own start-up has
-    // it start once to count its first frame's work.
+    // The floor draws with as many programs as the engine's first frame: known after a start.
     if (first_frame_programs < 0 && !run_engine(false).ok) {
         state.SkipWithError("the engine did not start");
         return;
     }
+    constexpr int SIDES = 3;
+    const char* what[SIDES] = {"the engine did not start", "bench_minimal_gl failed",
+                               "bench_minimal_gl failed"};
+    double side_seconds[SIDES] = {};
+    int round = 0;
     for (auto _ : state) {
-        const EngineRun run = run_minimal(true);
-        if (!run.ok) state.SkipWithError("bench_minimal_gl failed");
-        state.SetIterationTime(run.startup);
+        double seconds[SIDES];
+        for (int j = 0; j < SIDES; ++j) {
+            const int side = (round + j) % SIDES;
+            const EngineRun run = side == 0 ? run_engine(false) : run_minimal(side == 2);
+            if (!run.ok) {
+                state.SkipWithError(what[side]);
+                return;
+            }
+            seconds[side] = run.startup;
+        }
+        ++round;
+        state.SetIterationTime(seconds[0]);
+        side_seconds[1] += seconds[1];
+        side_seconds[2] += seconds[2];
     }
+    const std::string prefix = BENCH_SIDE_PREFIX;
+    state.counters[prefix + "minimal"] = benchmark::Counter(side_seconds[1], benchmark::Counter::kAvgIterations);
+    state.counters[prefix + "minimal_first_frame"] =
+        benchmark::Counter(side_seconds[2], benchmark::Counter::kAvgIterations);
 }
 
 void EngineFrames(benchmark::State& state) {
@@ -192,18 +201,9 @@ const int environment = [] {
 } // namespace
 
 BENCHMARK(EngineStartup)
-    ->Name("EngineStartup/ours")
+    ->Name("EngineStartup")
     ->Iterations(1)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(MinimalStartup)
-    ->Name("EngineStartup/minimal")
-    ->Iterations(1)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(MinimalStartupFloor)
-    ->Name("EngineStartup/minimal_first_frame")
-    ->Iterations(1)
+    ->Repetitions(9)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(EngineFrames)
@@ -218,10 +218,9 @@ BENCHMARK(MinimalFrames)
     ->Unit(benchmark::kMicrosecond);
 
 static const int rows = [] {
-    bench_floor_row("start-up to first frame vs minimal program",
-                    "EngineStartup/ours/iterations:1/manual_time",
-                    "EngineStartup/minimal/iterations:1/manual_time", 1.1,
-                    "EngineStartup/minimal_first_frame/iterations:1/manual_time", 1.1);
+    const std::string startup = "EngineStartup/iterations:1/repeats:9/manual_time";
+    bench_floor_row("start-up to first frame vs minimal program", startup, startup + "#minimal", 1.1,
+                    startup + "#minimal_first_frame", 1.1);
     bench_ratio_row("idle frame rate vs minimal program", "EngineFrame/ours/iterations:1/manual_time",
                     "EngineFrame/minimal/iterations:1/manual_time", 0.9, RatioKind::RATE);
     return 0;

@@ -4,8 +4,10 @@
 #include "BenchRatio.h"
 #include "core/Lzw.h"
 
+#include <chrono>
 #include <cstdio>
 #include <fcntl.h>
+#include <iterator>
 #include <memory>
 #include <unistd.h>
 
@@ -53,35 +55,63 @@ template <bool TEXT> void PeerCompress(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(SIZE));
 }
 
-template <bool TEXT> void OursExpand(benchmark::State& state) {
-    const Sample& s = sample(TEXT);
-    auto lzw = std::make_unique<Lzw>();
-    for (auto _ : state)
-        if (!lzw->decompress_file(s.ours_packed.c_str())) state.SkipWithError("decompress_file failed");
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(SIZE));
+// One expansion each way, timed on the wall clock (the peer runs as a process of its own).
+double wall_seconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-template <bool TEXT> void PeerExpand(benchmark::State& state) {
-    const Sample& s = sample(TEXT);
-    const std::string out = s.plain + ".out";
-    for (auto _ : state)
-        if (!bench_run({"uncompress", "-c", s.peer_packed}, "", out))
-            state.SkipWithError("uncompress failed");
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(SIZE));
+template <bool TEXT> bool ours_expand(Lzw& lzw) {
+    return lzw.decompress_file(sample(TEXT).ours_packed.c_str());
 }
+
+template <bool TEXT> bool peer_expand(Lzw&) {
+    const Sample& s = sample(TEXT);
+    return bench_run({"uncompress", "-c", s.peer_packed}, "", s.plain + ".out");
+}
+
 // The floor under our expansion: the peer's output made as durable as ours. Ours replaces
 // a file in place, so it waits for the new bytes to reach the disk before the rename; the
 // peer writes to a pipe and never waits for the disk.
-template <bool TEXT> void PeerExpandDurable(benchmark::State& state) {
-    const Sample& s = sample(TEXT);
-    const std::string out = s.plain + ".out";
+template <bool TEXT> bool peer_expand_durable(Lzw& lzw) {
+    if (!peer_expand<TEXT>(lzw)) return false;
+    const int fd = ::open((sample(TEXT).plain + ".out").c_str(), O_WRONLY | O_CLOEXEC);
+    const bool synced = fd >= 0 && ::fsync(fd) == 0;
+    if (fd >= 0) ::close(fd);
+    return synced;
+}
+
+// The machine's speed swings by more than half for seconds at a time (its processors are
+// shared), and the expansions' targets lie close to the peer's: each iteration expands the
+// file once each way, in an order that rotates, so that every side meets the same swings.
+// The iteration's time is ours; the peer's and the floor's are its sides.
+template <bool TEXT> void Expand(benchmark::State& state) {
+    using Turn = bool (*)(Lzw&);
+    constexpr Turn turns[] = {ours_expand<TEXT>, peer_expand<TEXT>, peer_expand_durable<TEXT>};
+    constexpr const char* what[] = {"decompress_file failed", "uncompress failed", "uncompress or fsync failed"};
+    constexpr int SIDES = int(std::size(turns));
+    auto lzw = std::make_unique<Lzw>();
+    double side_seconds[SIDES] = {};
+    int round = 0;
     for (auto _ : state) {
-        if (!bench_run({"uncompress", "-c", s.peer_packed}, "", out))
-            state.SkipWithError("uncompress failed");
-        const int fd = ::open(out.c_str(), O_WRONLY | O_CLOEXEC);
-        if (fd < 0 || ::fsync(fd) != 0) state.SkipWithError("fsync failed");
-        if (fd >= 0) ::close(fd);
+        double seconds[SIDES];
+        for (int j = 0; j < SIDES; ++j) {
+            const int side = (round + j) % SIDES;
+            const double start = wall_seconds();
+            if (!turns[side](*lzw)) {
+                state.SkipWithError(what[side]);
+                return;
+            }
+            seconds[side] = wall_seconds() - start;
+        }
+        ++round;
+        state.SetIterationTime(seconds[0]);
+        for (int side = 1; side < SIDES; ++side)
+            side_seconds[side] += seconds[side];
     }
+    const char* names[] = {"ours", "ncompress", "ncompress_fsync"};
+    for (int side = 1; side < SIDES; ++side)
+        state.counters[std::string(BENCH_SIDE_PREFIX) + names[side]] =
+            benchmark::Counter(side_seconds[side], benchmark::Counter::kAvgIterations);
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(SIZE));
 }
 } // namespace
@@ -91,9 +121,6 @@ BENCHMARK(PeerCompress<true>)
     ->Name("LzwCompressText/ncompress")
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
-// The machine's speed swings by more than half for seconds at a time (its processors are
-// shared): the expansions, whose targets lie close to the peer's, run in many short
-// repetitions shuffled with the peer's, so that both sides meet the same swings.
 constexpr int EXPAND_RUNS = 15;
 constexpr double EXPAND_RUN_TIME = 0.2;
 #define LZW_EXPAND(function, name)                                                                           \
@@ -102,33 +129,33 @@ constexpr double EXPAND_RUN_TIME = 0.2;
         ->Unit(benchmark::kMillisecond)                                                                      \
         ->MinTime(EXPAND_RUN_TIME)                                                                           \
         ->Repetitions(EXPAND_RUNS)                                                                           \
-        ->UseRealTime()
-LZW_EXPAND(OursExpand<true>, "LzwExpandText/ours");
-LZW_EXPAND(PeerExpand<true>, "LzwExpandText/ncompress");
-LZW_EXPAND(PeerExpandDurable<true>, "LzwExpandText/ncompress_fsync");
+        ->UseManualTime()
+LZW_EXPAND(Expand<true>, "LzwExpandText");
 BENCHMARK(OursCompress<false>)->Name("LzwCompressRandom/ours")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(PeerCompress<false>)
     ->Name("LzwCompressRandom/ncompress")
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
-LZW_EXPAND(OursExpand<false>, "LzwExpandRandom/ours");
-LZW_EXPAND(PeerExpand<false>, "LzwExpandRandom/ncompress");
-LZW_EXPAND(PeerExpandDurable<false>, "LzwExpandRandom/ncompress_fsync");
+LZW_EXPAND(Expand<false>, "LzwExpandRandom");
 
 static const int rows = [] {
     char runs[64]; // as the benchmark library prints the runs in the name
-    std::snprintf(runs, sizeof runs, "/min_time:%.3f/repeats:%d/real_time", EXPAND_RUN_TIME, EXPAND_RUNS);
-    auto expand = [&](const char* name) { return std::string(name) + runs; };
+    std::snprintf(runs, sizeof runs, "/min_time:%.3f/repeats:%d/manual_time", EXPAND_RUN_TIME, EXPAND_RUNS);
+    // Each expansion's benchmark, or one of its sides.
+    auto expand = [&](const char* name, const char* side = "") {
+        return std::string(name) + runs + (*side ? "#" : "") + side;
+    };
     bench_ratio_row("LZW compress 20 MB text vs ncompress", "LzwCompressText/ours/real_time",
                     "LzwCompressText/ncompress/real_time", 1.0);
     // Where writing the peer's output to the disk alone costs more than the target allows,
     // the expansion is held to the peer with its output made durable, as ours must be.
-    bench_floor_row("LZW expand 20 MB text vs ncompress", expand("LzwExpandText/ours"),
-                    expand("LzwExpandText/ncompress"), 1.0, expand("LzwExpandText/ncompress_fsync"), 1.0);
+    bench_floor_row("LZW expand 20 MB text vs ncompress", expand("LzwExpandText"),
+                    expand("LzwExpandText", "ncompress"), 1.0, expand("LzwExpandText", "ncompress_fsync"), 1.0);
     bench_ratio_row("LZW compress 20 MB random vs ncompress", "LzwCompressRandom/ours/real_time",
                     "LzwCompressRandom/ncompress/real_time", 1.0);
-    bench_floor_row("LZW expand 20 MB random vs ncompress", expand("LzwExpandRandom/ours"),
-                    expand("LzwExpandRandom/ncompress"), 1.0, expand("LzwExpandRandom/ncompress_fsync"), 1.0);
+    bench_floor_row("LZW expand 20 MB random vs ncompress", expand("LzwExpandRandom"),
+                    expand("LzwExpandRandom", "ncompress"), 1.0, expand("LzwExpandRandom", "ncompress_fsync"),
+                    1.0);
     return 0;
 }();
 

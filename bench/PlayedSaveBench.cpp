@@ -207,30 +207,66 @@ BENCHMARK(WritePlayedBytes)->Unit(benchmark::kMillisecond);
 // precedes, so the runs are counted.
 constexpr int EMPTIED_RUNS = 50;
 
-// The played game's loads, each timed alone; with `first` each is a session's first load.
-static void time_played_loads(benchmark::State& state, bool first) {
+// One load of the played game, timed alone, the caches emptied before it; with `first` it is
+// a session's first load. Its seconds, or -1 when it failed.
+static double time_played_load(const PlayedSave& p, bool first) {
+    if (first) forget_kept_files();
+    bench_empty_caches();
+    const auto start = std::chrono::steady_clock::now();
+    const bool loaded = load_played(p);
+    const double seconds = seconds_since(start);
+    if (!loaded) return -1;
+    end_played_game();
+    return seconds;
+}
+
+// One plain read of the played game's bytes, the caches emptied before it; -1 when it failed.
+static double time_plain_read(const PlayedSave& p) {
+    static std::vector<uint8_t> bytes;
+    const std::string path = save_io::full_path(p.name.c_str());
+    bench_empty_caches();
+    const auto start = std::chrono::steady_clock::now();
+    const bool read = save_io::read_whole(path, bytes);
+    benchmark::DoNotOptimize(bytes.data());
+    const double seconds = seconds_since(start);
+    return read ? seconds : -1;
+}
+
+// The load and the plain read of its bytes in turn in each iteration, in an order that
+// rotates, so that both meet the same spells of this machine's shared processors and disk.
+// The iteration's time is the load's; the read's is its side.
+static void LoadPlayedGame(benchmark::State& state) {
     const PlayedSave& p = played_save();
     if (!p.error.empty()) {
         state.SkipWithError(p.error.c_str());
         return;
     }
+    double read_seconds = 0;
+    bool read_first = false;
     for (auto _ : state) {
-        if (first) forget_kept_files();
-        bench_empty_caches();
-        const auto start = std::chrono::steady_clock::now();
-        const bool loaded = load_played(p);
-        state.SetIterationTime(seconds_since(start));
-        if (!loaded) {
-            state.SkipWithError(game_file_array.error_text);
-            break;
+        double load = 0, read = 0;
+        for (int turn = 0; turn < 2; ++turn) {
+            if ((turn == 0) == read_first) {
+                read = time_plain_read(p);
+                if (read < 0) {
+                    state.SkipWithError("the read failed");
+                    return;
+                }
+            } else {
+                load = time_played_load(p, false);
+                if (load < 0) {
+                    state.SkipWithError(game_file_array.error_text);
+                    return;
+                }
+            }
         }
-        end_played_game();
+        read_first = !read_first;
+        state.SetIterationTime(load);
+        read_seconds += read;
     }
+    state.counters[std::string(BENCH_SIDE_PREFIX) + "plain_read"] =
+        benchmark::Counter(read_seconds, benchmark::Counter::kAvgIterations);
     state.counters["bytes"] = double(p.bytes.size());
-}
-
-static void LoadPlayedGame(benchmark::State& state) {
-    time_played_loads(state, false);
 }
 BENCHMARK(LoadPlayedGame)->UseManualTime()->Iterations(EMPTIED_RUNS)->Unit(benchmark::kMillisecond);
 
@@ -238,28 +274,22 @@ BENCHMARK(LoadPlayedGame)->UseManualTime()->Iterations(EMPTIED_RUNS)->Unit(bench
 // (the map's archives and plane cache, the people's animation sets) is dropped before each
 // load, outside its time, so each reads them all again. Reported beside the row.
 static void LoadPlayedGameFirst(benchmark::State& state) {
-    time_played_loads(state, true);
-}
-BENCHMARK(LoadPlayedGameFirst)->UseManualTime()->Iterations(EMPTIED_RUNS)->Unit(benchmark::kMillisecond);
-
-static void ReadPlayedBytes(benchmark::State& state) {
     const PlayedSave& p = played_save();
     if (!p.error.empty()) {
         state.SkipWithError(p.error.c_str());
         return;
     }
-    const std::string path = save_io::full_path(p.name.c_str());
-    std::vector<uint8_t> bytes;
     for (auto _ : state) {
-        bench_empty_caches();
-        const auto start = std::chrono::steady_clock::now();
-        const bool read = save_io::read_whole(path, bytes);
-        benchmark::DoNotOptimize(bytes.data());
-        state.SetIterationTime(seconds_since(start));
-        if (!read) state.SkipWithError("the read failed");
+        const double load = time_played_load(p, true);
+        if (load < 0) {
+            state.SkipWithError(game_file_array.error_text);
+            return;
+        }
+        state.SetIterationTime(load);
     }
+    state.counters["bytes"] = double(p.bytes.size());
 }
-BENCHMARK(ReadPlayedBytes)->UseManualTime()->Iterations(EMPTIED_RUNS)->Unit(benchmark::kMillisecond);
+BENCHMARK(LoadPlayedGameFirst)->UseManualTime()->Iterations(EMPTIED_RUNS)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     bench_ratio_row("save of the played sandbox game / plain write of its bytes", "SavePlayedGame",
@@ -267,6 +297,6 @@ int main(int argc, char** argv) {
     // The counted runs are part of the benchmarks' names.
     const std::string runs = "/iterations:" + std::to_string(EMPTIED_RUNS) + "/manual_time";
     bench_ratio_row("load of the played sandbox game / plain read of its bytes", "LoadPlayedGame" + runs,
-                    "ReadPlayedBytes" + runs, 2.0);
+                    "LoadPlayedGame" + runs + "#plain_read", 2.0);
     return bench_ratio_main(argc, argv);
 }

@@ -41,25 +41,6 @@ double churn_thread_seconds() {
     return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
-// 30,000 units added, then every other one deleted and added again, then all deleted.
-void UnitChurn(benchmark::State& state) {
-    unit_array.free_all();
-    for (auto _ : state) {
-        const double start = churn_thread_seconds();
-        for (int32_t i = 0; i < CHURN_UNITS; ++i)
-            unit_array.add_unit(7);
-        for (int32_t r = 1; r <= CHURN_UNITS; r += 2)
-            unit_array.del_unit(r);
-        for (int32_t r = 1; r <= CHURN_UNITS; r += 2)
-            unit_array.add_unit(1);
-        for (int32_t r = CHURN_UNITS; r >= 1; --r)
-            unit_array.del_unit(r);
-        unit_array.free_all();
-        state.SetIterationTime(churn_thread_seconds() - start);
-    }
-}
-BENCHMARK(UnitChurn)->Unit(benchmark::kMillisecond)->UseManualTime();
-
 // The floor under the churn: the same blocks taken and given back in the same order, each
 // kept for the next block of its size as the unit array keeps them, with only what making
 // and deleting a unit must do to memory: every byte of a new unit written, and a deleted
@@ -103,25 +84,63 @@ struct ChurnBlocks {
     }
 };
 
-void UnitChurnBytes(benchmark::State& state) {
-    ChurnBlocks blocks;
-    for (auto _ : state) {
-        const double start = churn_thread_seconds();
-        for (int32_t i = 0; i < CHURN_UNITS; ++i)
-            blocks.add(true);
-        for (int32_t r = 1; r <= CHURN_UNITS; r += 2)
-            blocks.del(r);
-        for (int32_t r = 1; r <= CHURN_UNITS; r += 2)
-            blocks.add(false);
-        for (int32_t r = CHURN_UNITS; r >= 1; --r)
-            blocks.del(r);
-        blocks.slots.clear();
-        blocks.free_slots.clear();
-        benchmark::ClobberMemory();
-        state.SetIterationTime(churn_thread_seconds() - start);
-    }
+// 30,000 units added, then every other one deleted and added again, then all deleted: the
+// game's churn, and the same done to the floor's blocks. The churn is short beside the spells in
+// which this machine's shared processors run slower, so each iteration makes both in turn, in
+// an order that rotates: both meet the same spells. The iteration's time is the game's churn;
+// the floor's is its side.
+double game_churn() {
+    const double start = churn_thread_seconds();
+    for (int32_t i = 0; i < CHURN_UNITS; ++i)
+        unit_array.add_unit(7);
+    for (int32_t r = 1; r <= CHURN_UNITS; r += 2)
+        unit_array.del_unit(r);
+    for (int32_t r = 1; r <= CHURN_UNITS; r += 2)
+        unit_array.add_unit(1);
+    for (int32_t r = CHURN_UNITS; r >= 1; --r)
+        unit_array.del_unit(r);
+    unit_array.free_all();
+    return churn_thread_seconds() - start;
 }
-BENCHMARK(UnitChurnBytes)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+double floor_churn(ChurnBlocks& blocks) {
+    const double start = churn_thread_seconds();
+    for (int32_t i = 0; i < CHURN_UNITS; ++i)
+        blocks.add(true);
+    for (int32_t r = 1; r <= CHURN_UNITS; r += 2)
+        blocks.del(r);
+    for (int32_t r = 1; r <= CHURN_UNITS; r += 2)
+        blocks.add(false);
+    for (int32_t r = CHURN_UNITS; r >= 1; --r)
+        blocks.del(r);
+    blocks.slots.clear();
+    blocks.free_slots.clear();
+    benchmark::ClobberMemory();
+    return churn_thread_seconds() - start;
+}
+
+void UnitChurn(benchmark::State& state) {
+    unit_array.free_all();
+    ChurnBlocks blocks;
+    double floor_seconds = 0;
+    bool floor_first = false;
+    for (auto _ : state) {
+        double ours, floor;
+        if (floor_first) {
+            floor = floor_churn(blocks);
+            ours = game_churn();
+        } else {
+            ours = game_churn();
+            floor = floor_churn(blocks);
+        }
+        floor_first = !floor_first;
+        state.SetIterationTime(ours);
+        floor_seconds += floor;
+    }
+    state.counters[std::string(BENCH_SIDE_PREFIX) + "bytes"] =
+        benchmark::Counter(floor_seconds, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(UnitChurn)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 // A customer of class 2 among 40 heads and 40 bodies of several classes, 20 textures.
 void PickCustomerLook(benchmark::State& state) {
@@ -402,7 +421,7 @@ const int budget_rows = [] {
     // 9-15 ms of processor time done plainly on a loaded machine, measured beside it. Where
     // that floor is over the budget, the churn is held within 1.5 x the floor instead.
     bench_budget_floor_row("adding and deleting 30,000 units (10 ms)", "UnitChurn/manual_time", 0.010,
-                           "UnitChurnBytes/manual_time", 1.5);
+                           "UnitChurn/manual_time#bytes", 1.5);
     bench_budget_row("a new customer's look", "PickCustomerLook", 5e-06);
     bench_budget_row("a tick of 300 units walking", "WalkTick300", 0.002);
     bench_budget_row("an order through a door", "SetOrderThroughADoor", 2e-05);
