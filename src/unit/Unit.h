@@ -113,6 +113,8 @@ public:
     std::vector<int32_t> path_points;   // two 16-bit cells a point
     // Numbers of its entries in `inventory_array`.
     std::vector<int16_t> inventory;
+    // Its shown name (a scripted character shows its display name instead, see UnitPlayer).
+    std::string name;
     UnitAppearance appearance;
     // The animation set of its model class.
     AnimDef* anim_set = nullptr;
@@ -723,9 +725,7 @@ public:
     int32_t process_put_into_lift();
 
     // ---- what the event scripts and the views ask of a unit ----
-    // Its shown name (a scripted character shows its display name instead, see UnitPlayer)
-    // and its record in `staff_res` (0 none).
-    std::string name;
+    // Its record in `staff_res` (0 none); its shown name is held with its lists above.
     int32_t staff_id = 0;
     // The place its floor is; null on a restaurant storey or without a floor.
     Place* get_place() const;
