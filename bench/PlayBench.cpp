@@ -433,9 +433,31 @@ void report(benchmark::State& state, const std::string& name) {
     }
 }
 
+// The title menu's frame with the minimal programs' frames of the same repetition as its
+// sides: each repetition times ours and then the three minimal programs, in the same spell.
+void report_title_frame(benchmark::State& state) {
+    static size_t next = 0;
+    Session& s = session("TitleFrame/ours");
+    const char* const sides[] = {"minimal", "minimal_sky", "minimal_sky_and_ramp"};
+    for (auto _ : state) {
+        const auto f = s.figures.find("TitleFrame/ours");
+        if (f == s.figures.end() || f->second.empty()) {
+            state.SkipWithError(s.error.empty() ? "no figure" : s.error.c_str());
+            break;
+        }
+        const size_t i = next++ % f->second.size();
+        state.SetIterationTime(f->second[i]);
+        // The faces a timed frame drew: a frame that drew none measured nothing.
+        const std::vector<double>& faces = s.figures.at("TitleFrame/ours/faces");
+        state.counters["work"] = faces[i % faces.size()];
+        for (const char* side : sides) {
+            const std::vector<double>& v = s.figures.at(std::string("TitleFrame/") + side);
+            state.counters[std::string(BENCH_SIDE_PREFIX) + side] = v[i % v.size()];
+        }
+    }
+}
+
 const char* const NAMES[] = {
-    "TitleFrame/ours",          "TitleFrame/minimal",          "TitleFrame/minimal_sky",
-    "TitleFrame/minimal_sky_and_ramp",
     "TitleFrame/own_processor", "TitleFrame/processor",        "SandboxStart/first_city_frame",
     "CityFrame/own_processor",  "CityFrame/processor",         "CityFrame/wall",
     "WorldTick/processor",      "InteriorFrame/own_processor", "InteriorFrame/wall"};
@@ -446,13 +468,16 @@ const int registered = [] {
             ->Iterations(1)
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("TitleFrame", report_title_frame)
+        ->Iterations(1)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
     auto manual = [](const std::string& name) { return name + "/iterations:1/manual_time"; };
-    bench_floor_row("title menu frame rate vs minimal GL program (idle)", manual("TitleFrame/ours"),
-                    manual("TitleFrame/minimal"), 0.9, manual("TitleFrame/minimal_sky_and_ramp"), 0.9,
-                    RatioKind::RATE);
-    bench_floor_row("title menu frame rate vs minimal GL, its sky and ground", manual("TitleFrame/ours"),
-                    manual("TitleFrame/minimal_sky"), 0.9, manual("TitleFrame/minimal_sky_and_ramp"), 0.9,
-                    RatioKind::RATE);
+    const std::string title = manual("TitleFrame");
+    bench_floor_row("title menu frame rate vs minimal GL program (idle)", title, title + "#minimal", 0.9,
+                    title + "#minimal_sky_and_ramp", 0.9, RatioKind::RATE);
+    bench_floor_row("title menu frame rate vs minimal GL, its sky and ground", title, title + "#minimal_sky", 0.9,
+                    title + "#minimal_sky_and_ramp", 0.9, RatioKind::RATE);
     bench_budget_row("title menu frame: our code's processor time", manual("TitleFrame/own_processor"),
                      FRAME_BUDGET_S);
     bench_budget_row("sandbox Play to the first city frame", manual("SandboxStart/first_city_frame"),
