@@ -157,6 +157,31 @@ int list_rows(int argc, char** argv) {
 }
 } // namespace
 
+void bench_time_in_turn(benchmark::State& state, const std::vector<std::string>& names,
+                        const std::function<double(int side, std::string& why)>& turn) {
+    const int sides = int(names.size());
+    std::vector<double> seconds(names.size()), totals(names.size(), 0.0);
+    int round = 0;
+    for (auto _ : state) {
+        for (int j = 0; j < sides; ++j) {
+            const int side = (round + j) % sides;
+            std::string why;
+            seconds[size_t(side)] = turn(side, why);
+            if (seconds[size_t(side)] < 0) {
+                state.SkipWithError(why.empty() ? (names[size_t(side)] + " failed").c_str() : why.c_str());
+                return;
+            }
+        }
+        ++round;
+        state.SetIterationTime(seconds[0]);
+        for (int side = 1; side < sides; ++side)
+            totals[size_t(side)] += seconds[size_t(side)];
+    }
+    for (int side = 1; side < sides; ++side)
+        state.counters[BENCH_SIDE_PREFIX + names[size_t(side)]] =
+            benchmark::Counter(totals[size_t(side)], benchmark::Counter::kAvgIterations);
+}
+
 void bench_ratio_row(const std::string& label, const std::string& ours, const std::string& peer,
                      double target, RatioKind kind) {
     rows().push_back({label, ours, peer, target, kind == RatioKind::COST ? Kind::COST : Kind::RATE});

@@ -5,7 +5,9 @@
 // not run is printed as MISSED with the reason, never left out.
 #include <benchmark/benchmark.h>
 
+#include <functional>
 #include <string>
+#include <vector>
 
 enum class RatioKind {
     COST, // ours / peer of the time per iteration, at most the target
@@ -20,6 +22,13 @@ enum class RatioKind {
 // a counter named "side:NAME" (benchmark::Counter::kAvgIterations, so its time per
 // iteration), and a row names that side as "<benchmark name>#NAME".
 constexpr const char* BENCH_SIDE_PREFIX = "side:";
+
+// Times the sides named in `names` in turn within each iteration of `state`, in an order that
+// rotates from one iteration to the next. `turn(side, why)` does that side's work once and
+// returns its seconds; a negative value ends the benchmark with `why`. Side 0 is ours, and its
+// seconds are the iteration's manual time. The others are reported as the benchmark's sides.
+void bench_time_in_turn(benchmark::State& state, const std::vector<std::string>& names,
+                        const std::function<double(int side, std::string& why)>& turn);
 
 // Registers a row: `ours` and `peer` are benchmark names as Google Benchmark prints them.
 void bench_ratio_row(const std::string& label, const std::string& ours, const std::string& peer,

@@ -145,31 +145,14 @@ void EngineStartup(benchmark::State& state) {
         state.SkipWithError("the engine did not start");
         return;
     }
-    constexpr int SIDES = 3;
-    const char* what[SIDES] = {"the engine did not start", "bench_minimal_gl failed",
-                               "bench_minimal_gl failed"};
-    double side_seconds[SIDES] = {};
-    int round = 0;
-    for (auto _ : state) {
-        double seconds[SIDES];
-        for (int j = 0; j < SIDES; ++j) {
-            const int side = (round + j) % SIDES;
-            const EngineRun run = side == 0 ? run_engine(false) : run_minimal(side == 2);
-            if (!run.ok) {
-                state.SkipWithError(what[side]);
-                return;
-            }
-            seconds[side] = run.startup;
+    bench_time_in_turn(state, {"ours", "minimal", "minimal_first_frame"}, [](int side, std::string& why) {
+        const EngineRun run = side == 0 ? run_engine(false) : run_minimal(side == 2);
+        if (!run.ok) {
+            why = side == 0 ? "the engine did not start" : "bench_minimal_gl failed";
+            return -1.0;
         }
-        ++round;
-        state.SetIterationTime(seconds[0]);
-        side_seconds[1] += seconds[1];
-        side_seconds[2] += seconds[2];
-    }
-    const std::string prefix = BENCH_SIDE_PREFIX;
-    state.counters[prefix + "minimal"] = benchmark::Counter(side_seconds[1], benchmark::Counter::kAvgIterations);
-    state.counters[prefix + "minimal_first_frame"] =
-        benchmark::Counter(side_seconds[2], benchmark::Counter::kAvgIterations);
+        return run.startup;
+    });
 }
 
 void EngineFrames(benchmark::State& state) {

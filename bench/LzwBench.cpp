@@ -7,7 +7,6 @@
 #include <chrono>
 #include <cstdio>
 #include <fcntl.h>
-#include <iterator>
 #include <memory>
 #include <unistd.h>
 
@@ -88,30 +87,15 @@ template <bool TEXT> void Expand(benchmark::State& state) {
     using Turn = bool (*)(Lzw&);
     constexpr Turn turns[] = {ours_expand<TEXT>, peer_expand<TEXT>, peer_expand_durable<TEXT>};
     constexpr const char* what[] = {"decompress_file failed", "uncompress failed", "uncompress or fsync failed"};
-    constexpr int SIDES = int(std::size(turns));
     auto lzw = std::make_unique<Lzw>();
-    double side_seconds[SIDES] = {};
-    int round = 0;
-    for (auto _ : state) {
-        double seconds[SIDES];
-        for (int j = 0; j < SIDES; ++j) {
-            const int side = (round + j) % SIDES;
-            const double start = wall_seconds();
-            if (!turns[side](*lzw)) {
-                state.SkipWithError(what[side]);
-                return;
-            }
-            seconds[side] = wall_seconds() - start;
+    bench_time_in_turn(state, {"ours", "ncompress", "ncompress_fsync"}, [&](int side, std::string& why) {
+        const double start = wall_seconds();
+        if (!turns[side](*lzw)) {
+            why = what[side];
+            return -1.0;
         }
-        ++round;
-        state.SetIterationTime(seconds[0]);
-        for (int side = 1; side < SIDES; ++side)
-            side_seconds[side] += seconds[side];
-    }
-    const char* names[] = {"ours", "ncompress", "ncompress_fsync"};
-    for (int side = 1; side < SIDES; ++side)
-        state.counters[std::string(BENCH_SIDE_PREFIX) + names[side]] =
-            benchmark::Counter(side_seconds[side], benchmark::Counter::kAvgIterations);
+        return wall_seconds() - start;
+    });
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(SIZE));
 }
 } // namespace

@@ -11,7 +11,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -227,25 +226,9 @@ void GamePairs(benchmark::State& state) {
     using Turn = double (*)(const GamePattern&);
     constexpr Turn turns[] = {game_turn<MemHeap>, game_turn<MallocHeap>, game_turn<MallocFillsHeap>,
                               game_turn<MallocFillsListHeap>};
-    constexpr int SIDES = int(std::size(turns));
     const GamePattern& pattern = game_pattern();
-    double side_seconds[SIDES] = {};
-    int round = 0;
-    for (auto _ : state) {
-        double seconds[SIDES];
-        for (int j = 0; j < SIDES; ++j) {
-            const int side = (round + j) % SIDES;
-            seconds[side] = turns[side](pattern);
-        }
-        ++round;
-        state.SetIterationTime(seconds[0]);
-        for (int side = 1; side < SIDES; ++side)
-            side_seconds[side] += seconds[side];
-    }
-    const char* names[] = {"ours", "malloc", "malloc_fills", "malloc_fills_list"};
-    for (int side = 1; side < SIDES; ++side)
-        state.counters[std::string(BENCH_SIDE_PREFIX) + names[side]] =
-            benchmark::Counter(side_seconds[side], benchmark::Counter::kAvgIterations);
+    bench_time_in_turn(state, {"ours", "malloc", "malloc_fills", "malloc_fills_list"},
+                       [&](int side, std::string&) { return turns[side](pattern); });
     state.SetItemsProcessed(int64_t(state.iterations()) * GAME_TURN_PAIRS);
 }
 

@@ -241,31 +241,11 @@ static void LoadPlayedGame(benchmark::State& state) {
         state.SkipWithError(p.error.c_str());
         return;
     }
-    double read_seconds = 0;
-    bool read_first = false;
-    for (auto _ : state) {
-        double load = 0, read = 0;
-        for (int turn = 0; turn < 2; ++turn) {
-            if ((turn == 0) == read_first) {
-                read = time_plain_read(p);
-                if (read < 0) {
-                    state.SkipWithError("the read failed");
-                    return;
-                }
-            } else {
-                load = time_played_load(p, false);
-                if (load < 0) {
-                    state.SkipWithError(game_file_array.error_text);
-                    return;
-                }
-            }
-        }
-        read_first = !read_first;
-        state.SetIterationTime(load);
-        read_seconds += read;
-    }
-    state.counters[std::string(BENCH_SIDE_PREFIX) + "plain_read"] =
-        benchmark::Counter(read_seconds, benchmark::Counter::kAvgIterations);
+    bench_time_in_turn(state, {"load", "plain_read"}, [&](int side, std::string& why) {
+        const double seconds = side == 0 ? time_played_load(p, false) : time_plain_read(p);
+        if (seconds < 0) why = side == 0 ? game_file_array.error_text : "the read failed";
+        return seconds;
+    });
     state.counters["bytes"] = double(p.bytes.size());
 }
 BENCHMARK(LoadPlayedGame)->UseManualTime()->Iterations(EMPTIED_RUNS)->Unit(benchmark::kMillisecond);

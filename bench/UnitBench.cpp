@@ -122,23 +122,8 @@ double floor_churn(ChurnBlocks& blocks) {
 void UnitChurn(benchmark::State& state) {
     unit_array.free_all();
     ChurnBlocks blocks;
-    double floor_seconds = 0;
-    bool floor_first = false;
-    for (auto _ : state) {
-        double ours, floor;
-        if (floor_first) {
-            floor = floor_churn(blocks);
-            ours = game_churn();
-        } else {
-            ours = game_churn();
-            floor = floor_churn(blocks);
-        }
-        floor_first = !floor_first;
-        state.SetIterationTime(ours);
-        floor_seconds += floor;
-    }
-    state.counters[std::string(BENCH_SIDE_PREFIX) + "bytes"] =
-        benchmark::Counter(floor_seconds, benchmark::Counter::kAvgIterations);
+    bench_time_in_turn(state, {"ours", "bytes"},
+                       [&](int side, std::string&) { return side == 0 ? game_churn() : floor_churn(blocks); });
 }
 BENCHMARK(UnitChurn)->Unit(benchmark::kMillisecond)->UseManualTime();
 
