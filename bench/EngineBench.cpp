@@ -155,20 +155,17 @@ void EngineStartup(benchmark::State& state) {
     });
 }
 
+// The idle frames of the engine and of the minimal program, in turn in each iteration, so that
+// both meet the same spells of this machine's shared processors.
 void EngineFrames(benchmark::State& state) {
-    for (auto _ : state) {
-        const EngineRun run = run_engine(true);
-        if (!run.ok) state.SkipWithError("the engine did not start");
-        state.SetIterationTime(run.frames / FRAMES);
-    }
-}
-
-void MinimalFrames(benchmark::State& state) {
-    for (auto _ : state) {
-        const EngineRun run = run_minimal();
-        if (!run.ok) state.SkipWithError("bench_minimal_gl failed");
-        state.SetIterationTime(run.frames / FRAMES);
-    }
+    bench_time_in_turn(state, {"ours", "minimal"}, [](int side, std::string& why) {
+        const EngineRun run = side == 0 ? run_engine(true) : run_minimal();
+        if (!run.ok) {
+            why = side == 0 ? "the engine did not start" : "bench_minimal_gl failed";
+            return -1.0;
+        }
+        return run.frames / FRAMES;
+    });
 }
 
 // The engine reads the sample data and keeps its settings in a scratch folder.
@@ -190,13 +187,9 @@ BENCHMARK(EngineStartup)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(EngineFrames)
-    ->Name("EngineFrame/ours")
+    ->Name("EngineFrame")
     ->Iterations(1)
-    ->UseManualTime()
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK(MinimalFrames)
-    ->Name("EngineFrame/minimal")
-    ->Iterations(1)
+    ->Repetitions(9)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 
@@ -204,8 +197,8 @@ static const int rows = [] {
     const std::string startup = "EngineStartup/iterations:1/repeats:9/manual_time";
     bench_floor_row("start-up to first frame vs minimal program", startup, startup + "#minimal", 1.1,
                     startup + "#minimal_first_frame", 1.1);
-    bench_ratio_row("idle frame rate vs minimal program", "EngineFrame/ours/iterations:1/manual_time",
-                    "EngineFrame/minimal/iterations:1/manual_time", 0.9, RatioKind::RATE);
+    const std::string frames = "EngineFrame/iterations:1/repeats:9/manual_time";
+    bench_ratio_row("idle frame rate vs minimal program", frames, frames + "#minimal", 0.9, RatioKind::RATE);
     return 0;
 }();
 
