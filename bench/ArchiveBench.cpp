@@ -1,9 +1,11 @@
 // Archive member lookup by name against a hash map of the same names: an archive of 2,000
-// members with texture-like names, looked up in a fixed shuffled order (one in eight absent).
+// members with texture-like names, looked up in a fixed shuffled order (one in eight absent),
+// 4,096 lookups a pass.
 #include "BenchFiles.h"
 #include "BenchRatio.h"
 #include "core/ResLx.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -60,35 +62,44 @@ std::string archive_path() {
     return path;
 }
 
-void OursLookup(benchmark::State& state) {
-    auto archive = std::make_unique<ResLx>();
-    archive->init(archive_path().c_str(), true, false);
-    const auto queries = query_names();
-    size_t i = 0;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(archive->get_index(queries[i++ & (QUERIES - 1)].c_str()));
+double lookup_seconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-void PeerLookup(benchmark::State& state) {
+// Every query once through the archive, then once through the map, in turn in each iteration
+// (the order rotates), so that each repetition's ratio compares passes made in the same spell
+// of the machine.
+void ArchiveLookup(benchmark::State& state) {
+    auto archive = std::make_unique<ResLx>();
+    archive->init(archive_path().c_str(), true, false);
     const auto names = member_names();
     std::unordered_map<std::string_view, int32_t> map;
     for (int32_t i = 0; i < MEMBERS; ++i)
         map.emplace(names[i], i + 1);
     const auto queries = query_names();
-    size_t i = 0;
-    for (auto _ : state) {
-        const auto found = map.find(std::string_view(queries[i++ & (QUERIES - 1)].c_str()));
-        benchmark::DoNotOptimize(found == map.end() ? 0 : found->second);
-    }
+    bench_time_in_turn(state, {"ours", "unordered_map"}, [&](int side, std::string&) {
+        int32_t sum = 0;
+        const double start = lookup_seconds();
+        if (side == 0) {
+            for (const std::string& q : queries)
+                sum += archive->get_index(q.c_str());
+        } else {
+            for (const std::string& q : queries) {
+                const auto found = map.find(std::string_view(q.c_str()));
+                sum += found == map.end() ? 0 : found->second;
+            }
+        }
+        benchmark::DoNotOptimize(sum);
+        return lookup_seconds() - start;
+    });
 }
 } // namespace
 
-BENCHMARK(OursLookup)->Name("ArchiveLookup/ours");
-BENCHMARK(PeerLookup)->Name("ArchiveLookup/unordered_map");
+BENCHMARK(ArchiveLookup)->Unit(benchmark::kMicrosecond)->Repetitions(9)->UseManualTime();
 
 static const int rows = [] {
-    bench_ratio_row("archive lookup by name vs hash map", "ArchiveLookup/ours", "ArchiveLookup/unordered_map",
-                    1.5);
+    bench_ratio_row("4,096 archive lookups by name vs a hash map", "ArchiveLookup/repeats:9/manual_time",
+                    "ArchiveLookup/repeats:9/manual_time#unordered_map", 1.5);
     return 0;
 }();
 

@@ -20,6 +20,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -100,34 +101,33 @@ void PeerRead(benchmark::State& state) {
         DBFClose(db);
     }
 }
-void OursLoad(benchmark::State& state) {
-    const std::string& path = table_path();
-    for (auto _ : state) {
-        auto db = std::make_unique<Database>(path.c_str(), true, false);
-        benchmark::DoNotOptimize(db->read(db->rec_count())[50]);
-    }
+double load_seconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// Each side returns false, with the reason in `why`, when it could not do its work.
+bool ours_load(const std::string& path, std::string&) {
+    auto db = std::make_unique<Database>(path.c_str(), true, false);
+    benchmark::DoNotOptimize(db->read(db->rec_count())[50]);
+    return true;
 }
 
 // A plain read of the file into a buffer.
-void PeerLoad(benchmark::State& state) {
-    const std::string& path = table_path();
-    for (auto _ : state) {
-        const int fd = ::open(path.c_str(), O_RDONLY);
-        struct stat st;
-        if (fd < 0 || ::fstat(fd, &st) != 0) {
-            state.SkipWithError("cannot open the table");
-            break;
-        }
-        auto* bytes = static_cast<uint8_t*>(std::malloc(size_t(st.st_size)));
-        const bool whole = ::read(fd, bytes, size_t(st.st_size)) == st.st_size;
-        ::close(fd);
-        benchmark::DoNotOptimize(bytes[st.st_size - 2]);
-        std::free(bytes);
-        if (!whole) {
-            state.SkipWithError("short read");
-            break;
-        }
+bool plain_read(const std::string& path, std::string& why) {
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    struct stat st;
+    if (fd < 0 || ::fstat(fd, &st) != 0) {
+        if (fd >= 0) ::close(fd);
+        why = "cannot open the table";
+        return false;
     }
+    auto* bytes = static_cast<uint8_t*>(std::malloc(size_t(st.st_size)));
+    const bool whole = ::read(fd, bytes, size_t(st.st_size)) == st.st_size;
+    ::close(fd);
+    benchmark::DoNotOptimize(bytes[st.st_size - 2]);
+    std::free(bytes);
+    if (!whole) why = "short read";
+    return whole;
 }
 
 // The least work of the load itself, done plainly: the records read from where the table puts
@@ -136,44 +136,55 @@ void PeerLoad(benchmark::State& state) {
 // kernel copies page-cache pages to the block; from an odd file offset every page's copy is
 // split and misaligned, which the whole file read from offset 0 into a fresh buffer (the peer)
 // does not pay, and which no code of ours sets: the format puts the records there.
-void FloorLoadInPlace(benchmark::State& state) {
-    const std::string& path = table_path();
-    for (auto _ : state) {
-        const int fd = ::open(path.c_str(), O_RDONLY);
-        struct stat st;
-        DbHeader h{};
-        if (fd < 0 || ::fstat(fd, &st) != 0 || ::read(fd, &h, sizeof h) != ssize_t(sizeof h)) {
-            state.SkipWithError("cannot open the table");
-            break;
-        }
-        const size_t total = size_t(h.rec_count) * h.rec_size;
-        auto* base = static_cast<uint8_t*>(std::malloc(total + Mem::HEADER_SIZE + 4));
-        uint8_t* bytes = base + Mem::HEADER_SIZE;
-        ::lseek(fd, h.header_size + 1, SEEK_SET);
-        const ssize_t got = ::read(fd, bytes, total);
-        ::close(fd);
-        benchmark::DoNotOptimize(bytes[total - 1]);
-        std::memset(bytes, 0xFF, total);
-        benchmark::ClobberMemory();
-        std::free(base);
-        if (got < ssize_t(total) - 1) {
-            state.SkipWithError("short read");
-            break;
-        }
+bool read_in_place_wiped(const std::string& path, std::string& why) {
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    struct stat st;
+    DbHeader h{};
+    if (fd < 0 || ::fstat(fd, &st) != 0 || ::read(fd, &h, sizeof h) != ssize_t(sizeof h)) {
+        if (fd >= 0) ::close(fd);
+        why = "cannot open the table";
+        return false;
     }
+    const size_t total = size_t(h.rec_count) * h.rec_size;
+    auto* base = static_cast<uint8_t*>(std::malloc(total + Mem::HEADER_SIZE + 4));
+    uint8_t* bytes = base + Mem::HEADER_SIZE;
+    ::lseek(fd, h.header_size + 1, SEEK_SET);
+    const ssize_t got = ::read(fd, bytes, total);
+    ::close(fd);
+    benchmark::DoNotOptimize(bytes[total - 1]);
+    std::memset(bytes, 0xFF, total);
+    benchmark::ClobberMemory();
+    std::free(base);
+    if (got < ssize_t(total) - 1) {
+        why = "short read";
+        return false;
+    }
+    return true;
+}
+
+// The three in turn in every iteration, so that each repetition's ratios compare work done in
+// the same spell of the machine.
+void TableLoad(benchmark::State& state) {
+    const std::string& path = table_path();
+    using Side = bool (*)(const std::string&, std::string&);
+    constexpr Side sides[] = {ours_load, plain_read, read_in_place_wiped};
+    bench_time_in_turn(state, {"ours", "plain_read", "in_place_wiped"}, [&](int side, std::string& why) {
+        const double start = load_seconds();
+        if (!sides[side](path, why)) return -1.0;
+        return load_seconds() - start;
+    });
 }
 
 } // namespace
 
-BENCHMARK(OursLoad)->Name("TableLoad/ours")->Unit(benchmark::kMillisecond);
-BENCHMARK(PeerLoad)->Name("TableLoad/plain read")->Unit(benchmark::kMillisecond);
-BENCHMARK(FloorLoadInPlace)->Name("TableLoad/records read in place, wiped")->Unit(benchmark::kMillisecond);
+BENCHMARK(TableLoad)->Unit(benchmark::kMillisecond)->Repetitions(9)->UseManualTime();
 BENCHMARK(OursRead)->Name("TableRead/ours")->Unit(benchmark::kMillisecond);
 BENCHMARK(PeerRead)->Name("TableRead/shapelib")->Unit(benchmark::kMillisecond);
 
 static const int rows = [] {
-    bench_floor_row("dBASE whole-table load / plain read", "TableLoad/ours", "TableLoad/plain read", 1.0,
-                    "TableLoad/records read in place, wiped", 1.1);
+    bench_floor_row("dBASE whole-table load / plain read", "TableLoad/repeats:9/manual_time",
+                    "TableLoad/repeats:9/manual_time#plain_read", 1.0,
+                    "TableLoad/repeats:9/manual_time#in_place_wiped", 1.1);
     bench_ratio_row("dBASE read record by record vs shapelib", "TableRead/ours", "TableRead/shapelib", 1.2);
     return 0;
 }();
