@@ -17,6 +17,18 @@
 #include <cstdlib>
 #include <filesystem>
 
+// The game torn down as its own exit does, before the program's static objects go: the
+// software driver that the device runs on is a library loaded by the device's start, whose own
+// static objects are destroyed at exit before ours (the global Sys's destructor would draw the
+// release steps' loading frames through a driver already half torn down, and can hang there).
+// Registered after the device's start, so that it runs before the driver's teardown.
+inline void close_bench_game_at_exit() {
+    static bool registered = false;
+    if (registered) return;
+    registered = true;
+    std::atexit([] { sys.deinit(); });
+}
+
 inline bool open_bench_game() {
     static int opened = 0;
     if (opened) return opened > 0;
@@ -27,13 +39,16 @@ inline bool open_bench_game() {
     setenv("MORVANTA_DATA", MV_GAME_DIR, 0);
     const fs::path game(MV_GAME_DIR), here(bench_folder());
     for (const char* folder : {"RESOURCE", "INT8X6"})
-        fs::copy(game / folder, here / folder, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        fs::copy(game / folder, here / folder,
+                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     fs::create_directories(here / "SHADER");
-    fs::copy_file(game / "SHADER" / "vs20.res", here / "SHADER" / "vs20.res", fs::copy_options::overwrite_existing);
+    fs::copy_file(game / "SHADER" / "vs20.res", here / "SHADER" / "vs20.res",
+                  fs::copy_options::overwrite_existing);
     fs::current_path(here);
     video_config.set_defaults();
     video_config.windowed = 1;
     opened = sys.init(nullptr) == 1 && sys3d.device ? 1 : -1;
+    close_bench_game_at_exit();
     return opened > 0;
 }
 
@@ -50,7 +65,9 @@ inline const char* start_sample_program(const char* saves) {
     std::snprintf(save_folder, sizeof save_folder, "%s/%s/", bench_folder().c_str(), saves);
     game_play_res.load("RESOURCE\\GAMEPLAY.RES", false);
     video_config.windowed = 1;
-    if (!sys.init(nullptr)) return "the program did not start (no offscreen window?)";
+    const bool started = sys.init(nullptr);
+    close_bench_game_at_exit();
+    if (!started) return "the program did not start (no offscreen window?)";
     cur_game.init();
     cur_game.load_resources();
     cur_game.new_game();

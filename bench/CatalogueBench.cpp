@@ -3,6 +3,7 @@
 // its preview, the three layer passes built and batched by the 2D view without the device's
 // draw, since the software driver's cost is not ours (under a screen's 0.5 ms share of a frame).
 #include "BenchFiles.h"
+#include "BenchGame.h"
 #include "BenchRatio.h"
 #include "render/Sys3D.h"
 #include "render/VideoConfig.h"
@@ -60,6 +61,7 @@ bool open_bar() {
     video_config.set_defaults();
     video_config.windowed = 1;
     opened = sys.init(nullptr) == 1 && sys3d.device ? 1 : -1;
+    close_bench_game_at_exit();
     if (opened < 0) return false;
     interior_panel_res.load("INTERIN");
     const DisplayMode& d = cur_display_mode;

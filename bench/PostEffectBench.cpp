@@ -9,6 +9,7 @@
 // sizes, each pass reading as many texels a pixel as ours. On a software driver, where every
 // pass is rasterised on the processor, those passes alone cost many plain frames: there the
 // row's target lies under its floor, and the effect is held within twice its floor instead.
+#include "BenchGame.h"
 #include "BenchRatio.h"
 
 #include "mesh/Material.h"
@@ -62,7 +63,9 @@ public:
         if (chdir(MV_GAME_DIR) != 0) return false;
         video_config.set_defaults();
         video_config.windowed = 1;
-        if (sys.init(nullptr) != 1 || !sys3d.device || !sys3d.hdr_supported) return false;
+        const bool started = sys.init(nullptr) == 1;
+        close_bench_game_at_exit();
+        if (!started || !sys3d.device || !sys3d.hdr_supported) return false;
         game_option.shadow_detail = 0;
         game_option.water_reflection_level = 0;
         scene.init();
@@ -265,13 +268,13 @@ BENCHMARK(CityGlowFloor)->Iterations(1)->UseManualTime()->Unit(benchmark::kMicro
 
 int main(int argc, char** argv) {
     auto floor = [](const char* name) { return std::string(name) + "/iterations:1/manual_time"; };
-    bench_floor_row("HDR frame (bloom, adaptation) / plain frame", "HdrFrame", "PlainFrame", 3.0, floor("HdrFloor"),
-                    2.0);
+    bench_floor_row("HDR frame (bloom, adaptation) / plain frame", "HdrFrame", "PlainFrame", 3.0,
+                    floor("HdrFloor"), 2.0);
     bench_floor_row("view-glow update frame / plain frame", "ViewGlowUpdateFrame", "PlainFrame", 2.0,
                     floor("ViewGlowFloor"), 2.0);
     bench_floor_row("screen-filter frame / plain frame", "ScreenFilterFrame", "PlainFrame", 2.0,
                     floor("ScreenFilterFloor"), 2.0);
-    bench_floor_row("city-glow frame / plain frame", "CityGlowFrame", "PlainFrame", 2.0, floor("CityGlowFloor"),
-                    2.0);
+    bench_floor_row("city-glow frame / plain frame", "CityGlowFrame", "PlainFrame", 2.0,
+                    floor("CityGlowFloor"), 2.0);
     return bench_ratio_main(argc, argv);
 }

@@ -29,6 +29,7 @@
 // its floor, the driver's own compile varying by a third from one program to the next (the
 // median of the repetitions judged).
 #include "BenchDevice.h"
+#include "BenchGame.h"
 #include "BenchRatio.h"
 #include "platform/gfx/GfxDevice.h"
 #include "platform/gfx/GfxShader.h"
@@ -95,7 +96,9 @@ struct Stage {
         if (chdir(MV_GAME_DIR) != 0) return;
         video_config.set_defaults();
         video_config.windowed = 1;
-        if (sys.init(nullptr) != 1 || !sys3d.device || !sys3d.ps_manager || !sys3d.vs_manager) return;
+        const bool started = sys.init(nullptr) == 1;
+        close_bench_game_at_exit();
+        if (!started || !sys3d.device || !sys3d.ps_manager || !sys3d.vs_manager) return;
         target.width = target.height = 64;
         view.init();
         view.set_scene(&scene);
@@ -215,7 +218,6 @@ std::string least_varyings(const char* q) {
     return text;
 }
 
-
 // The floor of a use: its file as the least pixel program, drawn once under the GL state our
 // draw of the same use left, with a least vertex program that hands its one attribute to
 // every varying (so that nothing folds into constants).
@@ -231,12 +233,12 @@ void BM_SceneShaderLeastProgram(benchmark::State& state) {
         state.SkipWithError("the shader did not load, compile or link");
         return;
     }
-    const GLuint vertex =
-        bench_least_program(GL_VERTEX_SHADER, std::string(LEAST_HEADER) + "in vec4 a;\n" + least_varyings("out") +
-                                         "void main() {\n    gl_Position = a;\n"
-                                         "    v_diffuse = a;\n    v_specular = a;\n"
-                                         "    for (int i = 0; i < 8; i++) v_tex[i] = a;\n"
-                                         "    v_fog = a.x;\n}\n");
+    const GLuint vertex = bench_least_program(
+        GL_VERTEX_SHADER, std::string(LEAST_HEADER) + "in vec4 a;\n" + least_varyings("out") +
+                              "void main() {\n    gl_Position = a;\n"
+                              "    v_diffuse = a;\n    v_specular = a;\n"
+                              "    for (int i = 0; i < 8; i++) v_tex[i] = a;\n"
+                              "    v_fog = a.x;\n}\n");
     const std::string pixel =
         std::string(LEAST_HEADER) + least_varyings("in") +
         "uniform vec4 ps_c[32];\nvec4 o_color;\nlayout(location = 0) out vec4 frag_out;\n"

@@ -3,6 +3,7 @@
 // with their textures and glyph scans, the hover help and the data set "STD", read from the
 // sample game folder. Under 300 ms.
 #include "BenchFiles.h"
+#include "BenchGame.h"
 #include "BenchRatio.h"
 #include "render/TextureManager.h"
 #include "render/VideoConfig.h"
@@ -36,7 +37,9 @@ bool start_system() {
     // The default options read the tuning resource, which the game loads before the loop.
     game_play_res.load("RESOURCE\\GAMEPLAY.RES", false);
     video_config.windowed = 1;
-    if (!sys.init(nullptr)) return false;
+    const bool ok = sys.init(nullptr);
+    close_bench_game_at_exit();
+    if (!ok) return false;
     started = 1;
     return true;
 }
