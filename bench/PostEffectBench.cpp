@@ -54,18 +54,10 @@ public:
     Texture* colour = nullptr;
     CityGlow city_glow;
 
-    bool open() {
+    bool open(bool device_started) {
         if (tried) return ready;
         tried = true;
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        setenv("ALSOFT_DRIVERS", "null", 0);
-        setenv("MORVANTA_NO_DIALOGS", "1", 0);
-        if (chdir(MV_GAME_DIR) != 0) return false;
-        video_config.set_defaults();
-        video_config.windowed = 1;
-        const bool started = sys.init(nullptr) == 1;
-        close_bench_game_at_exit();
-        if (!started || !sys3d.device || !sys3d.hdr_supported) return false;
+        if (!device_started || !sys3d.device || !sys3d.hdr_supported) return false;
         game_option.shadow_detail = 0;
         game_option.water_reflection_level = 0;
         scene.init();
@@ -135,15 +127,30 @@ public:
         }
     }
 };
-// Made on first use, after the program's globals: it goes before them at the exit, while the
-// device that holds its textures is still open.
+// The game's device in the built game folder, started once.
+bool start_device() {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("ALSOFT_DRIVERS", "null", 0);
+    setenv("MORVANTA_NO_DIALOGS", "1", 0);
+    if (chdir(MV_GAME_DIR) != 0) return false;
+    video_config.set_defaults();
+    video_config.windowed = 1;
+    const bool started = sys.init(nullptr) == 1;
+    close_bench_game_at_exit();
+    return started;
+}
+
+// Made on first use, after the device's start: it goes before the game's teardown at the
+// exit, while the device that holds its textures is still open.
 Frame& frame() {
+    static const bool device_started = start_device();
     static Frame f;
+    f.open(device_started);
     return f;
 }
 
 bool start(benchmark::State& state) {
-    if (frame().open()) return true;
+    if (frame().ready) return true;
     state.SkipWithError("no offscreen device with HDR support");
     return false;
 }
