@@ -16,13 +16,14 @@
 // count reads the thread's clock twice a draw, a system call each.
 //
 // The title menu's rate is set beside the least SDL + GL program (bench_minimal_gl) at the same
-// window size, run between our repetitions: once drawing nothing but a clear (the idle peer)
-// and once drawing the layers of the title's background: the full-screen textured layer its
-// sky shows by day and the ground over the lower two fifths of the screen. On a software
-// driver those layers cost several times the empty frame, a floor no engine drawing that
-// picture can go under: the first row is judged against that floor where the idle peer's
-// target lies under it, the second is the target that means something there. Where the game's
-// device shows its frames through a gamma ramp, the floor draws through one too (below).
+// window size, run inside each repetition between its two halves of our frames: once drawing
+// nothing but a clear (the idle peer) and once drawing the layers of the title's background:
+// the full-screen textured layer its sky shows by day and the ground over the lower two fifths
+// of the screen. On a software driver those layers cost several times the empty frame, a floor
+// no engine drawing that picture can go under: the first row is judged against that floor where
+// the idle peer's target lies under it, the second is the target that means something there.
+// Where the game's device shows its frames through a gamma ramp, the floor draws through one
+// too (below).
 #include "BenchFiles.h"
 #include "BenchGame.h"
 #include "BenchOpenRestaurant.h"
@@ -66,6 +67,7 @@
 
 namespace {
 constexpr int REPETITIONS = 5;
+constexpr int TITLE_REPETITIONS = 9; // the title's rate sits nearest its target
 constexpr int TITLE_FRAMES = 120, CITY_FRAMES = 120, TICKS = 300;
 constexpr double FRAME_BUDGET_S = 0.004, TICK_BUDGET_S = 0.002, START_BUDGET_S = 3.0;
 using Clock = std::chrono::steady_clock;
@@ -223,14 +225,18 @@ struct Session {
         // screen: a full-window pass the plain peers do not make, which on a software driver
         // costs about as much as the sky's layer. The floor is the least program making it too.
         const bool ramp = device()->presents_through_ramp();
-        for (int r = 0; r < REPETITIONS; ++r) {
-            const FrameTimes ours = time_frames(TITLE_FRAMES, false);
+        // Our frames in two halves around the minimal programs, the floor in the middle: the
+        // machine's speed changes in spells of seconds, and a spell that begins or ends within
+        // the repetition then weighs on both sides alike.
+        for (int r = 0; r < TITLE_REPETITIONS; ++r) {
+            const FrameTimes first = time_frames(TITLE_FRAMES / 2, false);
             FrameTimes idle, sky, floor;
-            if (!run_minimal(false, false, idle) || !run_minimal(true, false, sky) ||
-                (ramp && !run_minimal(true, true, floor)))
+            if (!run_minimal(true, false, sky) || (ramp && !run_minimal(true, true, floor)) ||
+                !run_minimal(false, false, idle))
                 return fail("bench_minimal_gl failed");
-            add("TitleFrame/ours", ours.wall);
-            add("TitleFrame/ours/faces", ours.faces);
+            const FrameTimes second = time_frames(TITLE_FRAMES / 2, false);
+            add("TitleFrame/ours", (first.wall + second.wall) / 2);
+            add("TitleFrame/ours/faces", (first.faces + second.faces) / 2);
             add("TitleFrame/minimal", idle.wall);
             add("TitleFrame/minimal_sky", sky.wall);
             add("TitleFrame/minimal_sky_and_ramp", ramp ? floor.wall : sky.wall);
@@ -434,7 +440,7 @@ void report(benchmark::State& state, const std::string& name) {
 }
 
 // The title menu's frame with the minimal programs' frames of the same repetition as its
-// sides: each repetition times ours and then the three minimal programs, in the same spell.
+// sides: each repetition times the three minimal programs between two halves of ours.
 void report_title_frame(benchmark::State& state) {
     static size_t next = 0;
     Session& s = session("TitleFrame/ours");
@@ -470,14 +476,16 @@ const int registered = [] {
             ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("TitleFrame", report_title_frame)
         ->Iterations(1)
+        ->Repetitions(TITLE_REPETITIONS)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond);
     auto manual = [](const std::string& name) { return name + "/iterations:1/manual_time"; };
-    const std::string title = manual("TitleFrame");
+    const std::string title =
+        "TitleFrame/iterations:1/repeats:" + std::to_string(TITLE_REPETITIONS) + "/manual_time";
     bench_floor_row("title menu frame rate vs minimal GL program (idle)", title, title + "#minimal", 0.9,
                     title + "#minimal_sky_and_ramp", 0.9, RatioKind::RATE);
-    bench_floor_row("title menu frame rate vs minimal GL, its sky and ground", title, title + "#minimal_sky", 0.9,
-                    title + "#minimal_sky_and_ramp", 0.9, RatioKind::RATE);
+    bench_floor_row("title menu frame rate vs minimal GL, its sky and ground", title, title + "#minimal_sky",
+                    0.9, title + "#minimal_sky_and_ramp", 0.9, RatioKind::RATE);
     bench_budget_row("title menu frame: our code's processor time", manual("TitleFrame/own_processor"),
                      FRAME_BUDGET_S);
     bench_budget_row("sandbox Play to the first city frame", manual("SandboxStart/first_city_frame"),
