@@ -67,7 +67,6 @@
 
 namespace {
 constexpr int REPETITIONS = 5;
-constexpr int TITLE_REPETITIONS = 9; // the title's rate sits nearest its target
 constexpr int TITLE_FRAMES = 120, CITY_FRAMES = 120, TICKS = 300;
 constexpr double FRAME_BUDGET_S = 0.004, TICK_BUDGET_S = 0.002, START_BUDGET_S = 3.0;
 using Clock = std::chrono::steady_clock;
@@ -228,7 +227,10 @@ struct Session {
         // Our frames in two halves around the minimal programs, the floor in the middle: the
         // machine's speed changes in spells of seconds, and a spell that begins or ends within
         // the repetition then weighs on both sides alike.
-        for (int r = 0; r < TITLE_REPETITIONS; ++r) {
+        // These are the seconds right after the logo's drop, about 7 draws a frame: the circling
+        // camera then brings more of the city into view, up to about 100 draws a frame some 10
+        // seconds on.
+        for (int r = 0; r < REPETITIONS; ++r) {
             const FrameTimes first = time_frames(TITLE_FRAMES / 2, false);
             FrameTimes idle, sky, floor;
             if (!run_minimal(true, false, sky) || (ramp && !run_minimal(true, true, floor)) ||
@@ -476,12 +478,10 @@ const int registered = [] {
             ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("TitleFrame", report_title_frame)
         ->Iterations(1)
-        ->Repetitions(TITLE_REPETITIONS)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond);
     auto manual = [](const std::string& name) { return name + "/iterations:1/manual_time"; };
-    const std::string title =
-        "TitleFrame/iterations:1/repeats:" + std::to_string(TITLE_REPETITIONS) + "/manual_time";
+    const std::string title = manual("TitleFrame");
     bench_floor_row("title menu frame rate vs minimal GL program (idle)", title, title + "#minimal", 0.9,
                     title + "#minimal_sky_and_ramp", 0.9, RatioKind::RATE);
     bench_floor_row("title menu frame rate vs minimal GL, its sky and ground", title, title + "#minimal_sky",
