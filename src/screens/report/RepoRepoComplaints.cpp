@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -46,20 +47,31 @@ ComplaintIndex& complaint_index() {
     return index;
 }
 
-const char* complaint_text(const Opinion& op) {
+std::string_view complaint_text(const Opinion& op) {
+    if (op.has_own_text) return op.own_text;
     const char* text = op.get_text();
     return text ? text : "";
 }
 
+uint32_t complaint_text_hash(std::string_view text) {
+    return ResLx::name_hash(text.data(), text.size());
+}
+
 // The kind's hash: the text's, as the archives hash their names, with the id and level.
-uint64_t complaint_hash(const Opinion& op, const char* text) {
-    const uint64_t h = ResLx::name_hash(text, std::strlen(text));
+uint64_t complaint_hash(const Opinion& op, uint32_t text_hash) {
+    const uint64_t h = text_hash;
     return h ^ (uint64_t(uint16_t(op.id)) << 40) ^ (uint64_t(uint8_t(op.level)) << 32) ^ (h << 20);
 }
 
 bool complaint_same_kind(const Opinion& a, const Opinion& b) {
-    return a.id == b.id && a.level == b.level && std::strcmp(complaint_text(a), complaint_text(b)) == 0;
+    return a.id == b.id && a.level == b.level && complaint_text(a) == complaint_text(b);
 }
+
+// The hashes of the opinions' own texts in the order the key met them: the merge that follows
+// the key walks the same opinions in the same order and takes them from here, so that a text
+// is hashed once a rebuild.
+std::vector<uint32_t> own_text_hashes;
+size_t own_text_next = 0;
 
 // The row's opinion with its level record, or null: such a row is listed but not drawn.
 const Opinion* complaint_shown_opinion(const RepoRepo::ComplaintRow& row) {
@@ -84,7 +96,10 @@ void RepoRepo::add_firm_opinions(const Firm& firm) {
         const int32_t slot = firm.get_opinion(a);
         const Opinion* op = opinion_array.get(slot);
         if (!op) continue;
-        const uint64_t h = complaint_hash(*op, complaint_text(*op));
+        const uint32_t text_hash = op->has_own_text && own_text_next < own_text_hashes.size()
+                                       ? own_text_hashes[own_text_next++]
+                                       : complaint_text_hash(complaint_text(*op));
+        const uint64_t h = complaint_hash(*op, text_hash);
         uint64_t at = h & index.mask;
         bool merged = false;
         for (; index.rows[at] != 0; at = (at + 1) & index.mask) {
@@ -123,7 +138,9 @@ uint64_t RepoRepo::complaints_key() const {
         h *= 1099511628211ull;
     };
     mix(uint64_t(reinterpret_cast<uintptr_t>(player_group)));
-    mix(uint64_t(reinterpret_cast<uintptr_t>(&opinion_res)) ^ uint64_t(uint16_t(opinion_res.opinion_count())));
+    mix(uint64_t(reinterpret_cast<uintptr_t>(&opinion_res)) ^
+        uint64_t(uint16_t(opinion_res.opinion_count())));
+    own_text_hashes.clear();
     for (int32_t k = 1, n = selection_count(); k <= n; ++k) {
         const Firm* firm = selection_firm(k);
         mix(uint64_t(reinterpret_cast<uintptr_t>(firm)));
@@ -132,8 +149,12 @@ uint64_t RepoRepo::complaints_key() const {
             const int32_t slot = firm->get_opinion(a);
             const Opinion* op = opinion_array.get(slot);
             mix(uint64_t(uint32_t(slot)) << 32 |
-                (op ? uint64_t(uint16_t(op->id)) << 16 | uint64_t(uint8_t(op->level)) << 8 | op->has_own_text : 0));
-            if (op && op->has_own_text) mix(ResLx::name_hash(op->own_text.data(), op->own_text.size()));
+                (op ? uint64_t(uint16_t(op->id)) << 16 | uint64_t(uint8_t(op->level)) << 8 | op->has_own_text
+                    : 0));
+            if (op && op->has_own_text) {
+                own_text_hashes.push_back(complaint_text_hash(op->own_text));
+                mix(own_text_hashes.back());
+            }
         }
     }
     return h | 1;
@@ -147,6 +168,7 @@ void RepoRepo::build_complaints() {
     count_opinions();
     complaint_index().reset(opinion_total);
     complaint_rows_used = 0;
+    own_text_next = 0;
     for (int32_t k = 1, n = selection_count(); k <= n; ++k)
         if (const Firm* firm = selection_firm(k)) add_firm_opinions(*firm);
     // The rows a shorter list no longer needs go back.
