@@ -172,7 +172,10 @@ template <class Entry> void ResArchive<Entry>::deinit() {
     last_read = -1;
 }
 
-// Eight bytes a step, each step mixed by a multiply; the tail bytes as one last word.
+// Eight bytes a step, each step mixed by a multiply; the tail bytes as one last word (the
+// bytes in order from the lowest, zero above them). The tail is read in registers: a copy of
+// its few bytes to memory read back as a word stalls the load behind the byte stores, which
+// cost more than the rest of a short name's hash.
 template <class Entry> uint32_t ResArchive<Entry>::name_hash(const char* name, size_t length) {
     uint64_t h = 0x9E3779B97F4A7C15ull ^ length;
     size_t i = 0;
@@ -182,8 +185,17 @@ template <class Entry> uint32_t ResArchive<Entry>::name_hash(const char* name, s
         h = (h ^ w) * 0xFF51AFD7ED558CCDull;
         h ^= h >> 32;
     }
+    const size_t rest = length - i;
     uint64_t tail = 0;
-    std::memcpy(&tail, name + i, length - i);
+    if (rest && length >= 8) {
+        // The last eight bytes, of which the tail is the top `rest`.
+        uint64_t last;
+        std::memcpy(&last, name + length - 8, 8);
+        tail = last >> (8 * (8 - rest));
+    } else {
+        for (size_t k = 0; k < rest; ++k)
+            tail |= uint64_t(uint8_t(name[i + k])) << (8 * k);
+    }
     h = (h ^ tail) * 0xC4CEB9FE1A85EC53ull;
     return uint32_t(h >> 32);
 }

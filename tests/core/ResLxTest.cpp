@@ -222,3 +222,22 @@ TYPED_TEST(ResArchiveTest, DamagedArchivesStopWithTheirName) {
         },
         ::testing::ExitedWithCode(254), "Error opening file NO_SUCH.RES");
 }
+
+// The name hash reads a name's last bytes as one word, whatever the name's length and wherever
+// it ends; the same bytes hash alike, each byte changes the hash, and nothing past the length
+// is read into it.
+TEST(ResArchiveNameHash, TailBytesCountAtEveryLength) {
+    const std::string text = "WALL_BUMP_0042.TGA and a longer name behind it";
+    for (size_t length = 0; length <= text.size(); ++length) {
+        std::string copy = text.substr(0, length) + "XYZ"; // bytes past the length differ
+        const uint32_t h = ResLx::name_hash(text.data(), length);
+        EXPECT_EQ(ResLx::name_hash(copy.data(), length), h) << "length " << length;
+        for (size_t at = 0; at < length; ++at) {
+            std::string changed = text.substr(0, length);
+            changed[at] = char(changed[at] ^ 0x20);
+            EXPECT_NE(ResLx::name_hash(changed.data(), length), h) << "length " << length << " byte " << at;
+        }
+    }
+    // A zero byte is a byte of the name: "A" and "A\0" differ.
+    EXPECT_NE(ResLx::name_hash("A\0", 1), ResLx::name_hash("A\0", 2));
+}
