@@ -70,7 +70,10 @@ bool complaint_same_kind(const Opinion& a, const Opinion& b) {
 // The hashes of the opinions' own texts in the order the key met them: the merge that follows
 // the key walks the same opinions in the same order and takes them from here, so that a text
 // is hashed once a rebuild.
-std::vector<uint32_t> own_text_hashes;
+std::vector<uint32_t>& own_text_hashes() {
+    static std::vector<uint32_t> hashes;
+    return hashes;
+}
 size_t own_text_next = 0;
 
 // The row's opinion with its level record, or null: such a row is listed but not drawn.
@@ -96,8 +99,8 @@ void RepoRepo::add_firm_opinions(const Firm& firm) {
         const int32_t slot = firm.get_opinion(a);
         const Opinion* op = opinion_array.get(slot);
         if (!op) continue;
-        const uint32_t text_hash = op->has_own_text && own_text_next < own_text_hashes.size()
-                                       ? own_text_hashes[own_text_next++]
+        const uint32_t text_hash = op->has_own_text && own_text_next < own_text_hashes().size()
+                                       ? own_text_hashes()[own_text_next++]
                                        : complaint_text_hash(complaint_text(*op));
         const uint64_t h = complaint_hash(*op, text_hash);
         uint64_t at = h & index.mask;
@@ -140,7 +143,8 @@ uint64_t RepoRepo::complaints_key() const {
     mix(uint64_t(reinterpret_cast<uintptr_t>(player_group)));
     mix(uint64_t(reinterpret_cast<uintptr_t>(&opinion_res)) ^
         uint64_t(uint16_t(opinion_res.opinion_count())));
-    own_text_hashes.clear();
+    std::vector<uint32_t>& own_hashes = own_text_hashes();
+    own_hashes.clear();
     for (int32_t k = 1, n = selection_count(); k <= n; ++k) {
         const Firm* firm = selection_firm(k);
         mix(uint64_t(reinterpret_cast<uintptr_t>(firm)));
@@ -152,8 +156,8 @@ uint64_t RepoRepo::complaints_key() const {
                 (op ? uint64_t(uint16_t(op->id)) << 16 | uint64_t(uint8_t(op->level)) << 8 | op->has_own_text
                     : 0));
             if (op && op->has_own_text) {
-                own_text_hashes.push_back(complaint_text_hash(op->own_text));
-                mix(own_text_hashes.back());
+                own_hashes.push_back(complaint_text_hash(op->own_text));
+                mix(own_hashes.back());
             }
         }
     }
