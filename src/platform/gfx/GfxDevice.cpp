@@ -2464,6 +2464,11 @@ GfxResult GfxDevice::present(const GfxRect*, const GfxRect*, SDL_Window* overrid
         bound_program = nullptr;
         mark(DIRTY_ALL);
     }
+    // The window's copy of the frame goes to the driver now. A swap need not send it (an
+    // offscreen surface's does not), and a software driver would then start it only at the next
+    // frame's first drawing call: after the whole of that frame's own work, with its drawing
+    // threads long asleep and slower to wake than now, right after they drew this frame.
+    glFlush();
     if (!platform_display_detached()) SDL_GL_SwapWindow(w);
     mark(DIRTY_FBO | DIRTY_RASTER | DIRTY_COLOR_MASK | DIRTY_VIEWPORT);
     count.presents++;
