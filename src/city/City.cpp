@@ -59,15 +59,17 @@ void terrain_tilt_angles(const D3DVECTOR& n, float heading, float& tilt_a, float
     } else if (n.x == 0.0f && n.y == 0.0f) {
         tilt_a = tilt_b = 0;
     } else {
-        // The heading's sine and cosine in single precision, as the heading is kept: their
-        // double forms took a third of the query's time (cars and walkers ask every tick).
-        const double s = std::sin(heading), c = std::cos(heading);
-        const double ya = s * n.x - c * n.y, yb = c * n.x + s * n.y, z = n.z;
+        // In single precision throughout, as the heading and the angles are kept: the double
+        // forms of the sine, cosine and arc tangents were most of the query's time, and cars
+        // and walkers ask it every tick.
+        float s, c;
+        sincosf(heading, &s, &c);
+        const float ya = s * n.x - c * n.y, yb = c * n.x + s * n.y, z = n.z;
         // Ground normals point up, and for z > 0 the arc tangent of the quotient is atan2's
         // value at a fraction of its cost.
         if (z > 0) {
-            tilt_a = float(std::atan(ya / z));
-            tilt_b = float(std::atan(yb / z));
+            tilt_a = std::atan(ya / z);
+            tilt_b = std::atan(yb / z);
         } else {
             tilt_a = float(std::atan2(ya, z));
             tilt_b = float(std::atan2(yb, z));
