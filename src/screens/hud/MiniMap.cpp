@@ -153,9 +153,17 @@ void mini_map_colour_cells(const City& city, int32_t view_mode, int32_t filter, 
     // occupier over it. (Written in two passes, the second read every texel back from the
     // locked texture, a third of the build.) A building, a firm or a road covers many cells
     // side by side: a cell with the same occupiers as the one before takes its colour, not
-    // the occupier's record and its figures again.
+    // the occupier's record and its figures again. It also covers the same cells of the rows
+    // below, and a street holds the same restaurants again and again: the colours already
+    // worked out are kept by occupier and road colour, which decide a cell's colour within one
+    // build.
     int32_t road_key = INT32_MIN, occupier_key = INT32_MIN; // no cell's id: cells hold 16 bits
     uint32_t road_colour = MAP_NO_OCCUPIER, under = 0, colour = 0;
+    struct Known {
+        int32_t occupier = INT32_MIN;
+        uint32_t under = 0, colour = 0;
+    };
+    Known known[256];
     for (int32_t y = 0; y < height; ++y) {
         uint32_t* row = texels + size_t(y) * size_t(pitch_words);
         for (int32_t c = 0; c < width; ++c) {
@@ -172,8 +180,14 @@ void mini_map_colour_cells(const City& city, int32_t view_mode, int32_t filter, 
             if (occupier_id != occupier_key || road_colour != under) {
                 occupier_key = occupier_id;
                 under = road_colour;
-                colour = map_occupier_colour(map_occupier_at(occupier_array, city.cells, cell), road_colour,
-                                             view_mode, filter, wizard_shown);
+                Known& k = known[(uint32_t(occupier_id) ^ (road_colour >> 3)) & 255u];
+                if (k.occupier != occupier_id || k.under != road_colour) {
+                    k.occupier = occupier_id;
+                    k.under = road_colour;
+                    k.colour = map_occupier_colour(map_occupier_at(occupier_array, city.cells, cell),
+                                                   road_colour, view_mode, filter, wizard_shown);
+                }
+                colour = k.colour;
             }
             row[c] = colour;
         }
