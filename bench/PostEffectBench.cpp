@@ -37,7 +37,10 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <functional>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -167,57 +170,6 @@ static void PlainFrame(benchmark::State& state) {
 }
 BENCHMARK(PlainFrame)->Unit(benchmark::kMicrosecond);
 
-static void HdrFrame(benchmark::State& state) {
-    if (!start(state)) return;
-    frame().view.set_glow(false);
-    hdr_effect.init();
-    hdr_effect.set_bloom(1);
-    hdr_effect.adaptation_on = 1;
-    for (auto _ : state) {
-        hdr_effect.render(&frame().view, false);
-        Frame::finish();
-    }
-}
-BENCHMARK(HdrFrame)->Unit(benchmark::kMicrosecond);
-
-static void ViewGlowUpdateFrame(benchmark::State& state) {
-    if (!start(state)) return;
-    frame().view.set_glow(true);
-    ViewGlow::set_update_interval(1);
-    for (auto _ : state) {
-        frame().view.render_frame(0);
-        Frame::finish();
-    }
-    frame().view.set_glow(false);
-}
-BENCHMARK(ViewGlowUpdateFrame)->Unit(benchmark::kMicrosecond);
-
-static void ScreenFilterFrame(benchmark::State& state) {
-    if (!start(state)) return;
-    frame().view.set_glow(false);
-    frame().view.set_render_target_mode(0x40000);
-    for (auto _ : state) {
-        frame().view.begin_render_target();
-        frame().view.render_frame(0);
-        frame().view.end_render_target();
-        Frame::finish();
-    }
-    frame().view.set_render_target_mode(0);
-}
-BENCHMARK(ScreenFilterFrame)->Unit(benchmark::kMicrosecond);
-
-static void CityGlowFrame(benchmark::State& state) {
-    if (!start(state)) return;
-    frame().view.set_glow(false);
-    for (auto _ : state) {
-        frame().view.render_frame(0);
-        frame().city_glow.render();
-        view_2d.clear();
-        Frame::finish();
-    }
-}
-BENCHMARK(CityGlowFrame)->Unit(benchmark::kMicrosecond);
-
 namespace {
 // The passes of each effect's floor, as bench_minimal_gl takes them (0x0: the frame's size).
 // HDR: the bright pass from the frame at half size, its reduction to an eighth, the two blurs,
@@ -238,50 +190,124 @@ const std::vector<std::string> SCREEN_FILTER_PASSES = {"0x0:1"};
 const std::vector<std::string> CITY_GLOW_PASSES = {"=512x384",  "=256x192",  "256x192:1",
                                                    "256x192:9", "256x192:9", "0x0:1+"};
 
-void floor_frame(benchmark::State& state, const std::vector<std::string>& passes) {
-    if (!start(state)) return;
-    const GfxSurfaceDesc d = sys3d.back_buffer->description();
-    std::vector<std::string> argv = {MV_MINIMAL_GL, "passes", "30", std::to_string(d.width),
-                                     std::to_string(d.height)};
-    argv.insert(argv.end(), passes.begin(), passes.end());
-    const std::string out = bench_folder() + "/floor.txt";
-    for (auto _ : state) {
-        const double seconds = bench_run_seconds(argv, out);
-        if (seconds <= 0) {
-            state.SkipWithError("bench_minimal_gl passes failed");
-            break;
-        }
-        state.SetIterationTime(seconds);
+// Frames each side of a turn times: as many as the floor program draws.
+constexpr int TURN_FRAMES = 30;
+
+// The median wall seconds of TURN_FRAMES frames drawn by `draw`, after a few to warm it.
+double median_frame(const std::function<void()>& draw) {
+    for (int i = 0; i < 3; ++i)
+        draw();
+    std::vector<double> each(TURN_FRAMES);
+    for (double& s : each) {
+        const auto t = std::chrono::steady_clock::now();
+        draw();
+        s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
     }
+    std::sort(each.begin(), each.end());
+    return each[each.size() / 2];
+}
+
+// The floor program's median frame over the passes.
+double floor_frame(const std::vector<std::string>& passes, std::string& why) {
+    const GfxSurfaceDesc d = sys3d.back_buffer->description();
+    std::vector<std::string> argv = {MV_MINIMAL_GL, "passes", std::to_string(TURN_FRAMES),
+                                     std::to_string(d.width), std::to_string(d.height)};
+    argv.insert(argv.end(), passes.begin(), passes.end());
+    const double seconds = bench_run_seconds(argv, bench_folder() + "/floor.txt");
+    if (seconds <= 0) why = "bench_minimal_gl passes failed";
+    return seconds > 0 ? seconds : -1;
+}
+
+// An effect's frames and its floor's, in turn in each iteration (the order rotating): the
+// machine's slow spells last seconds, and each turn's ratio then has both sides in the same one.
+// `begin` and `end` turn the effect on and off around our side's frames.
+void effect_turn(benchmark::State& state, const std::vector<std::string>& passes,
+                 const std::function<void()>& begin, const std::function<void()>& draw,
+                 const std::function<void()>& end) {
+    if (!start(state)) return;
+    bench_time_in_turn(state, {"ours", "floor"}, [&](int side, std::string& why) {
+        if (side == 1) return floor_frame(passes, why);
+        begin();
+        const double seconds = median_frame(draw);
+        end();
+        return seconds;
+    });
 }
 } // namespace
 
-static void HdrFloor(benchmark::State& state) {
-    floor_frame(state, HDR_PASSES);
+static void HdrFrame(benchmark::State& state) {
+    effect_turn(
+        state, HDR_PASSES,
+        [] {
+            frame().view.set_glow(false);
+            hdr_effect.init();
+            hdr_effect.set_bloom(1);
+            hdr_effect.adaptation_on = 1;
+        },
+        [] {
+            hdr_effect.render(&frame().view, false);
+            Frame::finish();
+        },
+        [] {});
 }
-static void ViewGlowFloor(benchmark::State& state) {
-    floor_frame(state, VIEW_GLOW_PASSES);
+
+static void ViewGlowUpdateFrame(benchmark::State& state) {
+    effect_turn(
+        state, VIEW_GLOW_PASSES,
+        [] {
+            frame().view.set_glow(true);
+            ViewGlow::set_update_interval(1);
+        },
+        [] {
+            frame().view.render_frame(0);
+            Frame::finish();
+        },
+        [] { frame().view.set_glow(false); });
 }
-static void ScreenFilterFloor(benchmark::State& state) {
-    floor_frame(state, SCREEN_FILTER_PASSES);
+
+static void ScreenFilterFrame(benchmark::State& state) {
+    effect_turn(
+        state, SCREEN_FILTER_PASSES,
+        [] {
+            frame().view.set_glow(false);
+            frame().view.set_render_target_mode(0x40000);
+        },
+        [] {
+            frame().view.begin_render_target();
+            frame().view.render_frame(0);
+            frame().view.end_render_target();
+            Frame::finish();
+        },
+        [] { frame().view.set_render_target_mode(0); });
 }
-static void CityGlowFloor(benchmark::State& state) {
-    floor_frame(state, CITY_GLOW_PASSES);
+
+static void CityGlowFrame(benchmark::State& state) {
+    effect_turn(
+        state, CITY_GLOW_PASSES, [] { frame().view.set_glow(false); },
+        [] {
+            frame().view.render_frame(0);
+            frame().city_glow.render();
+            view_2d.clear();
+            Frame::finish();
+        },
+        [] {});
 }
-BENCHMARK(HdrFloor)->Iterations(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(ViewGlowFloor)->Iterations(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(ScreenFilterFloor)->Iterations(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(CityGlowFloor)->Iterations(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
+// Each repetition is one turn of each side.
+BENCHMARK(HdrFrame)->Iterations(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(ViewGlowUpdateFrame)->Iterations(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(ScreenFilterFrame)->Iterations(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(CityGlowFrame)->Iterations(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
-    auto floor = [](const char* name) { return std::string(name) + "/iterations:1/manual_time"; };
-    bench_floor_row("HDR frame (bloom, adaptation) / plain frame", "HdrFrame", "PlainFrame", 3.0,
-                    floor("HdrFloor"), 2.0);
-    bench_floor_row("view-glow update frame / plain frame", "ViewGlowUpdateFrame", "PlainFrame", 2.0,
-                    floor("ViewGlowFloor"), 2.0);
-    bench_floor_row("screen-filter frame / plain frame", "ScreenFilterFrame", "PlainFrame", 2.0,
-                    floor("ScreenFilterFloor"), 2.0);
-    bench_floor_row("city-glow frame / plain frame", "CityGlowFrame", "PlainFrame", 2.0,
-                    floor("CityGlowFloor"), 2.0);
+    auto ours = [](const char* name) { return std::string(name) + "/iterations:1/manual_time"; };
+    auto floor = [&](const char* name) { return ours(name) + "#floor"; };
+    bench_floor_row("HDR frame (bloom, adaptation) / plain frame", ours("HdrFrame"), "PlainFrame", 3.0,
+                    floor("HdrFrame"), 2.0);
+    bench_floor_row("view-glow update frame / plain frame", ours("ViewGlowUpdateFrame"), "PlainFrame", 2.0,
+                    floor("ViewGlowUpdateFrame"), 2.0);
+    bench_floor_row("screen-filter frame / plain frame", ours("ScreenFilterFrame"), "PlainFrame", 2.0,
+                    floor("ScreenFilterFrame"), 2.0);
+    bench_floor_row("city-glow frame / plain frame", ours("CityGlowFrame"), "PlainFrame", 2.0,
+                    floor("CityGlowFrame"), 2.0);
     return bench_ratio_main(argc, argv);
 }
