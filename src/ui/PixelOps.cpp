@@ -602,11 +602,16 @@ void brighten_t(uint8_t* dest, int32_t dest_pitch, const uint8_t* src, int32_t s
             if constexpr (B == 2) {
                 const uint32_t p = load<2>(s);
                 store<2>(d, low[p & 31] | mid[p >> mid_shift & 31] | high[p >> high_shift & 31]);
+            } else if constexpr (B == 4) {
+                // The pixel read and written whole: byte by byte, every write could be to the
+                // table or to the next source byte, and each byte was read again after it.
+                const uint32_t p = load<4>(s);
+                store<4>(d, uint32_t(t[p & 0xFF]) | uint32_t(t[p >> 8 & 0xFF]) << 8 |
+                                uint32_t(t[p >> 16 & 0xFF]) << 16 | (p & 0xFF000000u));
             } else {
                 d[0] = t[s[0]];
                 d[1] = t[s[1]];
                 d[2] = t[s[2]];
-                if constexpr (B == 4) d[3] = s[3];
             }
         }
     }
