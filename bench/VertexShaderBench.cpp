@@ -27,6 +27,7 @@
 #include <epoxy/gl.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -180,54 +181,6 @@ static void VsConstantsNoneDirty(benchmark::State& state) {
 }
 BENCHMARK(VsConstantsNoneDirty);
 
-void link_new_key(benchmark::State& state, VertexShaderRecord* (*record)()) {
-    if (!bench().ready) {
-        state.SkipWithError("no offscreen device");
-        return;
-    }
-    VertexShaderManager& m = *bench().manager;
-    VertexShaderRecord* known = record();
-    if (!known) {
-        state.SkipWithError("no shader for the key");
-        return;
-    }
-    VertexShaderRecord key = *known;
-    const float triangle[3][18] = {};
-    for (auto _ : state) {
-        // A key no record holds yet: appended, linked and drawn once, which makes the
-        // device's program for it.
-        const int32_t n = m.create_shader(key, 0);
-        if (n == 0) {
-            state.SkipWithError("link failed");
-            break;
-        }
-        sys3d.device->set_vertex_shader(m.records[n - 1]->shader);
-        sys3d.device->set_vertex_declaration(m.records[n - 1]->declaration);
-        sys3d.device->draw_primitive_up(GFX_PT_TRIANGLELIST, 1, triangle, key.format->stride);
-        if (m.record_count > 200) {
-            state.PauseTiming();
-            m.release_all();
-            m.load_fragments();
-            state.ResumeTiming();
-        }
-    }
-}
-
-static void VsLinkNewKey(benchmark::State& state) {
-    link_new_key(state, lit_record);
-}
-BENCHMARK(VsLinkNewKey)->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(5);
-
-static void VsLinkNewDot3Key(benchmark::State& state) {
-    link_new_key(state, dot3_record);
-}
-BENCHMARK(VsLinkNewDot3Key)->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(5);
-
-static void VsLinkNewScatteringKey(benchmark::State& state) {
-    link_new_key(state, scattering_record);
-}
-BENCHMARK(VsLinkNewScatteringKey)->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(5);
-
 namespace {
 // The inputs at the locations the device binds them, so that the draw reads them as ours does.
 const char* const LEAST_VERTEX_HEAD =
@@ -263,10 +216,79 @@ const char* const LEAST_PIXEL =
     "out vec4 frag_out;\nvoid main() {\n    frag_out = v_diffuse + v_specular + v_tex[0] + v_fog;\n}\n";
 
 
+double seconds_since(std::chrono::steady_clock::time_point t) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
+}
+
+// Our link of a new key: a key no record holds yet, appended, linked and drawn once, which
+// makes the device's program for it. The records are let go again, untimed, past 200.
+double link_ours(const VertexShaderRecord& key, std::string& why) {
+    VertexShaderManager& m = *bench().manager;
+    const float triangle[3][18] = {};
+    const auto start = std::chrono::steady_clock::now();
+    const int32_t n = m.create_shader(key, 0);
+    if (n == 0) {
+        why = "link failed";
+        return -1;
+    }
+    sys3d.device->set_vertex_shader(m.records[n - 1]->shader);
+    sys3d.device->set_vertex_declaration(m.records[n - 1]->declaration);
+    sys3d.device->draw_primitive_up(GFX_PT_TRIANGLELIST, 1, triangle, key.format->stride);
+    const double seconds = seconds_since(start);
+    if (m.record_count > 200) {
+        m.release_all();
+        m.load_fragments();
+    }
+    return seconds;
+}
+
 // The floor of a link: the key's linked fragments as the least vertex program, made and drawn
 // once through a pipeline with a least pixel program, from the vertex arrays our draw of the
-// key left bound (the same formats read).
-void link_floor(benchmark::State& state, VertexShaderRecord* (*record)()) {
+// key left bound (the same formats read). The device's own program and pipeline are bound
+// again after each, as it left them.
+struct LinkFloor {
+    std::string vertex;
+    GLuint pixel = 0, pipeline = 0;
+
+    explicit LinkFloor(const VertexShaderRecord& known)
+        : vertex(LEAST_VERTEX_HEAD + known.shader->source() + LEAST_VERTEX_MAIN) {
+        pixel = bench_least_program(GL_FRAGMENT_SHADER, LEAST_PIXEL);
+        glGenProgramPipelines(1, &pipeline);
+        glUseProgramStages(pipeline, GL_FRAGMENT_SHADER_BIT, pixel);
+    }
+    ~LinkFloor() {
+        glDeleteProgramPipelines(1, &pipeline);
+        glDeleteProgram(pixel);
+    }
+    double link(std::string& why) {
+        GLint kept_pipeline = 0, kept_program = 0;
+        glGetIntegerv(GL_PROGRAM_PIPELINE_BINDING, &kept_pipeline);
+        glGetIntegerv(GL_CURRENT_PROGRAM, &kept_program);
+        glUseProgram(0);
+        glBindProgramPipeline(pipeline);
+        const auto start = std::chrono::steady_clock::now();
+        const GLuint program = bench_least_program(GL_VERTEX_SHADER, vertex);
+        double seconds = -1;
+        if (pixel && program) {
+            glUseProgramStages(pipeline, GL_VERTEX_SHADER_BIT, program);
+            glDrawArrays(GL_TRIANGLES, 0, 3);
+            glFinish();
+            seconds = seconds_since(start);
+            glUseProgramStages(pipeline, GL_VERTEX_SHADER_BIT, 0);
+        } else {
+            why = "the least program did not compile or link";
+        }
+        glDeleteProgram(program);
+        glBindProgramPipeline(GLuint(kept_pipeline));
+        glUseProgram(GLuint(kept_program));
+        return seconds;
+    }
+};
+
+// Our link of a new key and the floor's, in turn in each iteration (the order rotating): one
+// compile varies by a fifth from the next, and the machine's speed in spells of seconds, so each
+// iteration's pair meets the same.
+void link_new_key(benchmark::State& state, VertexShaderRecord* (*record)()) {
     if (!bench().ready) {
         state.SkipWithError("no offscreen device");
         return;
@@ -276,57 +298,32 @@ void link_floor(benchmark::State& state, VertexShaderRecord* (*record)()) {
         state.SkipWithError("no shader for the key");
         return;
     }
-    const float triangle[3][18] = {};
-    sys3d.device->set_vertex_shader(known->shader);
-    sys3d.device->set_vertex_declaration(known->declaration);
-    sys3d.device->draw_primitive_up(GFX_PT_TRIANGLELIST, 1, triangle, known->format->stride);
-    const std::string vertex = LEAST_VERTEX_HEAD + known->shader->source() + LEAST_VERTEX_MAIN;
-    GLint kept_pipeline = 0, kept_program = 0;
-    glGetIntegerv(GL_PROGRAM_PIPELINE_BINDING, &kept_pipeline);
-    glGetIntegerv(GL_CURRENT_PROGRAM, &kept_program);
-    glUseProgram(0);
-    GLuint pipeline = 0;
-    const GLuint pixel = bench_least_program(GL_FRAGMENT_SHADER, LEAST_PIXEL);
-    glGenProgramPipelines(1, &pipeline);
-    glUseProgramStages(pipeline, GL_FRAGMENT_SHADER_BIT, pixel);
-    glBindProgramPipeline(pipeline);
-    // A new vertex program drawn once: false when it does not compile or link.
-    auto draw = [&] {
-        const GLuint program = bench_least_program(GL_VERTEX_SHADER, vertex);
-        if (!pixel || !program) return false;
-        glUseProgramStages(pipeline, GL_VERTEX_SHADER_BIT, program);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
-        glFinish();
-        glUseProgramStages(pipeline, GL_VERTEX_SHADER_BIT, 0);
-        glDeleteProgram(program);
-        return true;
-    };
-    for (auto _ : state)
-        if (!draw()) {
-            state.SkipWithError("the least program did not compile or link");
-            break;
-        }
-    glBindProgramPipeline(GLuint(kept_pipeline));
-    glDeleteProgramPipelines(1, &pipeline);
-    glDeleteProgram(pixel);
-    glUseProgram(GLuint(kept_program));
+    const VertexShaderRecord key = *known;
+    // Our draw of the key first, so that the vertex arrays the floor reads are bound.
+    std::string why;
+    if (link_ours(key, why) < 0) {
+        state.SkipWithError(why.c_str());
+        return;
+    }
+    LinkFloor floor(key);
+    bench_time_in_turn(state, {"ours", "floor"}, [&](int side, std::string& why) {
+        return side == 0 ? link_ours(key, why) : floor.link(why);
+    });
 }
 } // namespace
 
-static void VsLinkFloorKey(benchmark::State& state) {
-    link_floor(state, lit_record);
+static void VsLinkNewKey(benchmark::State& state) {
+    link_new_key(state, lit_record);
 }
-BENCHMARK(VsLinkFloorKey)->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(5);
-
-static void VsLinkFloorDot3Key(benchmark::State& state) {
-    link_floor(state, dot3_record);
+static void VsLinkNewDot3Key(benchmark::State& state) {
+    link_new_key(state, dot3_record);
 }
-BENCHMARK(VsLinkFloorDot3Key)->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(5);
-
-static void VsLinkFloorScatteringKey(benchmark::State& state) {
-    link_floor(state, scattering_record);
+static void VsLinkNewScatteringKey(benchmark::State& state) {
+    link_new_key(state, scattering_record);
 }
-BENCHMARK(VsLinkFloorScatteringKey)->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(5);
+BENCHMARK(VsLinkNewKey)->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(5)->UseManualTime();
+BENCHMARK(VsLinkNewDot3Key)->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(5)->UseManualTime();
+BENCHMARK(VsLinkNewScatteringKey)->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(5)->UseManualTime();
 
 // The budgets above, each a row of the summary.
 static const int budget_rows = [] {
@@ -335,13 +332,12 @@ static const int budget_rows = [] {
     bench_budget_row("the constants of a scattering draw", "VsConstantsScatteringDirty", 2e-05);
     bench_budget_row("the constants of a dot3 draw", "VsConstantsDot3AllDirty", 2e-05);
     bench_budget_row("the constants of a draw, none dirty", "VsConstantsNoneDirty", 1e-06);
-    // Ten links a repetition, five repetitions interleaved with the floor's: one compile varies
-    // by a fifth from the next.
-    const std::string runs = "/iterations:10/repeats:5";
-    bench_budget_floor_row("linking a new key", "VsLinkNewKey" + runs, 0.05, "VsLinkFloorKey" + runs, 1.25);
-    bench_budget_floor_row("linking a new dot3 key", "VsLinkNewDot3Key" + runs, 0.05, "VsLinkFloorDot3Key" + runs,
+    // Ten links a repetition, each beside one of the floor's.
+    const std::string runs = "/iterations:10/repeats:5/manual_time", floor = runs + "#floor";
+    bench_budget_floor_row("linking a new key", "VsLinkNewKey" + runs, 0.05, "VsLinkNewKey" + floor, 1.25);
+    bench_budget_floor_row("linking a new dot3 key", "VsLinkNewDot3Key" + runs, 0.05, "VsLinkNewDot3Key" + floor,
                            1.25);
     bench_budget_floor_row("linking a new scattering key", "VsLinkNewScatteringKey" + runs, 0.05,
-                           "VsLinkFloorScatteringKey" + runs, 1.25);
+                           "VsLinkNewScatteringKey" + floor, 1.25);
     return 0;
 }();
