@@ -30,6 +30,7 @@
 #include "scene/View3D.h"
 #include "shell/Sys.h"
 
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -376,31 +377,36 @@ void MeshLocateScan(benchmark::State& state) {
     }
 }
 
-void MeshFindPath(benchmark::State& state) {
-    PathMesh& m = grid_mesh();
-    PathRoute route;
-    for (auto _ : state) {
-        const int32_t ok = m.find_path(50, 50, 0, 9950, 9850, 0, route, 10, 0, 20000, 0, 0);
-        if (!ok) state.SkipWithError("no route");
-        benchmark::DoNotOptimize(route.count());
-    }
+// One route of ours across the grid; its seconds, or -1 when there is none.
+double route_ours(PathMesh& m, PathRoute& route) {
+    const auto start = std::chrono::steady_clock::now();
+    const int32_t ok = m.find_path(50, 50, 0, 9950, 9850, 0, route, 10, 0, 20000, 0, 0);
+    benchmark::DoNotOptimize(route.count());
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return ok ? seconds : -1;
 }
 
 // A plain A* over the polygons' adjacency: centres, straight-line costs and estimates.
-void PlainAStar(benchmark::State& state) {
-    PathMesh& m = grid_mesh();
-    const int32_t n = m.polygon_count();
-    std::vector<float> cx(size_t(n + 1)), cy(size_t(n + 1));
-    for (int32_t i = 1; i <= n; ++i) {
-        const PathPolygon* p = m.polygon(i);
-        cx[size_t(i)] = float(p->bounds[0] + p->bounds[3]) / 2;
-        cy[size_t(i)] = float(p->bounds[1] + p->bounds[4]) / 2;
+struct PlainAStar {
+    PathMesh& m;
+    int32_t n = m.polygon_count();
+    std::vector<float> cx = std::vector<float>(size_t(n + 1)), cy = std::vector<float>(size_t(n + 1));
+    int32_t start = m.find_polygon_at(50, 50, 0, 0), goal = m.find_polygon_at(9950, 9850, 0, 0);
+    std::vector<float> cost = std::vector<float>(size_t(n + 1));
+    std::vector<int32_t> parent = std::vector<int32_t>(size_t(n + 1));
+    std::vector<uint8_t> done = std::vector<uint8_t>(size_t(n + 1));
+
+    explicit PlainAStar(PathMesh& mesh) : m(mesh) {
+        for (int32_t i = 1; i <= n; ++i) {
+            const PathPolygon* p = m.polygon(i);
+            cx[size_t(i)] = float(p->bounds[0] + p->bounds[3]) / 2;
+            cy[size_t(i)] = float(p->bounds[1] + p->bounds[4]) / 2;
+        }
     }
-    const int32_t start = m.find_polygon_at(50, 50, 0, 0), goal = m.find_polygon_at(9950, 9850, 0, 0);
-    std::vector<float> cost(size_t(n + 1));
-    std::vector<int32_t> parent(size_t(n + 1));
-    std::vector<uint8_t> done(size_t(n + 1));
-    for (auto _ : state) {
+
+    // One route; its seconds, or -1 when the goal was not reached.
+    double route() {
+        const auto began = std::chrono::steady_clock::now();
         std::fill(cost.begin(), cost.end(), 1e30f);
         std::fill(done.begin(), done.end(), 0);
         using Entry = std::pair<float, int32_t>;
@@ -426,11 +432,27 @@ void PlainAStar(benchmark::State& state) {
                 open.push({c + std::hypot(cx[size_t(goal)] - cx[w], cy[size_t(goal)] - cy[w]), v->number});
             }
         }
+        if (!done[size_t(goal)]) return -1;
         int32_t steps = 0;
         for (int32_t p = goal; p != start; p = parent[size_t(p)])
             ++steps;
         benchmark::DoNotOptimize(steps);
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
     }
+};
+
+// Our route and the plain A*'s in turn in each iteration, the order rotating: a route over
+// 10,000 polygons waits on memory as much as it computes, so its time follows what else the
+// machine's shared cache holds at the moment, and each iteration's pair meets the same.
+void MeshFindPath(benchmark::State& state) {
+    PathMesh& m = grid_mesh();
+    PathRoute route;
+    PlainAStar astar(m);
+    bench_time_in_turn(state, {"ours", "astar"}, [&](int side, std::string& why) {
+        const double seconds = side == 0 ? route_ours(m, route) : astar.route();
+        if (seconds < 0) why = "no route";
+        return seconds;
+    });
 }
 
 // 200 regions of 100 x 100 in a 20 x 10 grid, as a scene's walk meshes tile it, each mesh four
@@ -519,21 +541,14 @@ BENCHMARK(SpatialQuery)->Name("RectQuery/ours")->Unit(benchmark::kMicrosecond);
 BENCHMARK(LinearQuery)->Name("RectQuery/scan")->Unit(benchmark::kMicrosecond);
 BENCHMARK(MeshLocate)->Name("MeshLocate/tree")->Unit(benchmark::kMicrosecond);
 BENCHMARK(MeshLocateScan)->Name("MeshLocate/scan")->Unit(benchmark::kMicrosecond);
-// A route over 10,000 polygons waits on memory as much as it computes, so its time follows what
-// else the machine's shared cache holds at the moment. Many short repetitions, shuffled with
-// the plain A*'s, let both sides meet the same conditions.
+// Many short repetitions of the routes in turn.
 constexpr int ROUTE_RUNS = 15;
 constexpr double ROUTE_RUN_TIME = 0.1;
 BENCHMARK(MeshFindPath)
-    ->Name("MeshFindPath/ours")
     ->Unit(benchmark::kMillisecond)
     ->MinTime(ROUTE_RUN_TIME)
-    ->Repetitions(ROUTE_RUNS);
-BENCHMARK(PlainAStar)
-    ->Name("MeshFindPath/astar")
-    ->Unit(benchmark::kMillisecond)
-    ->MinTime(ROUTE_RUN_TIME)
-    ->Repetitions(ROUTE_RUNS);
+    ->Repetitions(ROUTE_RUNS)
+    ->UseManualTime();
 BENCHMARK(RegionFloor)->Name("Regions/floor_200");
 BENCHMARK(PhysicsProcess)->Name("Physics/process_200")->Unit(benchmark::kMicrosecond);
 
@@ -556,9 +571,9 @@ static const int rows = [] {
     bench_ratio_row("PathMesh locate vs testing every polygon", "MeshLocate/tree", "MeshLocate/scan", 50.0,
                     RatioKind::RATE);
     char route_runs[64]; // as the benchmark library prints the runs in the name
-    std::snprintf(route_runs, sizeof route_runs, "/min_time:%.3f/repeats:%d", ROUTE_RUN_TIME, ROUTE_RUNS);
-    const std::string route_ours = std::string("MeshFindPath/ours") + route_runs,
-                      route_astar = std::string("MeshFindPath/astar") + route_runs;
+    std::snprintf(route_runs, sizeof route_runs, "/min_time:%.3f/repeats:%d/manual_time", ROUTE_RUN_TIME,
+                  ROUTE_RUNS);
+    const std::string route_ours = std::string("MeshFindPath") + route_runs, route_astar = route_ours + "#astar";
     // Where the plain A* over the same polygons itself needs nearly the budget (the mesh out
     // of the cache), the machine's memory sets the budget, and the route is held over the A*.
     bench_budget_floor_row("PathMesh route across 100 x 100 polygons", route_ours, 2e-3, route_astar, 1.5);
