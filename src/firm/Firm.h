@@ -35,7 +35,6 @@ public:
     static constexpr int THIS_MONTH = HISTORY_MONTHS - 1; // the histories' current entry
 
     AiFirmScript* script = nullptr; // the statistics script, null when none
-    float light_level = 0.6f;       // the ambient light of its opened storey
 
     // The nine id lists (int16 recnos), in their saved order.
     DynArray floors{2, 2, 0};

@@ -268,7 +268,8 @@ void CityView::build_floor_sectors() {
     Scene* scene = city ? city->get_scene() : nullptr;
     if (!floor || !scene) return;
     Firm* firm = get_selected_firm();
-    const float ambient = firm ? firm->light_level : FLOOR_LIGHTS[0].intensity;
+    // The ambient lights of a restaurant's storey follow its brightness, open or closed.
+    const float ambient = firm ? firm->ambient_brightness : FLOOR_LIGHTS[0].intensity;
     const float hw = float(int32_t(floor->width * FLOOR_CELL) / 2);
     const float hh = float(int32_t(floor->height * FLOOR_CELL) / 2);
     const BoundBox floor_box = to_world(floor, {{-(hw + 20), -(hh + 20), -20}, {hw + 20, hh + 20, 180}});

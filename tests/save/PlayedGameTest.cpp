@@ -13,6 +13,7 @@
 #include "mesh/AnimDef.h"
 #include "mesh/BoneTree.h"
 #include "mesh/Plane.h"
+#include "render/Light.h"
 #include "scene/Scene.h"
 #include "scene/Sector.h"
 
@@ -60,6 +61,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -82,7 +84,15 @@ struct Seen {
     float cash = 0;
     int32_t firms = 0, staff = 0, guests = 0, items = 0;
     std::string restaurant;
+    std::vector<float> ambient_lights; // of the shown storey: they follow the restaurant's brightness
     bool operator==(const Seen&) const = default;
+    friend std::ostream& operator<<(std::ostream& o, const Seen& s) {
+        o << "day " << s.day_no << ", cash " << s.cash << ", " << s.firms << " firms, " << s.staff << " staff, "
+          << s.guests << " guests, " << s.items << " items, '" << s.restaurant << "', ambient lights";
+        for (float v : s.ambient_lights)
+            o << ' ' << v;
+        return o;
+    }
 };
 
 class PlayedGame : public WholeGame {
@@ -196,6 +206,10 @@ protected:
             }
         for (int32_t n = 1; n <= item_array.size(); ++n)
             s.items += item_array.get(n) != nullptr;
+        if (const Floor* floor = city_view.get_open_floor(); floor && floor->light_set)
+            for (int32_t i = 0; i < floor->light_set->light_count; ++i)
+                if (const Light* light = floor->light_set->get_light(i); light && light->type == Light::AMBIENT)
+                    s.ambient_lights.push_back(light->intensity);
         return s;
     }
 
@@ -434,6 +448,38 @@ TEST_F(PlayedGame, AFreeGamesRestaurantAfterAMonthLoadsBackWhole) {
         round_trip(("free" + std::to_string(seed)).c_str());
         cur_game.deinit_game();
     }
+}
+
+// A restaurant shown inside as it opens, saved and loaded: its storey's lights come back as
+// bright as the open restaurant had them.
+TEST_F(PlayedGame, ARestaurantShownAsItOpensLoadsBackAsBright) {
+    start_free_game(11);
+    Firm* f = player_restaurant();
+    ASSERT_NE(f, nullptr);
+    hire_staff(*f);
+    fill_menu(*f);
+    f->open_for_business = 1;
+    // Shown as the restaurant list shows it.
+    city_view.select_occupier(f->recno, 1);
+    city_view.focus_on_occupier(f->recno, false, false);
+    bot_menu_bar.set_game_speed(4, 0);
+    for (int32_t i = 0; i < 600 && f->opening_state != 0; ++i)
+        step(MONTH_FRAME_MS);
+    // The lights follow on the restaurant's next turn.
+    for (int32_t i = 0; i < 5; ++i)
+        step(MONTH_FRAME_MS);
+    bot_menu_bar.set_game_speed(0, 1);
+    step();
+    ASSERT_EQ(f->opening_state, 0) << "the restaurant opened";
+    const Seen open = seen();
+    ASSERT_FALSE(open.ambient_lights.empty()) << "the restaurant's storey shown";
+    for (float v : open.ambient_lights)
+        EXPECT_FLOAT_EQ(v, f->ambient_open);
+    // With the storey shown, the items, the staff and the street lights hold the numbers of
+    // the actors the view gave them, which it gives again after the load, and an emitter's
+    // visitor list keeps the room it had grown to, which a loaded list grows to anew.
+    round_trip("shown", {13, 22, 25, 31});
+    cur_game.deinit_game();
 }
 
 // What a loaded game built from the game's data files: each city's map (nodes, their texture

@@ -647,8 +647,9 @@ TEST_F(PlaceTool, ThePreviewShowsAtTheCursorsCellAtPlaySize) {
     draw();
     const Rgb footprint = split(rgb(px, py));
     city_view.place_ghost->visible = 1;
-    // The see-through wooden top over the wooden floor: a small but clear change.
-    EXPECT_GT(distance(ghost, footprint), 12) << "the preview shows at the cursor's cell";
+    // The see-through wooden top over the wooden floor, in the dim light of a closed
+    // restaurant: a small but clear change.
+    EXPECT_GT(distance(ghost, footprint), 8) << "the preview shows at the cursor's cell";
     EXPECT_LT(distance(split(rgb(ox, oy)), away), 6) << "and nowhere else";
     interior_panel_res.free();
 }

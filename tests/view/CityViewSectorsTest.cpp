@@ -293,7 +293,7 @@ TEST_F(CityViewSectors, TheOpenedStoreyGetsFloorRoomAndOuterSectorsWithTheirLigh
     Firm firm;
     enter_test_firm(firm);
     firm.city_recno = city_id;
-    firm.light_level = 0.7f;
+    firm.ambient_brightness = 0.7f;
     Floor ground, upper;
     for (Floor* f : {&ground, &upper}) {
         f->width = 20;
