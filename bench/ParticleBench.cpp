@@ -21,6 +21,7 @@
 #include "scene/particle/ParticleSequence.h"
 #include "shell/Sys.h"
 
+#include <fcntl.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -245,8 +246,14 @@ static void FrozenScriptFirstFrame(benchmark::State& state) {
     SizedView view(640, 480);
     sys.game_time_ms = 1000;
     sys.game_step_ms = 33;
-    int32_t compiled = 0;
+    int32_t compiled = 0, refusals = 0;
+    // Each iteration's refusal prints its line: the first one shows, the rest would only fill
+    // the log, so they go nowhere until the loop ends.
+    std::fflush(stderr);
+    const int kept_stderr = dup(STDERR_FILENO);
+    const int nowhere = open("/dev/null", O_WRONLY);
     for (auto _ : state) {
+        if (refusals++ == 1 && kept_stderr >= 0 && nowhere >= 0) dup2(nowhere, STDERR_FILENO);
         ParticleEmitterRes res;
         res.init();
         ParticleEmitterManager manager;
@@ -263,6 +270,13 @@ static void FrozenScriptFirstFrame(benchmark::State& state) {
         manager.delete_all();
         res.free();
     }
+    if (kept_stderr >= 0) {
+        std::fflush(stderr);
+        dup2(kept_stderr, STDERR_FILENO);
+        close(kept_stderr);
+    }
+    if (nowhere >= 0) close(nowhere);
+    if (refusals > 1) std::fprintf(stderr, "(the same refusal %d times more, not shown)\n", refusals - 1);
     state.counters["compiled"] = compiled;
 }
 BENCHMARK(FrozenScriptFirstFrame)->UseManualTime()->Unit(benchmark::kMicrosecond);
