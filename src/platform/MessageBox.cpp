@@ -114,12 +114,17 @@ void prepare_box_child() {
 // the keys would go on to the game's window, so Return and Escape would never reach the box.
 // The focus follows the pointer for the box's time and the pointer rests where the box comes up:
 // across the middle of the screen, a third of the way down.
+// When the box is gone the window takes the focus back itself: the box is the game's own, and
+// with no window manager nobody else would give it back, so the game would stay paused as an
+// inactive window until someone focused it from outside.
 struct InputForBox {
     bool relative = false;
     SDL_Window* grabbed = nullptr;
+    SDL_Window* window = nullptr;
 
     explicit InputForBox(SDL_Window* owner) {
         if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
+        window = owner;
         relative = SDL_GetRelativeMouseMode() == SDL_TRUE;
         if (relative) SDL_SetRelativeMouseMode(SDL_FALSE);
         if (owner && SDL_GetWindowGrab(owner)) {
@@ -132,6 +137,10 @@ struct InputForBox {
         focus_follows_pointer(owner);
     }
     ~InputForBox() {
+        if (window) {
+            SDL_RaiseWindow(window);
+            SDL_SetWindowInputFocus(window);
+        }
         if (grabbed) SDL_SetWindowGrab(grabbed, SDL_TRUE);
         if (relative) SDL_SetRelativeMouseMode(SDL_TRUE);
     }

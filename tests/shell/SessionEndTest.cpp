@@ -3,7 +3,8 @@
 // never stops the next start; SIGTERM ends a running copy as Quit does (settings written,
 // status 0). Under a real X display (Xvfb): a message box that is up goes with the game when
 // it is killed, and never holds the lock; SIGTERM with a box up still ends the game normally;
-// and a display that goes away ends the game instead of leaving it spinning.
+// the game answers its title menu once its box is closed, with no window manager to give the
+// focus back; and a display that goes away ends the game instead of leaving it spinning.
 #include "support/TestDisplay.h"
 #include "support/TestPaths.h"
 #include "core/FileTestDir.h"
@@ -237,6 +238,48 @@ TEST_F(SessionEndWithBox, SigtermWithABoxUpEndsTheGameNormally) {
     const std::string err = error_output(1);
     const std::string line = "Script file not found - FSCRIPT.RES : GREENFRK.TXT";
     EXPECT_EQ(err.find(line), err.rfind(line)) << err;
+}
+
+// Keys and clicks as the X server's test extension gives them (xdotool), to whatever window
+// holds the focus or lies under the pointer: no window manager runs on the test's display.
+static int x_input(const std::string& display, std::vector<std::string> args) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        setenv("DISPLAY", display.c_str(), 1);
+        std::vector<char*> argv{const_cast<char*>("xdotool")};
+        for (std::string& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        execvp("xdotool", argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Return closes the box; with nobody to hand the focus back (no window manager) the game's
+// window takes it itself, so the title that follows draws and answers: its Exit letter ends
+// the game as the menu row does.
+TEST_F(SessionEndWithBox, AfterItsBoxTheTitleMenuAnswersWithNoWindowManager) {
+    const pid_t game = start_with_box_up(1);
+    const std::vector<pid_t> box = children_of(game);
+    ASSERT_FALSE(box.empty());
+    // The box's window is mapped a moment after its process starts.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    ASSERT_EQ(x_input(display, {"key", "Return"}), 0) << "xdotool is needed beside Xvfb";
+    for (pid_t p : box)
+        ASSERT_TRUE(wait_for([&] { return !alive(p); }, 10000)) << "Return did not close the box";
+    // The logos take a click; then X is the Exit row's letter.
+    int status = -1;
+    for (int i = 0; i < 60 && status == -1; ++i) {
+        x_input(display, {"click", "1"});
+        x_input(display, {"key", "x"});
+        status = wait_exit(game, 1000);
+    }
+    ASSERT_NE(status, -1) << "the game heard no input after its box: " << error_output(1);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << error_output(1);
 }
 
 TEST_F(SessionEndWithBox, ALostDisplayEndsTheGame) {
