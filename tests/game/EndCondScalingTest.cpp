@@ -2,6 +2,7 @@
 // the counting kinds (an exact half toward zero), complaints scaled against R, and the
 // kinds with no scaling left as given. The goal kinds come from the sample table.
 #include "SampleSetTest.h"
+#include "support/GermanLocale.h"
 #include "game/Game.h"
 #include "tables/EndCondRes.h"
 
@@ -68,7 +69,7 @@ TEST_F(GoalScaling, TargetsAndIntegersByKindAndDifficulty) {
         {"Cooking Competition", 2, 3.0f, 0, 3.0f, 0},
     };
     // Printing and reading back ignore the player's locale.
-    std::setlocale(LC_ALL, "de_DE.UTF-8");
+    ASSERT_TRUE(set_german_locale()) << "localedef could not build de_DE (package locales)";
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.kind) + " at " + std::to_string(c.difficulty));
         cur_game.free_end_conds();
@@ -85,4 +86,5 @@ TEST_F(GoalScaling, TargetsAndIntegersByKindAndDifficulty) {
         EXPECT_FLOAT_EQ(float(e.points), 5.0f);
         EXPECT_EQ(int16_t(e.restaurant), 7);
     }
+    std::setlocale(LC_ALL, "C");
 }

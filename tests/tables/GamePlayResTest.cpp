@@ -2,6 +2,7 @@
 // case-sensitive lookups, the value conversions whatever the locale, and the stop on a
 // missing value.
 #include "core/FileTestDir.h"
+#include "support/GermanLocale.h"
 #include "tables/GamePlayRes.h"
 #include "tables/TuningValue.h"
 
@@ -181,15 +182,9 @@ TEST(TuningValue, NanInfinityAndHugeNumbersAreNotNumbers) {
     EXPECT_FLOAT_EQ(a, 2.0f);
 }
 
-// Under a locale that writes "2,5" the values still read as the file writes them. The
-// locale is compiled into a scratch folder from the system's locale sources.
+// Under a locale that writes "2,5" the values still read as the file writes them.
 TEST(TuningValue, ReadTheSameUnderADecimalCommaLocale) {
-    FileTestDir tmp;
-    const std::string command =
-        "localedef -c -i de_DE -f UTF-8 '" + tmp.path("de_DE.UTF-8") + "' >/dev/null 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0) << "localedef could not build de_DE (package locales)";
-    setenv("LOCPATH", tmp.dir.c_str(), 1);
-    ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr);
+    ASSERT_TRUE(set_german_locale()) << "localedef could not build de_DE (package locales)";
     EXPECT_DOUBLE_EQ(std::atof("2.5"), 2.0); // the C library itself now stops at the point
     EXPECT_FLOAT_EQ(tuning_real("2.5"), 2.5f);
     float a = 0, b = 0;
@@ -200,7 +195,6 @@ TEST(TuningValue, ReadTheSameUnderADecimalCommaLocale) {
     EXPECT_FLOAT_EQ(a, 0.5f);
     EXPECT_FLOAT_EQ(b, 1.5f);
     std::setlocale(LC_ALL, "C");
-    unsetenv("LOCPATH");
 }
 
 TEST(TuningValueDeath, AMissingValueStopsNamingTheFileTheSectionAndTheKey) {

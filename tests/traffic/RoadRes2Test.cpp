@@ -1,5 +1,6 @@
 // Road lane models: the member parser, damaged members, the editing operations, the text
 // export and its read-back, the sample archive and the actor-definition references.
+#include "support/GermanLocale.h"
 #include "support/TestPaths.h"
 #include "core/File.h"
 #include "platform/MessageBox.h"
@@ -185,9 +186,13 @@ TEST(RoadRes2, ExportWritesExactLinesAndReadsBack) {
              "RoadLaneTrafficLightCount : 1\nCAR : ( 7.00, 8.00, 9.00, 90.00 )\n"
              "RoadLaneSetCount : 2\nRoadLaneSetAlwaysOn : 1\nRoadLaneCount : 1\n( 1, 2 ) : 0.50\n"
              "RoadLaneSetTrafficLightCount : 1\n( 1 )\nRoadLaneCount : 0\n");
-    const bool german = std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
-    for (int pass = 0; pass < (german ? 2 : 1); ++pass) {
-        std::setlocale(LC_ALL, pass ? "de_DE.UTF-8" : "C");
+    // The same bytes in the C locale and in one that writes a decimal comma.
+    for (int pass = 0; pass < 2; ++pass) {
+        if (pass) {
+            ASSERT_TRUE(set_german_locale()) << "localedef could not build de_DE (package locales)";
+        } else {
+            std::setlocale(LC_ALL, "C");
+        }
         RoadRes2 res;
         res.model_count = 1;
         res.models.resize(1);
@@ -210,7 +215,6 @@ TEST(RoadRes2, ExportWritesExactLinesAndReadsBack) {
         res.deinit();
     }
     std::setlocale(LC_ALL, "C");
-    if (!german) GTEST_SKIP() << "no German locale here; checked in the C locale only";
 }
 
 TEST(RoadRes2, SampleArchiveLoadsAndFinds) {

@@ -3,6 +3,7 @@
 // bytes under a German locale, and what the script language cannot add left out with the block
 // still closed.
 #include "PlaceEditFixture.h"
+#include "support/GermanLocale.h"
 
 #include "city/Decor.h"
 #include "item/Item.h"
@@ -171,20 +172,8 @@ TEST_F(PlaceEditExport, NumbersArePlainAndTheLocaleChangesNoByte) {
     stool->x1 = -1234, stool->y1 = 1000;
     EXPECT_NE(place_scene_script(*place, place->scene).find("\"STOOL\", \"W\", -1234, 1000)\r\n"), std::string::npos);
     stool->x1 = 10, stool->y1 = 14;
-    // A German locale writes a decimal comma; made from the system's definitions when none is
-    // installed.
-    const char* german = std::setlocale(LC_ALL, "de_DE.UTF-8");
-    if (!german) {
-        const std::string made = (scratch / "locale").string();
-        std::filesystem::create_directories(made);
-        const std::string command = "localedef -i de_DE -f UTF-8 " + made + "/de_DE.UTF-8 >/dev/null 2>&1";
-        if (std::system(command.c_str()) == 0) {
-            ::setenv("LOCPATH", made.c_str(), 1);
-            german = std::setlocale(LC_ALL, "de_DE.UTF-8");
-            ::unsetenv("LOCPATH");
-        }
-    }
-    if (!german) GTEST_SKIP() << "no German locale can be had on this machine";
+    // A German locale writes a decimal comma.
+    ASSERT_TRUE(set_german_locale()) << "localedef could not build de_DE (package locales)";
     char probe[16];
     std::snprintf(probe, sizeof probe, "%.2f", 1.5);
     EXPECT_STREQ(probe, "1,50") << "the locale writes a decimal comma";
