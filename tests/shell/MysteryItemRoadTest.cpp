@@ -2,11 +2,13 @@
 // meets them: the free game's company holds one of each item from its start; F6 opens the staff
 // screen, its list's row shows the restaurant's chef, whose item command lists the two items in
 // the window beside the panel; a click chooses one and the command's ok button gives it to the
-// chef. Every input goes through the frame loop.
+// chef, whose morale, progress and cuisine skills take what the item gives. Every input goes
+// through the frame loop.
 #include "PlayerInput.h"
 #include "firm/Firm.h"
 #include "item/MysItRes.h"
 #include "item/MysItemArray.h"
+#include "people/UnitChef.h"
 #include "screens/staff/ChefIn.h"
 #include "unit/Unit.h"
 #include "unit/UnitArray.h"
@@ -33,11 +35,15 @@ TEST_F(MysteryItemRoad, TheStaffScreensItemCommandListsTheCompanysTwoItemsAndGiv
     input_frame();
     // The chef's row of the staff list shows the chef.
     const Button* chef_row = nullptr;
+    UnitChef* chef = nullptr;
     for (const ChefIn::RowGroup& group : staff.type_lists)
         for (const ChefIn::ListRow& row : group.rows)
-            if (const Unit* u = unit_array.get_unit(row.unit_id); u && u->unit_type == Unit::TYPE_CHEF && !chef_row)
+            if (Unit* u = unit_array.get_unit(row.unit_id); u && u->unit_type == Unit::TYPE_CHEF && !chef_row) {
                 chef_row = &row.button;
+                chef = u->as_chef();
+            }
     ASSERT_NE(chef_row, nullptr);
+    ASSERT_NE(chef, nullptr);
     click(*chef_row);
     ASSERT_EQ(staff.page, ChefIn::CHEFS_PAGE);
     ASSERT_NE(staff.selected_chef, 0) << "the chef shown";
@@ -60,6 +66,14 @@ TEST_F(MysteryItemRoad, TheStaffScreensItemCommandListsTheCompanysTwoItemsAndGiv
 
     // The first row chosen and given: the chef takes the item and the stock drops by one.
     const int32_t first_item = mysterious_item_array.get_item_id(1);
+    const MysteriousItem* item = mysterious_item_res.get(first_item);
+    ASSERT_NE(item, nullptr);
+    ASSERT_EQ(item->target_kind, MysteriousItem::TARGET_CHEFS) << "the box of spices, for chefs";
+    const float morale = chef->get_morale(true), progress = chef->skill_progress;
+    float class_skill[UnitChef::CLASS_COUNT] = {};
+    for (int32_t c = 1; c <= UnitChef::CLASS_COUNT; ++c)
+        for (int32_t t = 1; t <= UnitChef::TYPE_COUNT; ++t)
+            class_skill[c - 1] += chef->cuisine_skill[c - 1][t - 1];
     click(staff.mystery_rows[0]);
     EXPECT_EQ(staff.mystery_choice, 1);
     input_frame();
@@ -70,6 +84,24 @@ TEST_F(MysteryItemRoad, TheStaffScreensItemCommandListsTheCompanysTwoItemsAndGiv
         if (mysterious_item_array.get_item_id(i) == first_item) left += mysterious_item_array.get(i)->count;
     EXPECT_EQ(left, 0) << "the given item is used up";
     EXPECT_EQ(staff.mystery_row_count, 1);
+
+    // The chef holds the item's gifts: its morale and its progress raised by the item's amounts,
+    // and its skill in each cuisine the item teaches, and in no other.
+    EXPECT_FLOAT_EQ(chef->get_morale(false), std::min(morale + item->morale_bonus, 100.0f));
+    EXPECT_FLOAT_EQ(chef->skill_progress, std::min(progress + item->skill_progress_bonus, 100.0f));
+    int32_t taught = 0;
+    for (int32_t c = 1; c <= UnitChef::CLASS_COUNT; ++c) {
+        float now = 0;
+        for (int32_t t = 1; t <= UnitChef::TYPE_COUNT; ++t)
+            now += chef->cuisine_skill[c - 1][t - 1];
+        if (item->get_cuisine_bonus(c) != 0) {
+            ++taught;
+            EXPECT_GT(now, class_skill[c - 1]) << "the chef's skill in cuisine " << c;
+        } else {
+            EXPECT_FLOAT_EQ(now, class_skill[c - 1]) << "cuisine " << c << " is not the item's";
+        }
+    }
+    EXPECT_EQ(taught, 3) << "the spices teach three cuisines";
 
     key(KEY_F1 + 5);
     EXPECT_FALSE(staff.is_open);

@@ -3,8 +3,9 @@
 // from the options menu, the campaign's script takes the player into the Bay Pantry, whose own
 // script plays the harbour's first tile level with its tutorial first. The tutorial's pointed
 // pair is swapped with the mouse and its pages are read to their end, the harbour level's board
-// is drawn in its ingredients' colours, the player swaps a pair, and the won level's result
-// window sends the player back to the city with the score in the slot.
+// is drawn in its ingredients' colours, the player plays it to its goals by swaps read off the
+// board, and the won level's result window sends the player back to the city with the score in
+// the slot.
 #include "PlayerInput.h"
 #include "contest/TileGame.h"
 #include "contest/TileGameIn.h"
@@ -30,6 +31,66 @@ protected:
             input_frame();
     }
     void click_cell(const TileCell& c) { click_at(c.base.x1 + 22, c.base.y1 + 22); }
+
+    // A swap of two neighbouring tiles, and how many tiles of the goals still wanted it lines up.
+    struct Move {
+        int32_t row1 = -1, column1 = -1, row2 = -1, column2 = -1;
+        int32_t wanted = -1, lined = 0;
+    };
+    // How many tiles the runs of three or more through (row, column) hold, along both axes, on a
+    // board of types; `type_of` takes the cell's type.
+    static int32_t line_through(const std::vector<std::vector<int32_t>>& t, int32_t row, int32_t column,
+                                int32_t& type_of) {
+        const int32_t type = t[size_t(row)][size_t(column)];
+        if (type == 0) return 0;
+        const int32_t rows = int32_t(t.size()), columns = int32_t(t[0].size());
+        auto same = [&](int32_t r, int32_t c) {
+            return r >= 0 && r < rows && c >= 0 && c < columns && t[size_t(r)][size_t(c)] == type;
+        };
+        int32_t lined = 0;
+        for (const auto& [dr, dc] : {std::pair{0, 1}, std::pair{1, 0}}) {
+            int32_t n = 1;
+            for (int32_t k = 1; same(row + dr * k, column + dc * k); ++k)
+                ++n;
+            for (int32_t k = 1; same(row - dr * k, column - dc * k); ++k)
+                ++n;
+            if (n >= 3) lined += n;
+        }
+        type_of = type;
+        return lined;
+    }
+    // The move a player picks from the board: the most tiles of a goal still wanted, else any line.
+    static Move best_move() {
+        std::vector<std::vector<int32_t>> t(size_t(tile_game.rows), std::vector<int32_t>(size_t(tile_game.columns)));
+        for (int32_t r = 0; r < tile_game.rows; ++r)
+            for (int32_t c = 0; c < tile_game.columns; ++c) {
+                const TileCell* cell = tile_game.get_cell(r, c);
+                t[size_t(r)][size_t(c)] = cell && cell->is_matchable() && !cell->is_frozen() ? cell->type : 0;
+            }
+        auto still_wanted = [](int32_t type) {
+            return tile_game.get_goal(type) > 0 && tile_game.get_collected(type) < tile_game.get_goal(type);
+        };
+        Move best;
+        for (int32_t r = 0; r < tile_game.rows; ++r)
+            for (int32_t c = 0; c < tile_game.columns; ++c)
+                for (const auto& [dr, dc] : {std::pair{0, 1}, std::pair{1, 0}}) {
+                    const int32_t r2 = r + dr, c2 = c + dc;
+                    if (r2 >= tile_game.rows || c2 >= tile_game.columns) continue;
+                    if (!tile_game.can_swap(r, c, r2, c2) || t[size_t(r)][size_t(c)] == t[size_t(r2)][size_t(c2)]) continue;
+                    std::swap(t[size_t(r)][size_t(c)], t[size_t(r2)][size_t(c2)]);
+                    Move m{r, c, r2, c2, 0, 0};
+                    for (const auto& [mr, mc] : {std::pair{r, c}, std::pair{r2, c2}}) {
+                        int32_t type = 0;
+                        const int32_t n = line_through(t, mr, mc, type);
+                        m.lined += n;
+                        if (n && still_wanted(type)) m.wanted += n;
+                    }
+                    std::swap(t[size_t(r)][size_t(c)], t[size_t(r2)][size_t(c2)]);
+                    if (m.lined && (m.wanted > best.wanted || (m.wanted == best.wanted && m.lined > best.lined)))
+                        best = m;
+                }
+        return best;
+    }
     static bool near(uint32_t a, uint32_t b, int32_t tolerance) { return pixel_gap(a, b) <= tolerance; }
 };
 } // namespace
@@ -69,8 +130,11 @@ TEST_F(PantryTilePlay, TheTutorialLevelLeadsIntoTheHarbourLevelAndBackToTheCity)
     ASSERT_EQ(box.page, 3) << "the swap of the pointed pair turned the page";
     EXPECT_GT(tile_game.tiles_cleared, 0);
     // The next button through the goals, the extra ingredient (when the board holds one) and
-    // the tools; the last page starts the harbour level without its tutorial.
+    // the tools; the last page starts the harbour level without its tutorial. The seed set before
+    // each page makes a run deal the board it dealt last time (tests run before it can still
+    // shift the deal: the play below reads whatever board it gets).
     for (int32_t i = 0; i < 4 && tile_game.tutorial; ++i) {
+        misc.set_random_seed(2024);
         click(box.next_button);
         frames_until([&] { return !tile_game.tutorial || box.page == 5 || box.page == 7; }, 20);
     }
@@ -100,18 +164,38 @@ TEST_F(PantryTilePlay, TheTutorialLevelLeadsIntoTheHarbourLevelAndBackToTheCity)
     EXPECT_GE(probed, 40);
     EXPECT_EQ(matching, probed);
 
-    // A swap of the pair the move search found, clicked as the player clicks it.
-    ASSERT_NE(tile_game.get_hint_cell(0), nullptr);
+    // The level is played to its end as a player plays it: the board read off, the swap that
+    // lines up the most of the goals' ingredients still wanted (or any line when none does)
+    // clicked, the cascade awaited, and a board with no move left dealt anew by a click. Seven
+    // to a dozen moves meet both goals with most of the level's 90 seconds left.
     const int32_t cleared = tile_game.tiles_cleared;
-    click_cell(*tile_game.get_hint_cell(0));
-    click_cell(*tile_game.get_hint_cell(1));
-    // The rest of the level is not this run's matter: its goals are met as the cascade settles.
-    for (int32_t t = 1; t <= tile_game.type_count; ++t)
-        if (tile_game.get_goal(t) > 0) tile_game.collected[size_t(t - 1)] = tile_game.get_goal(t);
+    int32_t moves = 0;
+    int32_t reshuffles = 0;
+    for (; moves < 80 && !tile_game_win_lose_panel.visible; ++moves) {
+        frames_until([] {
+            return tile_game.state == TileGame::READY || tile_game_win_lose_panel.visible != 0 ||
+                   tile_game_panel.no_moves_message != 0;
+        });
+        // A board with no move left says so; a click on it deals the tiles anew.
+        if (tile_game_panel.no_moves_message) {
+            ++reshuffles;
+            click_at((tile_game.bound_x1 + tile_game.bound_x2) / 2, (tile_game.bound_y1 + tile_game.bound_y2) / 2);
+            frames_until([] { return tile_game.state == TileGame::READY || tile_game_win_lose_panel.visible != 0; });
+        }
+        if (tile_game_win_lose_panel.visible) break;
+        const Move m = best_move();
+        ASSERT_GE(m.row1, 0) << "the board offers a move";
+        click_cell(*tile_game.get_cell(m.row1, m.column1));
+        click_cell(*tile_game.get_cell(m.row2, m.column2));
+        frames_until([] { return tile_game.state != TileGame::READY; }, 20);
+    }
     frames_until([] { return tile_game_win_lose_panel.visible != 0; });
-    EXPECT_GT(tile_game.tiles_cleared, cleared) << "the player's swap cleared tiles";
-    ASSERT_EQ(tile_game_win_lose_panel.visible, 1);
+    EXPECT_GT(tile_game.tiles_cleared, cleared) << "the player's swaps cleared tiles";
+    ASSERT_EQ(tile_game_win_lose_panel.visible, 1) << "won in " << moves << " moves";
+    EXPECT_GT(tile_game.compute_time_left(), 0) << reshuffles << " boards dealt anew";
     ASSERT_EQ(tile_game_win_lose_panel.kind, TileWinLos::WON);
+    for (int32_t t = 1; t <= tile_game.type_count; ++t)
+        EXPECT_GE(tile_game.get_collected(t), tile_game.get_goal(t)) << "the goal of type " << t << " met by play";
     input_frame();
     const TileWinLos& w = tile_game_win_lose_panel;
     EXPECT_EQ(w.box_y2 - w.box_y1, TileWinLos::WON_HEIGHT);
