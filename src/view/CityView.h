@@ -471,6 +471,10 @@ public:
     static std::vector<CityViewPanelInput>& input_chain();
     static std::vector<CityViewPanelInput>& panel_chain();
     static std::vector<CityViewPanelDraw>& draw_pass(char pass);
+    // The month's summary, its research report or the chapter's board is up: each holds the
+    // clock, so the script's dialogues (which only run with the clock) wait under them and
+    // take no input until they close.
+    static bool clock_boards_up();
 
     // ---- world tick and drawing
     void process_world();

@@ -248,17 +248,21 @@ void CityView::process() {
     if (top_menu_bar.shown && top_menu_bar.notice_open && top_menu_bar.detect_notice()) return;
     // The city editor's menu, while an editor shows it, takes what falls on its items.
     if (city_edit_menu.is_visible() && city_edit_menu.detect()) return;
-    if (dialog_system.get_dialog_count() >= 1) {
-        dialog_system.detect();
-        return;
-    }
-    if (customer_dialog_select_chef_panel.is_visible()) {
-        customer_dialog_select_chef_panel.detect_if_active(0);
-        return;
-    }
-    if (customer_dialog_panel.is_visible()) {
-        customer_dialog_panel.detect_if_active(0);
-        return;
+    // The boards that hold the clock come first: a line of the script, which runs only with the
+    // clock, would otherwise keep their clicks from them for good.
+    if (!clock_boards_up()) {
+        if (dialog_system.get_dialog_count() >= 1) {
+            dialog_system.detect();
+            return;
+        }
+        if (customer_dialog_select_chef_panel.is_visible()) {
+            customer_dialog_select_chef_panel.detect_if_active(0);
+            return;
+        }
+        if (customer_dialog_panel.is_visible()) {
+            customer_dialog_panel.detect_if_active(0);
+            return;
+        }
     }
     // 4: the screen chain.
     bool handled = false;
@@ -291,6 +295,10 @@ void CityView::process() {
     // 10.
     update_tool_cursor();
     run_mode_handler();
+}
+
+bool CityView::clock_boards_up() {
+    return end_of_month_report.showing() || recipe_research_report.is_visible() || win_lose_screen.is_visible();
 }
 
 bool CityView::world_gets_input(bool handled) {

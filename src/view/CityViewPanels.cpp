@@ -249,7 +249,10 @@ std::vector<CityViewPanelDraw>& CityView::draw_pass(char pass) {
         DRAW(perf_detail_panel),
         DRAW(buy_ingredients_panel),
         DRAW(offer_favor_food_panel),
-        DRAW(customer_dialog_panel),
+        {"customer_dialog_panel",
+         [](uint8_t l) {
+             if (!clock_boards_up()) disp_of(customer_dialog_panel, l);
+         }},
     };
     static std::vector<CityViewPanelDraw> b = {
         LATE(recipe_menu_interface),
@@ -266,7 +269,10 @@ std::vector<CityViewPanelDraw>& CityView::draw_pass(char pass) {
         LATE(cook_cont_reg_panel),
         LATE(sand_box_panel),
         {"dish_offer_popup", [](uint8_t l) { disp_popups_of(offer_favor_food_panel, l); }},
-        DRAW(customer_dialog_select_chef_panel),
+        {"customer_dialog_select_chef_panel",
+         [](uint8_t l) {
+             if (!clock_boards_up()) disp_of(customer_dialog_select_chef_panel, l);
+         }},
         {"sand_box_panel_third", [](uint8_t l) { disp_popups_of(sand_box_panel, l); }},
         DRAW(game_option_menu),
         LATE(win_lose_screen),
@@ -282,7 +288,10 @@ std::vector<CityViewPanelDraw>& CityView::draw_pass(char pass) {
          }},
         {"food_menu_popup_2", [](uint8_t l) { disp_late_of(food_menu_interface, l); }},
         {"sand_box_panel_fourth", [](uint8_t l) { disp_late_of(sand_box_panel, l); }},
-        DRAW(dialog_system),
+        {"dialog_system",
+         [](uint8_t l) {
+             if (!clock_boards_up()) disp_of(dialog_system, l);
+         }},
         {"top_menu_bar_lists", [](uint8_t l) { top_menu_bar.disp_lists(l); }},
     };
     static std::vector<CityViewPanelDraw> d = {
