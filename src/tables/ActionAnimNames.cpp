@@ -13,112 +13,114 @@
 namespace {
 constexpr const char* IDLE = "idle";
 
-// Every action of people and of items from action 42 on, by action number; an action
-// without a name of its own plays the idle.
+// Every action of people and of items from action 42 on, by action number: each step of a
+// move plays its own clip (the three steps of chopping, the five of ordering, the four of the
+// captain's bill), whose length is how long the step lasts. The story figures' and the ending
+// scenes' poses without a name of their own play the idle.
 // clang-format off
 const char* const ACTION_NAMES[509] = {
-    "idle",             "Server_IdleA",      "Server_IdleB",   "Server_IdleC",   "Server_IdleD",
-    "Server_IdleE",     nullptr,             nullptr,          nullptr,          nullptr,
-    nullptr,            "walk1",             "Walk_female",    nullptr,          nullptr,
-    nullptr,            nullptr,             "WalkWFood",      "stop",           nullptr,
-    "walk1",            nullptr,             "sit1",           "sit1",           "sit2",
-    "sit3",             "sit4",              "sit5",           "SitBooth_Left",  "SitBooth_Right",
-    "SitIdle",          nullptr,             "SitIdle",        "sit1",           "SitIdle",
-    "leave1",           "leave2",            "leave3",         "leave4",         "leave5",
-    "LeaveBooth_Left",  "LeaveBooth_Right",  nullptr,          "StairUp",        nullptr,
-    nullptr,            nullptr,             nullptr,          nullptr,          nullptr,
-    "StairDown",        nullptr,             nullptr,          nullptr,          nullptr,
-    nullptr,            nullptr,             nullptr,          nullptr,          nullptr,
-    nullptr,            nullptr,             nullptr,          nullptr,          nullptr,
-    nullptr,            nullptr,             nullptr,          nullptr,          nullptr,
-    "StairUpWFood",     nullptr,             "Eat1",           nullptr,          nullptr,
-    nullptr,            nullptr,             nullptr,          nullptr,          "DrinkSoup1",
-    nullptr,            nullptr,             nullptr,          nullptr,          nullptr,
-    nullptr,            nullptr,             nullptr,          nullptr,          nullptr,
-    nullptr,            nullptr,             nullptr,          nullptr,          nullptr,
-    "SitLisTalk1",      nullptr,             nullptr,          nullptr,          nullptr,
-    nullptr,            nullptr,             nullptr,          nullptr,          nullptr,
-    nullptr,            nullptr,             nullptr,          nullptr,          nullptr,
-    nullptr,            nullptr,             nullptr,          nullptr,          nullptr,
-    nullptr,            nullptr,             "OrderFood3",     nullptr,          nullptr,
-    nullptr,            nullptr,             nullptr,          nullptr,          nullptr,
-    nullptr,            nullptr,             "ChopFood1",      nullptr,          nullptr,
-    "CookPan1",         nullptr,             nullptr,          nullptr,          nullptr,
-    nullptr,            nullptr,             nullptr,          nullptr,          nullptr,
-    nullptr,            nullptr,             nullptr,          nullptr,          nullptr,
-    nullptr,            nullptr,             "GrillFood1",     nullptr,          nullptr,
-    nullptr,            nullptr,             nullptr,          nullptr,          nullptr,
-    nullptr,            nullptr,             nullptr,          nullptr,          nullptr,
-    nullptr,            nullptr,             nullptr,          nullptr,          nullptr,
-    nullptr,            "BakeIn1",           nullptr,          nullptr,          nullptr,
-    nullptr,            nullptr,             nullptr,          nullptr,          nullptr,
-    nullptr,            nullptr,             nullptr,          nullptr,          nullptr,
-    "TakeFood1",        nullptr,             "ServeFood1",     nullptr,          "CollectDish1",
-    nullptr,            nullptr,             "EnterOpenDoor",  nullptr,          "SeatUseToilet1",
-    nullptr,            nullptr,             nullptr,          nullptr,          nullptr,
-    nullptr,            nullptr,             nullptr,          nullptr,          nullptr,
-    nullptr,            nullptr,             nullptr,          nullptr,          nullptr,
-    nullptr,            "DishWasher1",       nullptr,          nullptr,          nullptr,
-    nullptr,            nullptr,             nullptr,          nullptr,          "TakeOrderV2",
-    nullptr,            nullptr,             nullptr,          nullptr,          nullptr,
-    nullptr,            nullptr,             nullptr,          "GreetingGuest",  nullptr,
-    "DumbwaiterOut1",   nullptr,             nullptr,          nullptr,          nullptr,
-    nullptr,            "WaveHand_A",        nullptr,          nullptr,          "Win_A1",
-    nullptr,            nullptr,             nullptr,          "Lose_A1",        nullptr,
-    nullptr,            nullptr,             "FacialTalk1",    nullptr,          nullptr,
-    nullptr,            nullptr,             nullptr,          nullptr,          nullptr,
-    nullptr,            nullptr,             nullptr,          nullptr,          nullptr,
-    nullptr,            nullptr,             nullptr,          nullptr,          nullptr,
-    nullptr,            nullptr,             nullptr,          nullptr,          nullptr,
-    nullptr,            nullptr,             nullptr,          nullptr,          nullptr,
-    nullptr,            nullptr,             nullptr,          nullptr,          nullptr,
-    nullptr,            nullptr,             nullptr,          nullptr,          nullptr,
-    nullptr,            nullptr,             nullptr,          nullptr,          nullptr,
-    nullptr,            nullptr,             nullptr,          nullptr,          nullptr,
-    nullptr,            nullptr,             nullptr,          nullptr,          nullptr,
-    nullptr,            nullptr,             nullptr,          nullptr,          nullptr,
-    nullptr,            nullptr,             nullptr,          nullptr,          nullptr,
-    nullptr,            nullptr,             nullptr,          nullptr,          nullptr,
-    nullptr,            nullptr,             nullptr,          nullptr,          nullptr,
-    "chef_003_Idle",    "chef_004_Idle",     "chef_029_Idle",  "chef_007_Idle",  "chef_013_Idle",
-    "chef_043_Idle",    "chef_023_Idle",     "chef_015_Idle",  "chef_006_Idle",  "Chef_Idle_N_A",
-    "Chef_Idle_N_B",    "Chef_Idle_N_C",     nullptr,          nullptr,          nullptr,
-    "ChefTalk_N",       nullptr,             nullptr,          nullptr,          nullptr,
-    "Intro_Flip1",      nullptr,             nullptr,          nullptr,          nullptr,
-    nullptr,            nullptr,             nullptr,          nullptr,          nullptr,
-    nullptr,            nullptr,             nullptr,          nullptr,          nullptr,
-    nullptr,            "EatTooMuch",        nullptr,          nullptr,          nullptr,
-    nullptr,            "LikeFood",          nullptr,          nullptr,          nullptr,
-    "DontLikeFood",     "ToastGlasses",      nullptr,          nullptr,          nullptr,
-    nullptr,            "Norah_Found",       "Norah_FoundHold", nullptr,          nullptr,
-    "Norah_Run",        "Norah_RunHold",     nullptr,          nullptr,          nullptr,
-    "Norah_Rest",       "Norah_RestUp",      "Norah_RestHold", nullptr,          nullptr,
-    "Norah_Kiss",       "Norah_KissHold",    nullptr,          nullptr,          nullptr,
-    nullptr,            nullptr,             nullptr,          nullptr,          nullptr,
-    nullptr,            nullptr,             nullptr,          nullptr,          nullptr,
-    nullptr,            nullptr,             nullptr,          nullptr,          nullptr,
-    nullptr,            nullptr,             nullptr,          nullptr,          nullptr,
-    nullptr,            nullptr,             nullptr,          nullptr,          "Norah_SitTalk",
-    nullptr,            nullptr,             nullptr,          nullptr,          nullptr,
-    "icecream_1",       nullptr,             nullptr,          nullptr,          nullptr,
-    nullptr,            "brew_i_1",          nullptr,          nullptr,          nullptr,
-    nullptr,            nullptr,             nullptr,          nullptr,          nullptr,
-    nullptr,            nullptr,             nullptr,          nullptr,          nullptr,
-    nullptr,            nullptr,             nullptr,          nullptr,          nullptr,
-    nullptr,            nullptr,             nullptr,          nullptr,          nullptr,
-    nullptr,            "knead_1",           nullptr,          nullptr,          nullptr,
-    nullptr,            nullptr,             nullptr,          nullptr,          nullptr,
-    nullptr,            nullptr,             nullptr,          nullptr,          nullptr,
-    nullptr,            nullptr,             nullptr,          "freeze_in",      nullptr,
-    nullptr,            "Drink_hot01",       nullptr,          nullptr,          nullptr,
-    nullptr,            nullptr,             "Drink_ice01",    nullptr,          nullptr,
-    nullptr,            nullptr,             nullptr,          "Drink_lat01",    nullptr,
-    nullptr,            nullptr,             nullptr,          nullptr,          "Drink_mug01",
-    nullptr,            nullptr,             nullptr,          nullptr,          nullptr,
-    "Drink_spz01",      nullptr,             nullptr,          nullptr,          nullptr,
-    nullptr,            "Drink_str01",       nullptr,          nullptr,          nullptr,
-    nullptr,            nullptr,             "idle",           "idle",           "Win_F1",
-    nullptr,            "walk1",             nullptr,          nullptr,
+    "idle",              "Server_IdleA",      "Server_IdleB",      "Server_IdleC",      "Server_IdleD",
+    "Server_IdleE",      "SetupIdleA",        "SetupIdleB",        "SetupIdleFat",      "idle_Fat",
+    "StandWFood",        "walk1",             "Walk_female",       "walk01",            "walk02",
+    "walk03",            "walk05",            "WalkWFood",         "stop",              "StandWFood",
+    "walk1",             "WalkWFood",         "sit1",              "sit1",              "sit2",
+    "sit3",              "sit4",              "sit5",              "SitBooth_Left",     "SitBooth_Right",
+    "SitIdle",           "SitIdle_Fat",       "SitIdle",           "sit1",              "SitIdle",
+    "leave1",            "leave2",            "leave3",            "leave4",            "leave5",
+    "LeaveBooth_Left",   "LeaveBooth_Right",  "walk1",             "StairUp",           "walk1",
+    "walk1",             "walk1",             "StairUp",           "walk1",             "walk1",
+    "StairDown",         "walk1",             "walk1",             "walk1",             "StairDown",
+    "walk1",             "walk1",             "StairUp",           "walk1",             "walk1",
+    "walk1",             "StairUp",           "walk1",             "walk1",             "StairDown",
+    "walk1",             "walk1",             "walk1",             "StairDown",         "walk1",
+    "StairUpWFood",      "WalkWFood",         "Eat1",              "Eat2",              "Eat3",
+    "EatFork1",          "EatFork2",          "EatFork3",          "EatFork4",          "DrinkSoup1",
+    "DrinkSoup2",        "DrinkSoup3",        "DrinkSoup4",        "DrinkSoup5",        "CSDrinking011",
+    "CSDrinking012",     "CSDrinking013",     "CSDrinking02",      "CSDrinking014",     "CSDrinking015",
+    "CSDrinkingTea1",    "CSDrinkingTea2",    "CSDrinkingTea3",    "CSDrinkingTea4",    "CSDrinkingTea5",
+    "SitLisTalk1",       "SitTalkLis2",       "SitLisTalk3",       "SitLisTalk1",       "SitLisTalk2",
+    "SitLisTalk3",       "SitLisTalkL1",      "SitTalkLisL2",      "SitLisTalkL3",      "SitLisTalkL1",
+    "SitLisTalkL2",      "SitLisTalkL3",      "SitLisTalkR1",      "SitTalkLisR2",      "SitLisTalkR3",
+    "SitLisTalkR1",      "SitLisTalkR2",      "SitLisTalkR3",      "CP_USENOB_OPEN",    "CP_USENOB_01",
+    "CP_USENOB_CLOSE",   "CP_USEPDA_01",      "OrderFood3",        "OrderFood5",        "CP_USEMPH_01",
+    "OrderFood3",        "OrderFood5",        "UseSink1",          "UseSink3",          "CSCheckingBill1",
+    "CSCheckingBill2",   "CSCheckingBill3",   "ChopFood1",         "ChopFood2",         "ChopFood3",
+    "CookPan1",          "CookPan2",          "CookPan3",          "CookPan4",          "CookSoup1",
+    "CookSoup2",         "CookSoup3",         "CookSoup4",         "CookSoup1",         "CookSoup3",
+    "CookSoup4",         "PourContainer1",    "PourContainer2",    "PourContainer3",    "Sprinkle1",
+    "Sprinkle2",         "Sprinkle3",         "GrillFood1",        "GrillFood2",        "GrillFood3",
+    "FreezeIn1",         "FreezeIn2",         "FreezeIn3",         "FreezeOut1",        "FreezeOut2",
+    "FreezeOut3",        "MicrowaveIn1",      "MicrowaveIn2",      "MicrowaveIn3",      "MicrowaveOut1",
+    "MicrowaveOut2",     "MicrowaveOut3",     "MixingStart1",      "MixingStart2",      "MixingStop1",
+    "MixingStop2",       "BakeIn1",           "BakeIn2",           "BakeIn3",           "BakeIn4",
+    "BakeIn5",           "BakeIn6",           "BakeOut1",          "BakeOut2",          "BakeOut3",
+    "BakeOut4",          "BakeOut5",          "SuperHeat",         "SuperHeat",         "SuperHeat",
+    "TakeFood1",         "TakeFood2",         "ServeFood1",        "ServeFood2",        "CollectDish1",
+    "CollectDish2",      "PourWater",         "EnterOpenDoor",     "ExitOpenDoor",      "SeatUseToilet1",
+    "SeatUseToilet2",    "SeatUseToilet3",    "SeatUseToilet4",    "StandUseToilet1",   "StandUseToilet2",
+    "StandUseToilet3",   "StandUseToilet4",   "UseSink1",          "UseSink2",          "UseSink3",
+    "WashUp1",           "WashUp2",           "WashUp3",           "WashUp4",           "WashUp5",
+    "WashUp6",           "DishWasher1",       "DishWasher2",       "DishWasher3",       "OrderFood1",
+    "OrderFood2",        "OrderFood3",        "OrderFood4",        "OrderFood5",        "TakeOrderV2",
+    "TakeOrderV2",       "CSCheckingBill1",   "CSCheckingBill2",   "CSCheckingBill3",   "CheckingBill1",
+    "CheckingBill2",     "CheckingBill3",     "CheckingBill4",     "GreetingGuest",     "idle",
+    "DumbwaiterOut1",    "DumbwaiterOut2",    "DumbwaiterOut3",    "DumbwaiterIn1",     "DumbwaiterIn2",
+    "DumbwaiterIn3",     "WaveHand_A",        "WaveHand_B",        "WaveHand_C",        "Win_A1",
+    "Win_A2",            "Win_B1",            "Win_B2",            "Lose_A1",           "Lose_A2",
+    "Lose_B1",           "Lose_B2",           "FacialTalk1",       "FacialTalk2",       "FacialTalk3",
+    "FacialTalk_11",     "FacialTalk_12",     "FacialTalk_13",     "FacialTalk_2",      nullptr,
+    nullptr,             nullptr,             nullptr,             nullptr,             nullptr,
+    nullptr,             nullptr,             nullptr,             nullptr,             nullptr,
+    nullptr,             nullptr,             nullptr,             nullptr,             nullptr,
+    nullptr,             nullptr,             nullptr,             nullptr,             nullptr,
+    nullptr,             nullptr,             nullptr,             nullptr,             nullptr,
+    nullptr,             nullptr,             nullptr,             nullptr,             nullptr,
+    nullptr,             nullptr,             nullptr,             nullptr,             nullptr,
+    nullptr,             nullptr,             nullptr,             nullptr,             nullptr,
+    nullptr,             nullptr,             nullptr,             nullptr,             nullptr,
+    nullptr,             nullptr,             nullptr,             nullptr,             nullptr,
+    nullptr,             nullptr,             nullptr,             nullptr,             nullptr,
+    nullptr,             nullptr,             nullptr,             nullptr,             nullptr,
+    nullptr,             nullptr,             nullptr,             nullptr,             nullptr,
+    "chef_003_Idle",     "chef_004_Idle",     "chef_029_Idle",     "chef_007_Idle",     "chef_013_Idle",
+    "chef_043_Idle",     "chef_023_Idle",     "chef_015_Idle",     "chef_006_Idle",     "Chef_Idle_N_A",
+    "Chef_Idle_N_B",     "Chef_Idle_N_C",     "Chef_Walk2",        "Chef_Walk3",        "Chef_Walk4",
+    "ChefTalk_N",        "talk_Fat",          "SitLisTalk1",       "SitTalkLis2",       "SitLisTalk3",
+    "Intro_Flip1",       nullptr,             nullptr,             nullptr,             nullptr,
+    nullptr,             nullptr,             nullptr,             nullptr,             nullptr,
+    nullptr,             nullptr,             "walk1",             nullptr,             nullptr,
+    nullptr,             "EatTooMuch",        "AttractWait1",      "AttractWait2",      "AttractWait3",
+    "WaitLongTime",      "LikeFood",          "Satisfy_Pre",       "Satisfy_Middle",    "Satisfy_End",
+    "DontLikeFood",      "ToastGlasses",      nullptr,             nullptr,             nullptr,
+    nullptr,             "Norah_Found",       "Norah_FoundHold",   nullptr,             nullptr,
+    "Norah_Run",         "Norah_RunHold",     nullptr,             nullptr,             nullptr,
+    "Norah_Rest",        "Norah_RestUp",      "Norah_RestHold",    nullptr,             nullptr,
+    "Norah_Kiss",        "Norah_KissHold",    nullptr,             nullptr,             nullptr,
+    nullptr,             nullptr,             nullptr,             nullptr,             nullptr,
+    nullptr,             nullptr,             nullptr,             nullptr,             nullptr,
+    nullptr,             nullptr,             nullptr,             nullptr,             nullptr,
+    nullptr,             nullptr,             nullptr,             "walk1",             nullptr,
+    nullptr,             nullptr,             "uncle_walk1",       nullptr,             "Norah_SitTalk",
+    nullptr,             nullptr,             nullptr,             nullptr,             nullptr,
+    "icecream_1",        "icecream_2",        "icecream_3",        "blending_1",        "blending_2",
+    "blending_3",        "brew_i_1",          "brew_i_2a",         "brew_i_2b",         "brew_t_1",
+    "brew_t_3",          "brew_t_4",          "brew_t_5",          "brew_t_6",          "brew_c_1",
+    "brew_c_2a",         "brew_c_2b",         "brew_c_2c",         "brew_c_2d",         "pour_cb_1",
+    "pour_cb_2",         "pour_cb_3",         "sandwich_1",        "sandwich_2",        "sandwich_3",
+    "deco_cf_1",         "deco_cf_2",         "deco_cf_3",         "dip_coat_1",        "dip_coat_2",
+    "dip_coat_3",        "knead_1",           "knead_2",           "knead_3",           "knead_4",
+    "knead_5",           "mic_c_1",           "mic_c_2",           "mic_c_3",           "mic_c_4",
+    "mic_c_5",           "mic_c_6",           "mic_c_7",           "mic_c_8",           "mic_d_1",
+    "mic_d_2",           "mic_d_2",           "mic_d_3",           "freeze_in",         "freeze_out",
+    "idle",              "Drink_hot01",       "Drink_hot02",       "Drink_hot03",       "Drink_hot04",
+    "Drink_hot05",       "SitIdle",           "Drink_ice01",       "Drink_ice02",       "Drink_ice03",
+    "Drink_ice04",       "Drink_ice05",       "SitIdle",           "Drink_lat01",       "Drink_lat02",
+    "Drink_lat03",       "Drink_lat04",       "Drink_lat05",       "SitIdle",           "Drink_mug01",
+    "Drink_mug02",       "Drink_mug03",       "Drink_mug04",       "Drink_mug05",       "SitIdle",
+    "Drink_spz01",       "Drink_spz02",       "Drink_spz03",       "Drink_spz04",       "Drink_spz05",
+    "SitIdle",           "Drink_str01",       "Drink_str02",       "Drink_str03",       "Drink_str04",
+    "Drink_str05",       "SitIdle",           "idle",              "idle",              "Win_F1",
+    "Win_F2",            "walk1",             "idle",              "idle",
 };
 // clang-format on
 
@@ -188,44 +190,6 @@ const char* item_name(int32_t action, int32_t kind, const Item* item) {
     return pick(ACTION_NAMES, action);
 }
 
-// The kitchen's moves step by step: the cooking methods (127-165, 177), the oven (166-176),
-// washing up by hand and at the dishwasher (200-208), the food lift (225-230) and the drink,
-// dessert and sandwich making (415-465), each step its own clip.
-const char* kitchen_move_name(int32_t action) {
-    static const char* const OVEN[] = {"BakeIn1",  "BakeIn2",  "BakeIn3",  "BakeIn4",  "BakeIn5", "BakeIn6",
-                                       "BakeOut1", "BakeOut2", "BakeOut3", "BakeOut4", "BakeOut5"};
-    static const char* const WASHING[] = {"WashUp1", "WashUp2",     "WashUp3",     "WashUp4",    "WashUp5",
-                                          "WashUp6", "DishWasher1", "DishWasher2", "DishWasher3"};
-    static const char* const LIFT[] = {"DumbwaiterOut1", "DumbwaiterOut2", "DumbwaiterOut3",
-                                       "DumbwaiterIn1",  "DumbwaiterIn2",  "DumbwaiterIn3"};
-    static const char* const MAKING[] = {
-        "icecream_1", "icecream_2", "icecream_3", "blending_1", "blending_2", "blending_3", "brew_i_1",
-        "brew_i_2a",  "brew_i_2b",  "brew_t_1",   "brew_t_3",   "brew_t_4",   "brew_t_5",   "brew_t_6",
-        "brew_c_1",   "brew_c_2a",  "brew_c_2b",  "brew_c_2c",  "brew_c_2d",  "pour_cb_1",  "pour_cb_2",
-        "pour_cb_3",  "sandwich_1", "sandwich_2", "sandwich_3", "deco_cf_1",  "deco_cf_2",  "deco_cf_3",
-        "dip_coat_1", "dip_coat_2", "dip_coat_3", "knead_1",    "knead_2",    "knead_3",    "knead_4",
-        "knead_5",    "mic_c_1",    "mic_c_2",    "mic_c_3",    "mic_c_4",    "mic_c_5",    "mic_c_6",
-        "mic_c_7",    "mic_c_8",    "mic_d_1",    "mic_d_2",    "mic_d_2",    "mic_d_3",    "freeze_in",
-        "freeze_out", "idle"};
-    // The cooking methods at the stove, the freezer, the microwave and the mixer (127-165).
-    static const char* const COOKING[] = {
-        "ChopFood1",     "ChopFood2",     "ChopFood3",     "CookPan1",       "CookPan2",       "CookPan3",
-        "CookPan4",      "CookSoup1",     "CookSoup2",     "CookSoup3",      "CookSoup4",      "CookSoup1",
-        "CookSoup3",     "CookSoup4",     "PourContainer1", "PourContainer2", "PourContainer3", "Sprinkle1",
-        "Sprinkle2",     "Sprinkle3",     "GrillFood1",    "GrillFood2",     "GrillFood3",     "FreezeIn1",
-        "FreezeIn2",     "FreezeIn3",     "FreezeOut1",    "FreezeOut2",     "FreezeOut3",     "MicrowaveIn1",
-        "MicrowaveIn2",  "MicrowaveIn3",  "MicrowaveOut1", "MicrowaveOut2",  "MicrowaveOut3",  "MixingStart1",
-        "MixingStart2",  "MixingStop1",   "MixingStop2"};
-    static_assert(std::size(OVEN) == 11 && std::size(WASHING) == 9 && std::size(LIFT) == 6 && std::size(MAKING) == 51);
-    static_assert(std::size(COOKING) == 39);
-    if (action >= 127 && action <= 165) return COOKING[action - 127];
-    if (action == 177) return "SuperHeat";
-    if (action >= 166 && action <= 176) return OVEN[action - 166];
-    if (action >= 200 && action <= 208) return WASHING[action - 200];
-    if (action >= 225 && action <= 230) return LIFT[action - 225];
-    if (action >= 415 && action <= 465) return MAKING[action - 415];
-    return nullptr;
-}
 } // namespace
 
 int32_t find_action_name(const char* word) {
@@ -251,7 +215,6 @@ const char* get_action_anim_name(int32_t action, int32_t object_type, const Acto
             const char* name = unit ? unit->get_custom_anim_name() : nullptr;
             return name ? name : IDLE;
         }
-        if (const char* kitchen = kitchen_move_name(action)) return kitchen;
         return pick(ACTION_NAMES, action);
     case 12:
     case 13:
@@ -269,8 +232,7 @@ const char* get_action_anim_name(int32_t action, int32_t object_type, const Acto
 int32_t unit_action_index_by_name(const char* name) {
     if (!name) return -1;
     for (int32_t action = 0; action < int32_t(std::size(ACTION_NAMES)); ++action) {
-        const char* own = kitchen_move_name(action);
-        if (!own) own = ACTION_NAMES[action] ? ACTION_NAMES[action] : IDLE;
+        const char* own = ACTION_NAMES[action] ? ACTION_NAMES[action] : IDLE;
         if (!strcasecmp(own, name)) return action;
     }
     return -1;

@@ -193,10 +193,10 @@ TEST(ActionAnimName, EveryKindOfObjectHasItsTable) {
     } cases[] = {
         {0, 1, &door, "idle"},           {3, 1, &door, "dopened"},    {0, 1, &other_door, "idle"},
         {2, 1, &other_door, "dopening"}, {41, 1, &poser, "Pose_Bow"}, {41, 1, &door, "idle"},
-        {40, 1, &door, "put_out"},       {42, 1, &door, "idle"},      {43, 1, &door, "StairUp"},
+        {40, 1, &door, "put_out"},       {42, 1, &door, "walk1"},      {43, 1, &door, "StairUp"},
         {508, 1, &door, "idle"},         {509, 1, &door, "idle"},     {72, 21, &door, "Eat1"},
         {5, 21, &door, "idle"},          {502, 10, &chef, "Bow_End"}, {503, 10, &held, "idle"},
-        {11, 10, &chef, "walk1"},        {6, 10, &chef, "idle"},      {506, 10, &chef, "walk1"},
+        {11, 10, &chef, "walk1"},        {6, 10, &chef, "SetupIdleA"},      {506, 10, &chef, "walk1"},
         {1, 12, &held, "Menu_M"},        {2, 13, &held, "idle"},      {182, 22, &held, "ServeFood1"},
         {1, 38, &held, "walk1"},         {2, 38, &held, "idle"},      {4, 0, nullptr, "norah_idle1"},
         {7, -1, nullptr, "idle"},        {-3, 10, &chef, "idle"},     {5, 99, &held, "idle"},

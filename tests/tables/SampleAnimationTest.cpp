@@ -14,6 +14,7 @@
 
 #include <filesystem>
 #include <set>
+#include <vector>
 
 namespace {
 class SampleAnimation : public SampleSetTest {
@@ -52,6 +53,35 @@ TEST_F(SampleAnimation, ThePersonWalksAndTheDoorOpens) {
     EXPECT_EQ(animation_res.get_set(set)->kind, AnimationSet::ITEM);
     for (int32_t action : {0, 2, 3, 4})
         EXPECT_NE(door->find_by_name(get_action_anim_name(action, 1, nullptr)), 0) << action;
+}
+
+// Every step of the restaurant's people's moves plays a clip of its own from the person's set
+// (its walk among the members): a step without one would play the idle and last as long as
+// it, so that a guest's order of five steps took ten game minutes instead of two and a half.
+TEST_F(SampleAnimation, EveryMoveOfThePeoplePlaysItsOwnClip) {
+    animation_res.init();
+    int32_t set = 0, index = 0;
+    AnimDef* person = animation_res.find_anim("PERSON", &set, &index, true);
+    ASSERT_NE(person, nullptr);
+    animation_res.find_anim("WALK1", &set, &index, true);
+    const auto length = [&](int32_t action) {
+        int16_t subset = 0;
+        const int32_t n = person->find_animation(get_action_anim_name(action, 10, nullptr), 10, nullptr, subset);
+        return n ? person->get_animation(n, subset).length() : -1.0f;
+    };
+    std::vector<int32_t> actions;
+    for (int32_t a = 0; a <= 248; ++a)
+        actions.push_back(a);
+    for (int32_t a = 351; a <= 361; ++a)
+        actions.push_back(a);
+    for (int32_t a = 466; a <= 501; ++a)
+        actions.push_back(a);
+    for (int32_t a : actions)
+        EXPECT_GE(length(a), 0) << "action " << a << " plays " << get_action_anim_name(a, 10, nullptr);
+    const float idle = length(0);
+    // The order, the bill, the greeting, the serving and the door: shorter than the idle.
+    for (int32_t a : {181, 183, 185, 187, 209, 210, 211, 212, 213, 216, 219, 222, 223})
+        EXPECT_LT(length(a), idle) << "action " << a << " plays " << get_action_anim_name(a, 10, nullptr);
 }
 
 TEST_F(SampleAnimation, TheScriptsUseEveryCommandKind) {
