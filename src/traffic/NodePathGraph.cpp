@@ -9,6 +9,7 @@
 #include "traffic/PathNodeTree.h"
 #include "traffic/TextNumber.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -387,6 +388,10 @@ int NodePathGraph::read_text(FileTxt* f) {
         make_lists(20, 20);
         return 1;
     }
+    // The header's counts and each node's link count only size the lists, which grow as blocks
+    // are read: a count is taken up to what the text can hold (every block is at least its
+    // 14-letter name and a separator), so a damaged count never asks for more than the text.
+    const int32_t most_blocks = f->text_size / 15;
     if (is(first, "Path")) {
         int32_t counts[2] = {0, 0};
         for (int k = 1; k <= 8; ++k) {
@@ -394,8 +399,10 @@ int NodePathGraph::read_text(FileTxt* f) {
             if (k == 4) counts[0] = text_int(t);
             if (k == 6) counts[1] = text_int(t);
         }
-        if (!node_list) node_list = new DynArray(sizeof(PathNode*), 20, counts[0] > 0 ? counts[0] : 0);
-        if (!link_list) link_list = new DynArray(sizeof(PathLink*), 20, counts[1] > 0 ? counts[1] : 0);
+        if (!node_list)
+            node_list = new DynArray(sizeof(PathNode*), 20, std::clamp(counts[0], 0, most_blocks));
+        if (!link_list)
+            link_list = new DynArray(sizeof(PathLink*), 20, std::clamp(counts[1], 0, most_blocks));
     } else {
         int32_t nodes = 0, links = 0;
         while (const char* t = f->get_token()) {
@@ -409,6 +416,8 @@ int NodePathGraph::read_text(FileTxt* f) {
     }
     if (!node_set_flags) init();
 
+    // Both ends of every link the text can hold: the room the nodes' link counts may take.
+    int64_t link_room = 2 * int64_t(most_blocks);
     bool damaged = false;
     while (const char* t = f->get_token()) {
         if (is(t, "CreatePathNode")) {
@@ -419,8 +428,9 @@ int NodePathGraph::read_text(FileTxt* f) {
             p->position.z = text_float(value(f));
             p->radius = text_float(value(f));
             if (!finite_place(p)) damaged = true;
-            const int32_t n = text_int(value(f));
+            const int32_t n = int32_t(std::min<int64_t>(text_int(value(f)), link_room));
             if (n > 0 && n <= 0x7FFF) {
+                link_room -= n;
                 p->links = static_cast<PathLink**>(mem_alloc_zero(sizeof(PathLink*) * size_t(n)));
                 p->neighbours = static_cast<PathNode**>(mem_alloc_zero(sizeof(PathNode*) * size_t(n)));
                 p->link_capacity = int16_t(n);

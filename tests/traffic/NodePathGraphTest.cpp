@@ -401,3 +401,34 @@ TEST(NodePathGraph, TextFormWithAndWithoutHeader) {
         EXPECT_EQ(bad.node_count(), 0) << damaged;
     }
 }
+
+// Counts that only size the lists are taken up to what the text can hold: a header's node and
+// link counts of two thousand million, or nodes that each expect 32767 links, read the blocks
+// that are there without asking for gigabytes.
+TEST(NodePathGraph, TextCountsSizeNoMoreThanTheTextHolds) {
+    const std::string text =
+        std::string("Path Version 1 2111111111 Links 9999999999992 End Header\r\n") + NODES_AND_LINK;
+    NodePathGraph g;
+    ASSERT_EQ(read_text(g, text), 1);
+    EXPECT_EQ(g.node_count(), 2);
+    EXPECT_EQ(g.link_count(), 1);
+    EXPECT_LE(g.node_list->capacity, int32_t(text.size()));
+    EXPECT_LE(g.link_list->capacity, int32_t(text.size()));
+
+    std::string greedy;
+    for (int i = 0; i < 200; ++i)
+        greedy += "CreatePathNode { X " + std::to_string(i) + " Y 0 Z 0 R 1 Links 32767 }\r\n";
+    greedy +=
+        "CreatePathLink { From 1 To 2 Len 1 Width 1 }\r\nCreatePathLink { From 200 To 1 Len 1 Width 1 }\r\n";
+    NodePathGraph many;
+    ASSERT_EQ(read_text(many, greedy), 1);
+    ASSERT_EQ(many.node_count(), 200);
+    int64_t room = 0;
+    for (int32_t i = 1; i <= many.node_count(); ++i)
+        room += many.get_node(i)->link_capacity;
+    EXPECT_LE(room, 2 * int64_t(greedy.size()));
+    // The links still join their nodes, growing a node's arrays where its room ran out.
+    EXPECT_EQ(many.get_node(1)->link_count, 2);
+    EXPECT_EQ(many.get_node(200)->link_count, 1);
+    EXPECT_EQ(many.get_node(200)->neighbours[0], many.get_node(1));
+}
