@@ -22,6 +22,16 @@ const char* const BDM_BAD_FILE = "Error: The input file, \"%s\", is not a valid 
 const char* const BDM_BAD_VERSION = "Error: invalid version number \"%d\" (file name: \"%s\").";
 constexpr float BDM_THIRD_BAND = 85.333336f; // 256 / 3 as a float
 constexpr float BDM_ATLAS = float(BldgMesh::ATLAS_SIZE);
+// How far from the model's origin a wall corner may lie: far beyond any building (the sample
+// kiosk spans 160 units), near enough that the facade's normals and the model's bounding
+// sphere stay finite. A corner beyond it, or not a number, is damage.
+constexpr float BDM_COORD_LIMIT = 1.0e6f;
+
+bool bdm_corner_sound(const D3DVECTOR& c) {
+    for (float v : {c.x, c.y, c.z})
+        if (!(v >= -BDM_COORD_LIMIT && v <= BDM_COORD_LIMIT)) return false; // NaN fails too
+    return true;
+}
 
 D3DVECTOR bdm_sub(const D3DVECTOR& a, const D3DVECTOR& b) {
     return {a.x - b.x, a.y - b.y, a.z - b.z};
@@ -291,6 +301,7 @@ int32_t BldgMesh::read_walls(File* file, int32_t version) {
         uint8_t colours[4][4];
         for (int i = 0; i < 4; ++i) {
             std::memcpy(&corners[i], at, 12);
+            if (!bdm_corner_sound(corners[i])) return 0;
             at += 12;
             if (version == 3) {
                 std::memcpy(colours[i], at, 4);

@@ -135,6 +135,13 @@ TEST_F(BldgMeshFile, VersionsReadTheirStyleTextureAndColours) {
 TEST_F(BldgMeshFile, ForeignAndDamagedFilesAreRefusedWithTheirMessage) {
     BdmWallBytes unterminated;
     unterminated.terminated = false;
+    // Corners the facade and the model's bounding sphere cannot take: not a number, infinite,
+    // or beyond a million units from the origin.
+    const auto with_corner = [](int corner, int axis, float v) {
+        BdmWallBytes w;
+        w.corners[corner][axis] = v;
+        return w;
+    };
     const std::vector<uint8_t> good = bdm_bytes(3, {BdmWallBytes{}, BdmWallBytes{}});
     const std::string bad_file = "is not a valid Building Mesh file.";
     struct Case {
@@ -150,6 +157,10 @@ TEST_F(BldgMeshFile, ForeignAndDamagedFilesAreRefusedWithTheirMessage) {
         {"count past the end", bdm_bytes(2, {BdmWallBytes{}}, "BDM_", 500), bad_file},
         {"name without its end", bdm_bytes(3, {unterminated}), bad_file},
         {"no count", std::vector<uint8_t>(good.begin(), good.begin() + 6), bad_file},
+        {"a corner not a number", bdm_bytes(3, {BdmWallBytes{}, with_corner(1, 2, std::nanf(""))}), bad_file},
+        {"an infinite corner", bdm_bytes(2, {with_corner(0, 0, -INFINITY)}), bad_file},
+        {"a corner at 1.7e38", bdm_bytes(3, {with_corner(3, 1, 1.7e38f)}), bad_file},
+        {"a corner just past a million", bdm_bytes(1, {with_corner(2, 0, 1.0001e6f)}), bad_file},
         {"empty", {}, bad_file},
     };
     for (const Case& c : cases) {
@@ -165,6 +176,13 @@ TEST_F(BldgMeshFile, ForeignAndDamagedFilesAreRefusedWithTheirMessage) {
     BldgMesh empty;
     EXPECT_EQ(read(empty, bdm_bytes(3, {})), 1);
     EXPECT_EQ(empty.live_count(), 0);
+    // Corners at a million units either way are still a building's.
+    BdmWallBytes far;
+    far.corners[0][0] = -1.0e6f;
+    far.corners[2][2] = 1.0e6f;
+    BldgMesh wide;
+    EXPECT_EQ(read(wide, bdm_bytes(3, {far})), 1);
+    EXPECT_EQ(wide.wall(1)->corners[2].z, 1.0e6f);
 }
 
 TEST_F(BldgMeshFile, WritingReversesTheWallsAndTwiceRestoresThem) {
