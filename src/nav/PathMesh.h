@@ -61,9 +61,11 @@ struct PathPolygon {
     int16_t child_count;
     int16_t child_capacity;
     uint8_t closed;
-    int32_t cost;
-    int32_t priority;
-    int32_t estimate;
+    // Counted in 64 bits: a distance across the coordinate range nears 2^31, and a route adds
+    // several.
+    int64_t cost;
+    int64_t priority;
+    int64_t estimate;
     int16_t cost_class; // 1: built from path lines or loaded; 4: from alternate path lines
     int16_t worst_class;
     PathMesh* mesh;

@@ -16,7 +16,7 @@ constexpr int32_t SEARCH_BIG_WALKER = 200;
 // leaves its old entry behind, recognised by its outdated insertion number.
 struct OpenEntry {
     int32_t worst;
-    int32_t priority;
+    int64_t priority;
     uint32_t seq;
     PathPolygon* polygon;
 };
@@ -50,13 +50,18 @@ int32_t search_distance(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
     return int32_t(std::min<uint64_t>(root, INT32_MAX));
 }
 
-int32_t search_priority(const PathPolygon* v, const SearchState& s) {
-    const int32_t m = s.residue >= 0 && v->number % 3 == s.residue ? 6 : 4;
-    const int32_t extent = std::abs(v->bounds[3] - v->bounds[0]) + std::abs(v->bounds[4] - v->bounds[1]);
-    return v->cost + v->estimate - extent * m * s.weight;
+// Within the mesh's coordinate range a polygon's extent reaches 2^31 and its size bonus a few
+// times that times the weight: the priority is counted in 64 bits (the product wider still, for
+// a weight of any size).
+int64_t search_priority(const PathPolygon* v, const SearchState& s) {
+    const int64_t m = s.residue >= 0 && v->number % 3 == s.residue ? 6 : 4;
+    const int64_t extent =
+        std::abs(int64_t(v->bounds[3]) - v->bounds[0]) + std::abs(int64_t(v->bounds[4]) - v->bounds[1]);
+    const __int128 priority = __int128(v->cost) + v->estimate - __int128(extent * m) * s.weight;
+    return int64_t(std::clamp<__int128>(priority, INT64_MIN, INT64_MAX));
 }
 
-bool search_strictly_before(int32_t worst_a, int32_t priority_a, int32_t worst_b, int32_t priority_b) {
+bool search_strictly_before(int32_t worst_a, int64_t priority_a, int32_t worst_b, int64_t priority_b) {
     return worst_a < worst_b || (worst_a == worst_b && priority_a < priority_b);
 }
 
@@ -122,6 +127,17 @@ void search_add_portals(PathPolygon* from, PathRoute& route) {
 int64_t search_cross(int64_t ux, int64_t uy, int64_t vx, int64_t vy) {
     return ux * vy - uy * vx;
 }
+
+// The height of a followed route's point on the polygon. A polygon's plane, taken from its
+// first three vertices, climbs without bound away from them when they nearly lie on one line:
+// the height is held within the heights of the polygon's vertices. A height grid's ground is
+// held within the 16-bit heights it stores, off its last cell too.
+int32_t route_height(const PathPolygon* on, IntVec2 p) {
+    const float h = on->height_at(float(p.x), float(p.y));
+    if (on->height_source == 0 && on->mesh && on->mesh->height_grid)
+        return truncate_to_int32(std::clamp(double(h), double(INT16_MIN), double(INT16_MAX)));
+    return std::clamp(truncate_to_int32(h), on->bounds[2], on->bounds[5]);
+}
 } // namespace
 
 bool PathMesh::search(PathPolygon* start, IntVec2 from, IntVec2 goal, int32_t stamp, PathRoute& route,
@@ -150,12 +166,12 @@ bool PathMesh::search(PathPolygon* start, IntVec2 from, IntVec2 goal, int32_t st
             const bool known = v->search_stamp == stamp;
             if (!known) v->begin_search(stamp, u);
             const IntVec2 ref = u == start ? from : IntVec2{u->centre_x, u->centre_y};
-            const int32_t cost = u->cost + search_distance(v->centre_x, v->centre_y, ref.x, ref.y);
+            const int64_t cost = u->cost + search_distance(v->centre_x, v->centre_y, ref.x, ref.y);
             const int32_t worst = std::max<int32_t>(v->cost_class, u->worst_class);
             if (known) {
-                const int32_t old_cost = v->cost;
+                const int64_t old_cost = v->cost;
                 v->cost = cost;
-                const int32_t priority = search_priority(v, s);
+                const int64_t priority = search_priority(v, s);
                 v->cost = old_cost;
                 // Strictly better only: an equal path would let two polygons adopt each other.
                 if (!search_strictly_before(worst, priority, v->worst_class, v->priority)) continue;
@@ -183,14 +199,14 @@ bool PathMesh::search(PathPolygon* start, IntVec2 from, IntVec2 goal, int32_t st
 
     // No way to the goal: end at the polygon nearest to it, as far towards it as it reaches.
     PathPolygon* best = nullptr;
-    int32_t best_value = 0;
+    int64_t best_value = 0;
     std::vector<PathPolygon*> candidates;
     for (PathPolygon* p = s.closed; p; p = p->next)
         candidates.push_back(p);
     for (PathPolygon* p : search_open_in_order(s))
         candidates.push_back(p);
     for (PathPolygon* p : candidates) {
-        const int32_t value = p->cost / 16 + p->estimate;
+        const int64_t value = p->cost / 16 + p->estimate;
         if (!best || value < best_value) best = p, best_value = value;
     }
     if (!best) return false;
@@ -269,7 +285,7 @@ void PathMesh::follow_route(PathRoute& new_route, const PathRoute& route, int32_
             new_route.add_portal(ex, ey, ez, ex, ey, ez);
         }
         moved = true;
-        new_route.set_goal(p.x, p.y, truncate_to_int32(on->height_at(float(p.x), float(p.y))));
+        new_route.set_goal(p.x, p.y, route_height(on, p));
     };
     bool walking = true;
     for (int32_t k = 1; k <= n && walking; ++k) {

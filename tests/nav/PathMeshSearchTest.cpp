@@ -8,11 +8,12 @@
 #include <vector>
 
 namespace {
-// Squares of `cell` units in columns x rows, numbered row by row from 1, linked side to side.
-void search_test_grid(PathMesh& m, int32_t columns, int32_t rows, int32_t cell) {
+// Squares of `cell` units in columns x rows from (origin, origin), numbered row by row from 1,
+// linked side to side.
+void search_test_grid(PathMesh& m, int32_t columns, int32_t rows, int32_t cell, int32_t origin = 0) {
     for (int32_t j = 0; j <= rows; ++j)
         for (int32_t i = 0; i <= columns; ++i)
-            m.add_point(i * cell, j * cell, 0);
+            m.add_point(origin + i * cell, origin + j * cell, 0);
     auto pt = [&](int32_t i, int32_t j) { return m.point(j * (columns + 1) + i + 1); };
     for (int32_t j = 0; j < rows; ++j) {
         for (int32_t i = 0; i < columns; ++i) {
@@ -119,6 +120,53 @@ TEST(PathSearch, AnUnreachableGoalEndsOnTheSideTowardsIt) {
     PathMesh empty;
     EXPECT_EQ(empty.find_path(0, 0, 0, 1, 1, 0, r, 10, 0, 10, 0, 0), 0);
     EXPECT_EQ(r.count(), 0);
+}
+
+// At the ends of the coordinate range a file may hold (+-2^29) a polygon's extent nears 2^31 and
+// a route's cost passes it: the costs and priorities are whole 64-bit numbers, the size bonus
+// taken at the 64-bit end when the weight is the largest.
+TEST(PathSearch, CostsAndPrioritiesAtTheCoordinateRangesEnds) {
+    constexpr int32_t L = PathMesh::COORD_LIMIT;
+    struct Case {
+        const char* what;
+        int32_t columns, rows, weight;
+        std::vector<int32_t> closed;
+        int32_t goal_polygon;
+    } cases[] = {
+        // Around the closed middle and bottom centre: six steps of a third of the range.
+        {"a winding route across the range", 3, 3, 1, {2, 5}, 3},
+        {"two halves of the range, the largest weight", 2, 1, INT32_MAX, {}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PathMesh m;
+        const int32_t cell = 2 * L / c.columns;
+        search_test_grid(m, c.columns, c.rows, cell, -L);
+        if (c.rows == 1) // the halves reach from the bottom end of the range to the top
+            for (int32_t i = 1; i <= m.point_count(); ++i)
+                if (m.point(i)->y > -L) m.point(i)->y = L;
+        for (int32_t i = 1; i <= m.polygon_count(); ++i)
+            m.polygon(i)->compute_bounds();
+        for (int32_t k : c.closed)
+            m.polygon(k)->access = PathPolygon::ACCESS_CLOSED;
+        m.size_weight = c.weight;
+        const PathPolygon* goal = m.polygon(c.goal_polygon);
+        // Near the far corners, on whole numbers a float holds there.
+        const float gx = float(goal->bounds[3] - 100), gy = float(goal->bounds[1] + 100);
+        PathRoute r;
+        ASSERT_EQ(m.find_path(float(-L + 64), float(-L + 64), 0, gx, gy, 0, r, 10, 0, 1000, 0, 0), 1);
+        EXPECT_EQ(r.get(r.count())->x, gx);
+        EXPECT_EQ(r.get(r.count())->y, gy);
+        if (c.closed.size()) {
+            EXPECT_GT(goal->cost, int64_t(INT32_MAX)) << "six steps of a third of the range";
+            EXPECT_TRUE(search_test_crosses(r, m.polygon(9)));
+        }
+        const __int128 extent =
+            __int128(goal->bounds[3]) - goal->bounds[0] + goal->bounds[4] - goal->bounds[1];
+        const __int128 exact = __int128(goal->cost) + goal->estimate - extent * 4 * c.weight;
+        EXPECT_EQ(goal->priority, int64_t(std::max<__int128>(exact, INT64_MIN)));
+        if (c.weight == INT32_MAX) EXPECT_EQ(goal->priority, INT64_MIN);
+    }
 }
 
 TEST(PathRoute, OrderStoredFormAndDamagedBytes) {
@@ -277,4 +325,37 @@ TEST(PathRoute, FollowingAStraightRunVisitsEachPolygon) {
     // Shifted beyond the mesh's end, the walk stops at its wall.
     m.follow_route(walked, given, 100, 0, 2);
     EXPECT_EQ(walked.get(walked.count())->x, 400);
+}
+
+// A polygon whose first three vertices nearly lie on one line has a plane that climbs far off
+// them: a route followed across it keeps the heights of its vertices. Off the end of a height
+// grid the ground keeps to the 16 bits the grid stores.
+TEST(PathRoute, AFollowedRouteKeepsTheHeightsOfItsPolygons) {
+    for (bool grid : {false, true}) {
+        SCOPED_TRACE(grid ? "height grid" : "the polygon's plane");
+        PathMesh m;
+        // A kite: the first three corners 1 unit off one line, the last far above it.
+        m.add_point(0, 1, 0);
+        m.add_point(500, 0, 0);
+        m.add_point(1000, 1, 100);
+        m.add_point(500, 100000, 0);
+        PathPoint* v[4] = {m.point(1), m.point(2), m.point(3), m.point(4)};
+        m.add_polygon(v, 4, 1);
+        if (grid) {
+            m.set_height_grid(1, 1, 10, 10); // one cell of 10 units, rising 1000 along x
+            m.height_grid->set_height(1, 0, 1000);
+            m.height_grid->set_height(1, 1, 1000);
+        } else {
+            m.polygon(1)->height_source = 1;
+        }
+        PathRoute given;
+        given.reset(500, 10, 0, 520, 90000, 0);
+        PathRoute walked;
+        m.follow_route(walked, given, 0, 0, 1);
+        ASSERT_GE(walked.count(), 1);
+        const PathWaypoint* end = walked.get(walked.count());
+        EXPECT_EQ(end->x, 520);
+        EXPECT_EQ(end->y, 90000);
+        EXPECT_EQ(end->z, grid ? float(INT16_MAX) : 100.0f) << "not the plane's or the grid's far heights";
+    }
 }
