@@ -89,6 +89,11 @@ public:
     // Where no game runs that the check could touch (the fuzzing harness), the sections are
     // read in this process and released again, instead of in a copy of it.
     static bool check_in_this_process;
+    // A fault injected into the load after a section's reader, for the tests of a load that
+    // fails past the check: when set and answering true for a section's number (1..43), the
+    // read stops there as at a damaged section. The check's copy of the program clears it, so
+    // only the load itself meets it.
+    static bool (*section_fault)(int32_t section);
 
     // After a load has set the game up: the random sequences go on from the saved seeds.
     static void continue_saved_random();

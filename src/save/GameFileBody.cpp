@@ -130,6 +130,7 @@ int32_t read_sections(File* file, int32_t first, int32_t last) {
     for (int32_t i = first; i <= last; ++i) {
         loading_progress.step(LOAD_STEP_TEXT);
         if (!read_marker(file) || !SECTIONS[i - 1].read(file)) return 0;
+        if (GameFile::section_fault && GameFile::section_fault(i)) return 0;
     }
     return 1;
 }
@@ -141,6 +142,8 @@ int32_t write_sections(File* file, int32_t first, int32_t last) {
     return 1;
 }
 } // namespace
+
+bool (*GameFile::section_fault)(int32_t section) = nullptr;
 
 int32_t GameFile::read_body_part1(File* file) {
     return read_sections(file, 1, PART1_LAST);

@@ -120,6 +120,7 @@ int32_t read_every_section(const char* name, std::string& why) {
     setenv("MORVANTA_NO_DIALOGS", "1", 1);
     loading_progress.kind = 0;
     loading_progress.step_observer = nullptr;
+    GameFile::section_fault = nullptr;
     game_file_array.clear_error();
     forget_the_world();
     std::string why;

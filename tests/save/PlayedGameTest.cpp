@@ -48,6 +48,7 @@
 #include "shell/InputHold.h"
 #include "tables/BeverageRes.h"
 #include "tables/StaffRes.h"
+#include "tables/T_ERROR.h"
 #include "script/DialogEntry.h"
 #include "script/DialogSystem.h"
 #include "unit/Unit.h"
@@ -292,12 +293,9 @@ protected:
             step();
     }
 
-    // The options menu from the bar, its save row, the new save's row, a name typed and
-    // Enter: the file the panel wrote.
-    std::string save_through_the_panel(const char* title) {
-        std::set<std::string> had;
-        for (int32_t n = 1; n <= game_file_array.size(); ++n)
-            if (const GameFile* g = game_file_array.get(n)) had.insert(g->file_name);
+    // The options menu from the bar and a row of it by a click (a tutorial's box keeps the
+    // menu's letter keys for itself).
+    void click_option_row(OpMenu::Row which) {
         // While a tutorial's box is up its gate holds the bar's buttons back; Escape opens the
         // options menu as the box allows.
         if (tutorial_state.get_cur_box())
@@ -305,11 +303,18 @@ protected:
         else
             click(bot_menu_bar.bar_buttons[BotBar::OPTIONS]);
         EXPECT_TRUE(option_menu.is_open);
-        // The save row by a click (a tutorial's box keeps the menu's letter keys for itself).
         OpMenu::Row shown[OpMenu::MAX_ROWS];
         const int32_t rows = option_menu.rows(shown);
         for (int32_t k = 0; k < rows; ++k)
-            if (shown[k] == OpMenu::ROW_SAVE) click_at(option_menu.x1 + 60, option_menu.row_top(k) + 16);
+            if (shown[k] == which) click_at(option_menu.x1 + 60, option_menu.row_top(k) + 16);
+    }
+    // The options menu from the bar, its save row, the new save's row, a name typed and
+    // Enter: the file the panel wrote.
+    std::string save_through_the_panel(const char* title) {
+        std::set<std::string> had;
+        for (int32_t n = 1; n <= game_file_array.size(); ++n)
+            if (const GameFile* g = game_file_array.get(n)) had.insert(g->file_name);
+        click_option_row(OpMenu::ROW_SAVE);
         EXPECT_TRUE(game_option_menu.is_visible()) << "the save panel";
         step();
         click_row(1); // the new save's row
@@ -340,12 +345,27 @@ protected:
         click(main_menu.buttons[MainMenu::ROW_LOAD]);
         step();
         ASSERT_TRUE(game_option_menu.is_visible());
+        click_save_and_ok(file_name);
+        step();
+    }
+    // In the open load panel: the save's row and OK.
+    void click_save_and_ok(const std::string& file_name) {
         int32_t row = 0;
         for (int32_t i = 1; i <= game_option_menu.row_count() && !row; ++i)
             if (const GameFile* g = game_option_menu.save_of_row(i); g && file_name == g->file_name) row = i;
         ASSERT_GT(row, 0);
         click_row(row);
         click(game_option_menu.ok_button);
+    }
+    // In the game: the options menu's load row, the save's row, OK, and yes to leaving the
+    // game in progress.
+    void load_from_the_game(const std::string& file_name) {
+        click_option_row(OpMenu::ROW_LOAD);
+        ASSERT_TRUE(game_option_menu.is_visible()) << "the load panel";
+        step();
+        click_save_and_ok(file_name);
+        ASSERT_TRUE(game_option_menu.confirm_open()) << "leave the game in progress?";
+        click(game_option_menu.confirm_window.ok_button);
         step();
     }
     std::vector<uint8_t> bytes_of(const std::string& file_name) {
@@ -448,6 +468,65 @@ TEST_F(PlayedGame, AFreeGamesRestaurantAfterAMonthLoadsBackWhole) {
         round_trip(("free" + std::to_string(seed)).c_str());
         cur_game.deinit_game();
     }
+}
+
+// A fault only the load itself meets, injected past the check into a section's reader (an early,
+// a middle and the last section): the load fails with its one message, and the game in
+// progress, set aside as the load began, is back as it was (with the staff hired after the
+// save) and plays on; the save is left as it was and the set-aside copy is gone. The save then
+// loads whole.
+TEST_F(PlayedGame, AFaultPastTheCheckBringsBackTheGameInProgressWithItsMessage) {
+    start_free_game(11);
+    Firm* f = player_restaurant();
+    ASSERT_NE(f, nullptr);
+    const Seen at_the_save = seen();
+    const std::string file = save_through_the_panel("before the staff");
+    ASSERT_FALSE(file.empty());
+    const std::vector<uint8_t> saved = bytes_of(file);
+    hire_staff(*f);
+    step();
+    const Seen in_progress = seen();
+    ASSERT_GT(in_progress.staff, at_the_save.staff);
+    // The fault meets the load once: the set-aside game reads back past it.
+    static int32_t faulty = 0;
+    GameFile::section_fault = [](int32_t section) {
+        if (section != faulty) return false;
+        faulty = 0;
+        return true;
+    };
+    for (int32_t section : {7, 22, GameFile::SECTION_COUNT}) {
+        SCOPED_TRACE(section);
+        faulty = section;
+        platform_message_box_reset_log();
+        load_from_the_game(file);
+        EXPECT_EQ(faulty, 0) << "the load met the fault";
+        EXPECT_EQ(platform_message_box_shown_count(), 1) << "one message";
+        EXPECT_EQ(platform_message_box_last_text().rfind(t_error.id_9(), 0), 0u)
+            << platform_message_box_last_text();
+        EXPECT_NE(platform_message_box_last_text().find(file), std::string::npos) << "naming the file";
+        EXPECT_FALSE(game_option_menu.is_visible());
+        EXPECT_FALSE(main_menu.is_visible());
+        EXPECT_EQ(sys.view_mode, VIEW_MODE_CITY);
+        EXPECT_EQ(cur_game.in_game, 1);
+        EXPECT_EQ(seen(), in_progress) << "the game in progress, not the save";
+        EXPECT_EQ(bytes_of(file), saved);
+        EXPECT_FALSE(std::filesystem::exists(dir.path("save/SAVE/RECOVERY.KEEP")))
+            << "the set-aside copy is gone";
+        // It plays on: an hour of the clock at the bar's fourth speed.
+        const float minute = game_time.minutes;
+        bot_menu_bar.set_game_speed(4, 0);
+        for (int32_t i = 0; i < 10; ++i)
+            tick_unseen(MONTH_FRAME_MS);
+        bot_menu_bar.set_game_speed(0, 1);
+        step();
+        EXPECT_NE(game_time.minutes, minute) << "the clock runs";
+    }
+    GameFile::section_fault = nullptr;
+    platform_message_box_reset_log();
+    load_from_the_game(file);
+    EXPECT_EQ(platform_message_box_shown_count(), 0) << platform_message_box_last_text();
+    EXPECT_EQ(seen(), at_the_save) << "the save's restaurant, before its staff";
+    cur_game.deinit_game();
 }
 
 // A restaurant shown inside as it opens, saved and loaded: its storey's lights come back as
