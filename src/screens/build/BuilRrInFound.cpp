@@ -1,7 +1,7 @@
 // The founding of a restaurant from the wizard's choices. Everything it needs is resolved and
 // checked first (the site, the chain row, the building kind, the cash); only then is the price
-// paid, the site cleared and the restaurant made, so a founding that cannot happen costs the
-// player nothing.
+// paid and the restaurant made, and the site cleared once it stands, so a founding that cannot
+// happen costs the player nothing and takes nothing from the city.
 #include "city/Building.h"
 #include "city/City.h"
 #include "city/CityArray.h"
@@ -136,14 +136,28 @@ int32_t BuilRrIn::build(const FoundingPlan& plan, int32_t cuisine, int32_t franc
         recno = occupier_array.rebuild_firm(plan.site_recno, plan.building_kind, plan.floors, plan.floors,
                                             cuisine, 0, plan.firm_kind, name, franchise, 0);
     } else {
-        if (plan.on_lot)
-            occupier_array.del_occupier(plan.site_recno);
-        else
-            clear_building(plan.site_recno);
+        // The site goes only once the restaurant stands: a restaurant that cannot be set up
+        // (its storey images refused) leaves the plot or the building where it was. Meanwhile
+        // the site lets go of its cells, so the new building can take them.
+        City* city = city_array.get_city(plan.city);
+        if (city) city->unoccupy(plan.site_recno);
         recno =
             occupier_array.add_firm(plan.city, plan.position.x, plan.position.y, plan.position.z,
                                     plan.heading, plan.building_kind, plan.floors, plan.floors, PLAYER_GROUP,
                                     cuisine, 0, plan.firm_kind, name, franchise, 0, plan.view_rating);
+        if (!recno) {
+            if (city) city->occupy(plan.site_recno);
+        } else {
+            if (plan.on_lot)
+                occupier_array.del_occupier(plan.site_recno);
+            else
+                clear_building(plan.site_recno);
+            // The site's removal emptied its cells, the new building's among them.
+            if (city) {
+                city->unoccupy(recno);
+                city->occupy(recno);
+            }
+        }
     }
     if (!recno) payer->transfer_asset(ASSET_CASH, ASSET_FIXED, plan.price);
     return recno;

@@ -11,6 +11,8 @@
 #include "view/BaseView.h"
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace {
@@ -262,6 +264,56 @@ TEST_F(Founding, WhatCannotBeFoundedLeavesCashSiteAndBuildingAsTheyWere) {
             EXPECT_NE(err.find("BUILDING"), std::string::npos) << err;
             EXPECT_NE(err.find("firm kind 3"), std::string::npos) << err;
             EXPECT_NE(err.find("3 x 4"), std::string::npos) << err;
+        }
+    }
+}
+
+// A restaurant whose storey image is refused is not set up: the plot or the building it was to
+// replace stays in the city, its cells its own, a building with its upgrades, and the price
+// comes back. Founded, the restaurant takes the cells the site held.
+TEST_F(Founding, ARefusedStoreyImageLeavesTheSiteInTheCity) {
+    for (const bool refused : {true, false}) {
+        for (const bool on_lot : {true, false}) {
+            SCOPED_TRACE(std::string(on_lot ? "a plot" : "a building") + (refused ? ", refused" : ", founded"));
+            TearDown();
+            SetUp();
+            // A one-storey restaurant of 3 x 3 cells is the NOPLAN3 kind; its image is not a bitmap.
+            std::filesystem::create_directories("FLX");
+            if (refused)
+                std::ofstream("FLX/NOPLAN3-1.BMR", std::ios::binary) << "not a storey image";
+            else
+                std::filesystem::remove("FLX/NOPLAN3-1.BMR");
+            const int32_t site = on_lot ? lot_small : sale_2;
+            const int32_t upgrade = on_lot ? 0 : upgrade_item_array.add_upgrade(1, sale_2);
+            Occupier* o = occupier_array.get(site);
+            const int32_t cx = o->cell_x, cy = o->cell_y;
+            choose_site(site);
+            choose_independent(BuilIpIn::SIZE_3X2);
+            const float cash = player->cash;
+            const int32_t firms = firm_array.size();
+            testing::internal::CaptureStderr();
+            const int32_t result = rr.found_restaurant();
+            const std::string err = testing::internal::GetCapturedStderr();
+            City* city = city_array.get_city(city_a);
+            if (refused) {
+                EXPECT_EQ(result, 0);
+                EXPECT_NE(err.find("storey image refused"), std::string::npos) << err;
+                EXPECT_FLOAT_EQ(player->cash, cash) << "the price comes back";
+                EXPECT_EQ(firm_array.size(), firms);
+                ASSERT_EQ(occupier_array.get(site), o) << "the site stands";
+                EXPECT_EQ(on_lot ? o->as_empty_space() != nullptr : o->as_building() != nullptr, true);
+                EXPECT_EQ(*city->get_cell(cx, cy), site) << "its cells are its own";
+                EXPECT_EQ(*city->get_cell(cx + o->cell_width - 1, cy + o->cell_height - 1), site);
+                if (!on_lot) EXPECT_NE(upgrade_item_array.get(upgrade), nullptr) << "its upgrade stays";
+            } else {
+                ASSERT_EQ(result, 1) << err;
+                EXPECT_EQ(occupier_array.get(site), nullptr) << "the site is replaced";
+                const Occupier* made = occupier_array.get(rr.founded_firm);
+                ASSERT_NE(made, nullptr);
+                for (int32_t x = made->cell_x; x < made->cell_x + made->cell_width; ++x)
+                    for (int32_t y = made->cell_y; y < made->cell_y + made->cell_height; ++y)
+                        EXPECT_EQ(*city->get_cell(x, y), rr.founded_firm) << x << ", " << y;
+            }
         }
     }
 }
