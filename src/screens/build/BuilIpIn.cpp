@@ -12,6 +12,7 @@
 #include "screens/build/WizardLook.h"
 #include "shell/InputDevice.h"
 #include "shell/Sys.h"
+#include "tables/BuildingRes.h"
 #include "tables/FirmRes.h"
 #include "tables/T_BASIC.h"
 #include "ui/BmpRes.h"
@@ -159,13 +160,14 @@ int32_t BuilIpIn::maintenance_cost(int32_t floors, int32_t width, int32_t height
 
 void BuilIpIn::rebuild_type_cards() {
     first_card = 1;
+    cards_width = site_width, cards_height = site_height;
     for (auto& card : type_cards)
         card->deinit();
     type_cards.clear();
     const int32_t kinds = firm_res.get_kind_count();
     for (int32_t i = 0; i < kinds && i < firm_res.rec_count; ++i) {
         const FirmInfo* info = firm_res.get_firm_info(i);
-        if (!info || info->find_item(cuisine) == 0) continue;
+        if (!info || info->find_item(cuisine) == 0 || !kind_fits_footprint(i)) continue;
         auto card = std::make_unique<Button>();
         card->init_custom(int16_t(card_x(int32_t(type_cards.size()) + 1)), CARD_TOP,
                           int16_t(card_x(int32_t(type_cards.size()) + 1) + CARD_WIDTH), CARD_BOTTOM,
@@ -179,6 +181,21 @@ void BuilIpIn::rebuild_type_cards() {
         type_cards.push_back(std::move(card));
     }
     update_card_pages();
+}
+
+void BuilIpIn::refresh_type_cards() {
+    const int32_t chosen = restaurant_type;
+    rebuild_type_cards();
+    for (int32_t n = 1; n <= card_count(); ++n)
+        if (int32_t(type_cards[size_t(n - 1)]->user_word_1) == chosen) {
+            choose_card(n);
+            first_card = int16_t(std::max(1, std::min(n, card_count() - CARDS_SHOWN + 1)));
+            update_card_pages();
+        }
+}
+
+bool BuilIpIn::kind_fits_footprint(int32_t firm_kind) const {
+    return building_res.find_by_firm_kind(firm_kind, site_width, site_height + 1) != 0;
 }
 
 void BuilIpIn::update_card_pages() {
@@ -268,7 +285,10 @@ int32_t BuilIpIn::detect(uint8_t already_handled) {
         bd.clear_lists();
         return 1;
     }
-    if (detect_site_buttons()) return 1;
+    if (detect_site_buttons()) {
+        refresh_type_cards();
+        return 1;
+    }
     if (pushed(page_back_button)) {
         page_cards(-1);
         return 1;
@@ -295,6 +315,8 @@ int32_t BuilIpIn::disp(uint8_t layer) {
         bitmap(x1, y1, "ip-ftop", bitmap_set);
         bitmap(x1, y2 - 31, "ip-fbot", bitmap_set);
     }
+    // The site's sizes are set after the step opens, and the size buttons change them.
+    if (cards_width != site_width || cards_height != site_height) refresh_type_cards();
     for (int32_t n = 1; n <= card_count(); ++n) {
         Button& b = *type_cards[size_t(n - 1)];
         if (b.head.enabled)
@@ -302,6 +324,8 @@ int32_t BuilIpIn::disp(uint8_t layer) {
         else
             b.drawn = 0;
     }
+    // With no kind offered for the cuisine on this footprint there is nothing to found.
+    confirm_button.head.enabled = card_count() > 0 ? 1 : 0;
     for (Button* b : {&page_back_button, &page_next_button, &close_button, &confirm_button, &back_button})
         b->disp(layer);
     const int32_t classes = cuisine_classes_in_play();

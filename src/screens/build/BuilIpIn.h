@@ -30,6 +30,7 @@ public:
     // The restaurant-type cards; each button's `user_word_1` is its firm kind (from 0).
     std::vector<std::unique_ptr<Button>> type_cards;
     int16_t first_card = 1;
+    uint8_t cards_width = 0, cards_height = 0; // the footprint the cards were offered for
     uint8_t cuisine = 2;
     uint8_t restaurant_type = 0;
 
@@ -49,6 +50,11 @@ public:
     float purchase_cost(int32_t floors, int32_t width, int32_t height, int32_t kind);
     int32_t maintenance_cost(int32_t floors, int32_t width, int32_t height, int32_t kind);
     void rebuild_type_cards();
+    // The cards again after the footprint changed, the chosen kind kept while it is offered.
+    void refresh_type_cards();
+    // Whether a building of the firm kind stands on the chosen footprint: a kind without one
+    // cannot be founded there, so it is not offered.
+    bool kind_fits_footprint(int32_t firm_kind) const;
     void update_card_pages();
     void confirm();
 

@@ -169,6 +169,40 @@ TEST_F(Wizard, SizeLimitsAndTheFootprintHandedOn) {
     EXPECT_EQ(ip.size_choice, BuilIpIn::SIZE_3X2);
 }
 
+// A firm kind with no building of the chosen footprint cannot be founded there, so its card is
+// not offered; the size buttons offer it again, keeping the kind chosen. A cuisine with no kind
+// left offers nothing to confirm.
+TEST_F(Wizard, OnlyKindsWithABuildingOfTheFootprintAreOffered) {
+    for (int32_t n = 1; n <= building_res.rec_count; ++n)
+        if (BuildingKind& b = *building_res[n]; b.firm_kind == 3 && b.width == 3 && b.height == 3) b.firm_kind = -1;
+    to_independent_step();
+    ip.choose_cuisine(1);
+    auto offered = [&] {
+        std::string s;
+        for (auto& c : ip.type_cards)
+            s += char('0' + c->user_word_1);
+        return s;
+    };
+    draw({&ip});
+    click(ip.size_buttons[BuilIpIn::SIZE_3X2], ip); // 3 x 3 cells
+    EXPECT_EQ(offered(), "014") << "no 3 x 3 pizzeria";
+    draw({&ip});
+    click(*ip.type_cards[2], ip);
+    EXPECT_EQ(ip.restaurant_type, 4);
+    draw({&ip});
+    click(ip.size_buttons[BuilIpIn::SIZE_3X3], ip); // 3 x 4 cells
+    EXPECT_EQ(offered(), "0134");
+    EXPECT_EQ(ip.restaurant_type, 4) << "the chosen kind kept";
+    EXPECT_EQ(ip.type_cards[3]->pressed, 1);
+    for (int32_t n = 1; n <= building_res.rec_count; ++n)
+        if (BuildingKind& b = *building_res[n]; b.firm_kind == 2) b.firm_kind = -1;
+    ip.choose_cuisine(2);
+    draw({&ip});
+    EXPECT_EQ(ip.card_count(), 0);
+    click(ip.confirm_button, ip);
+    EXPECT_FALSE(rr.visible) << "nothing to found";
+}
+
 TEST_F(Wizard, CardsThreeToAPageWithPagingStoppingAtTheEnds) {
     to_independent_step();
     ip.choose_cuisine(1);

@@ -4,7 +4,8 @@
 // first); in the first, in this order, a building for sale on Harbour Street, a building of sale state 1, a
 // restaurant that is for sale too, a second building for sale without a street, and three vacant plots of 3 x
 // 3, 3 x 4 and 5 x 6 cells (so 3 x 2, 3 x 3 and 5 x 5 less their front row) with known land values and view
-// ratings; five firm kinds whose cuisines give four cards to class 1, one to class 2 and none to class 6.
+// ratings; five firm kinds whose cuisines give four cards to class 1, one to class 2 and none to class 6,
+// each with a building of every footprint the wizard builds.
 #include "../ScreenFixture.h"
 #include "city/Building.h"
 #include "city/City.h"
@@ -31,11 +32,15 @@
 #include "view/CityView.h"
 
 #include <cstring>
+#include <utility>
 
 class WizardWorld : public ScreenFixture {
 public: // the flow table's cases reach the steps through the fixture
     int16_t city_a = 0, city_b = 0;
-    BuildingKind kinds[2] = {};
+    // Kinds 1 and 2 are the sites' buildings; after them one building of each footprint the
+    // wizard builds for each firm kind, so that every firm kind can be offered.
+    static constexpr int32_t KIND_COUNT = 15;
+    BuildingKind kinds[KIND_COUNT] = {};
     FirmInfo firm_kinds[5] = {};
     RoadNameInfo roads[2] = {};
     // Occupier recnos.
@@ -58,8 +63,16 @@ public: // the flow table's cases reach the steps through the fixture
         building_resturant_franchise_res.load("BUILFCIN");
         kinds[0].width = 3, kinds[0].height = 4, kinds[0].firm_kind = 1;
         kinds[1].width = 4, kinds[1].height = 4, kinds[1].firm_kind = 0;
+        int32_t made = 2;
+        for (int16_t firm_kind = 0; firm_kind < 5; ++firm_kind)
+            for (const auto& [w, h] : {std::pair{3, 3}, {3, 4}, {4, 4}}) {
+                const bool site_kind = (firm_kind == 1 && w == 3 && h == 4) || (firm_kind == 0 && w == 4);
+                if (site_kind) continue;
+                BuildingKind& b = kinds[made++];
+                b.firm_kind = firm_kind, b.width = uint8_t(w), b.height = uint8_t(h);
+            }
         building_res.rec_array = kinds;
-        building_res.rec_count = 2;
+        building_res.rec_count = made;
         roads[0].id = 1, std::strcpy(roads[0].name, "Harbour Street");
         roads[1].id = 2, std::strcpy(roads[1].name, "Market Street");
         road_name_res.rec_array = roads;
