@@ -32,6 +32,7 @@ namespace {
 constexpr int32_t MAP_FORMAT_A8R8G8B8 = 11; // the engine's 32-bit format with alpha
 constexpr uint32_t MAP_MANAGED_POOL = 1;    // its texels survive a device reset
 constexpr uint32_t MAP_WHITE = 0xFFFFFFFF;
+constexpr int32_t MAP_POINT_FILTER = 0; // the 2D layer's first filter: point sampling
 constexpr uint32_t MAP_NO_OCCUPIER = 0x009999FF;
 constexpr uint32_t MAP_PLAIN = 0xFF333333;
 constexpr uint32_t MAP_OTHER = 0xFFF000F0;
@@ -202,6 +203,12 @@ int32_t MiniMap::map_height() const {
     return city ? city->height : 0;
 }
 
+int32_t MiniMap::cell_pixels() const {
+    constexpr int32_t MAP_AREA = 100;
+    const int32_t larger = std::max(map_width(), map_height());
+    return larger > 0 ? std::max(1, MAP_AREA / larger) : 1;
+}
+
 void MiniMap::init() {
     visible = 0;
     overlay_built = 0;
@@ -327,8 +334,11 @@ void MiniMap::build_overlay() {
     auto* t = static_cast<Texture2D*>(textures[OVERLAY]);
     GfxLockedRect rect = {};
     if (!t->lock_level0(&rect, 0)) return;
-    mini_map_colour_cells(*city, show_mode, overlay_mode, map_wizard_shown(),
-                          static_cast<uint32_t*>(rect.bits), rect.pitch / 4);
+    overlay_texels.assign(size_t(width) * size_t(height), 0);
+    mini_map_colour_cells(*city, show_mode, overlay_mode, map_wizard_shown(), overlay_texels.data(), width);
+    for (int32_t y = 0; y < height; ++y)
+        std::memcpy(static_cast<uint8_t*>(rect.bits) + size_t(y) * size_t(rect.pitch),
+                    overlay_texels.data() + size_t(y) * size_t(width), size_t(width) * 4);
     t->unlock_level0();
     overlay_built = 1;
 }
@@ -351,6 +361,29 @@ void MiniMap::pick_ground_cell(int32_t sx, int32_t sy, int32_t* cell_x, int32_t*
     cy = std::clamp(cy, 0, height);
     *cell_x = width - 1 - cx;
     *cell_y = cy;
+}
+
+// One texel a pixel, or on a small city's larger cells a quad for each run of equal texels in
+// a row, stretched from that run's first texel: a whole texture magnified would be sampled
+// half a texel off at its far edge, and the cells would not line up with the grid.
+void MiniMap::draw_overlay(int32_t x0, int32_t y0) {
+    const int32_t k = cell_pixels(), width = map_width(), height = map_height();
+    if (k == 1 || overlay_texels.size() != size_t(width) * size_t(height)) {
+        view_2d.draw_texture(x0, y0, textures[OVERLAY], MAP_WHITE, 0, 0, 0, -1, -1, -1, -1, 0, -1, -1, 0.0f);
+        return;
+    }
+    for (int32_t y = 0; y < height; ++y) {
+        const uint32_t* row = overlay_texels.data() + size_t(y) * size_t(width);
+        for (int32_t c = 0; c < width;) {
+            int32_t last = c;
+            while (last + 1 < width && row[last + 1] == row[c])
+                ++last;
+            if (row[c] >> 24) // a clear run shows the panel: nothing to draw
+                view_2d.draw_texture(x0 + c * k, y0 + y * k, textures[OVERLAY], MAP_WHITE, 0, 0, MAP_POINT_FILTER,
+                                     c, y, c, y, 0, x0 + (last + 1) * k - 1, y0 + (y + 1) * k - 1, 0.0f);
+            c = last + 1;
+        }
+    }
 }
 
 int32_t MiniMap::disp(uint8_t layer) {
@@ -384,9 +417,7 @@ int32_t MiniMap::disp(uint8_t layer) {
             view_2d.draw_bitmap(L + 86, 56, "scabar2", set, MAP_WHITE, 0, 0, 0, -1, -1, -1, -1, 0, -1, -1,
                                 0.0f);
         }
-        if (textures[OVERLAY])
-            view_2d.draw_texture(L + 47, 70, textures[OVERLAY], MAP_WHITE, 0, 0, 0, -1, -1, -1, -1, 0, -1, -1,
-                                 0.0f);
+        if (textures[OVERLAY]) draw_overlay(L + 47, 70);
     }
     if ((layer & 2) && city) {
         int32_t cx[4], cy[4];
@@ -394,9 +425,10 @@ int32_t MiniMap::disp(uint8_t layer) {
                                        {screen_rect[1], screen_rect[2]},
                                        {screen_rect[0], screen_rect[3]},
                                        {screen_rect[1], screen_rect[3]}};
+        const int32_t k = cell_pixels();
         for (int i = 0; i < 4; ++i) {
             pick_ground_cell(corners[i][0], corners[i][1], &cx[i], &cy[i]);
-            cx[i] += L + 47, cy[i] += 70;
+            cx[i] = L + 47 + cx[i] * k + k / 2, cy[i] = 70 + cy[i] * k + k / 2;
         }
         constexpr uint32_t YELLOW = 0xFFFFFF00, RED = 0xFFFF0000;
         view_2d.draw_line(cx[0], cy[0], cx[1], cy[1], YELLOW, YELLOW);
@@ -443,9 +475,9 @@ int32_t MiniMap::detect() {
         if (b.created) b.detect(); // only their help tips
     if (input_device.left_held) {
         const int32_t x = input_device.left_button.press_x, y = input_device.left_button.press_y;
-        const int32_t width = map_width(), height = map_height(), x0 = panel_left + 47;
-        if (x > x0 && x < x0 + width && y > 70 && y < 70 + height) {
-            const int32_t cell_x = width - (x - x0), cell_y = y - 70;
+        const int32_t width = map_width(), height = map_height(), x0 = panel_left + 47, k = cell_pixels();
+        if (x > x0 && x < x0 + width * k && y > 70 && y < 70 + height * k) {
+            const int32_t cell_x = width - (x - x0 + k - 1) / k, cell_y = (y - 70) / k;
             city_view.move_camera_to(float(cell_x * 256), float(cell_y * 256), false);
             return 1;
         }

@@ -7,6 +7,7 @@
 #include "ui/Button.h"
 
 #include <cstdint>
+#include <vector>
 
 class City;
 class Texture;
@@ -24,6 +25,7 @@ public:
     Texture* textures[TEXTURES] = {};
     uint8_t visible = 0;         // the panel is open
     uint8_t overlay_built = 0;   // the overlay holds the colours of the current settings
+    std::vector<uint32_t> overlay_texels; // what the overlay holds, row by row, for drawing it in runs
     int16_t show_mode = 0;       // what the overlay colours: 0 ownership, 1 profit, 2 land value
     int16_t overlay_mode = 0;    // which restaurants it shows: 0 all, 1 the player's, 2 the opponents'
     uint32_t close_time = 0;     // frame time of the last close; 0 while open and before any
@@ -58,9 +60,13 @@ public:
 
     int32_t map_width() const;
     int32_t map_height() const;
+    // Screen pixels a side of a cell takes: the map fills the hundred pixels the panel is made
+    // for, so a small city is not a speck in its corner (1 for a city 100 cells across or more).
+    int32_t cell_pixels() const;
     Texture* overlay() const { return textures[OVERLAY]; }
 
 private:
+    void draw_overlay(int32_t x0, int32_t y0);
     void release_overlay();
     void release_textures();
     void rebuild_overlay();

@@ -21,6 +21,7 @@
 #include "ui/BmpRes.h"
 #include "view/CityView.h"
 
+#include <utility>
 #include <vector>
 
 namespace {
@@ -295,7 +296,9 @@ TEST_F(MiniMapPanel, ModeButtonsCloseOnSelectionAndTextureDelay) {
     city_view.selected_firm = nullptr;
 }
 
-TEST_F(MiniMapPanel, DrawsThePanelAndTheOverlayOneToOne) {
+// The overlay fills the hundred pixels of the map area: the 4 x 3 city's cells are squares of
+// 25 pixels, drawn sharp, over the panel's ground.
+TEST_F(MiniMapPanel, DrawsThePanelAndTheOverlayACellASquare) {
     Firm own;
     own.group_recno = 1;
     Group group;
@@ -305,13 +308,34 @@ TEST_F(MiniMapPanel, DrawsThePanelAndTheOverlayOneToOne) {
     city.cells[0 + 4] = own.recno; // cell (0, 1): the texel in the last column of row 1
     mini_map.relayout();
     mini_map.open();
+    ASSERT_EQ(mini_map.cell_pixels(), 25);
     render([](uint8_t layer) { mini_map.disp(layer); });
-    const int32_t L = mini_map.panel_left;
+    const int32_t L = mini_map.panel_left, x0 = L + 47;
     Capture c = capture(L, 32, mini_map.panel_right + 63, 220);
-    EXPECT_TRUE(near(c.at(L + 47 + 3, 71), 0x00FF00)) << std::hex << c.at(L + 47 + 3, 71);
-    // An empty cell is clear: the panel shows through.
-    EXPECT_TRUE(near(c.at(L + 47 + 2, 71), 0x2A3A5A)) << std::hex << c.at(L + 47 + 2, 71);
+    for (const auto& [x, y] : {std::pair{x0 + 77, 97}, {x0 + 97, 97}, {x0 + 87, 107}, {x0 + 77, 117}})
+        EXPECT_TRUE(near(c.at(x, y), 0x00FF00)) << x - x0 << ", " << y << ": " << std::hex << c.at(x, y);
+    // An empty cell is clear: the panel's ground shows through, and the panel beside the map.
+    EXPECT_TRUE(near(c.at(x0 + 72, 107), 0x88A868)) << std::hex << c.at(x0 + 72, 107);
+    EXPECT_TRUE(near(c.at(x0 + 87, 92), 0x88A868)) << std::hex << c.at(x0 + 87, 92);
     EXPECT_TRUE(near(c.at(L + 40, 150), 0x2A3A5A)) << "the panel's left piece";
     group_array.groups.clear();
+}
+
+// On a small city's larger cells a press finds the cell under it, mirrored as the map is.
+TEST_F(MiniMapPanel, APressOnASmallCitysMapFindsItsCell) {
+    city_view.view = &view3d;
+    mini_map.relayout();
+    mini_map.open();
+    const int32_t x0 = mini_map.panel_left + 47, k = mini_map.cell_pixels();
+    view_2d.clear();
+    mini_map.disp(1);
+    view_2d.clear();
+    push_left_press(x0 + 2 * k + 3, 70 + 2 * k + 3, 1000); // column 2, row 2
+    EXPECT_EQ(mini_map.detect(), 1);
+    EXPECT_EQ(city_view.camera_manager.target.target.x, 1.0f * 256) << "column 2 of 4 is cell 1";
+    EXPECT_EQ(city_view.camera_manager.target.target.y, 2.0f * 256);
+    push_left_press(x0 + 4 * k + 1, 80, 3000);
+    EXPECT_EQ(mini_map.detect(), 0) << "right of the map";
+    city_view.view = nullptr;
 }
 } // namespace
