@@ -250,13 +250,14 @@ void CCRegIn::build_preview_actors() {
     PortraitLook look;
     look.start = PortraitStart::NOW;
     look.white_diffuse = true;
+    look.own_idle = true;
     for (int32_t k = n; k >= 1; --k) {
         PortraitModels models = portrait_models_of_unit(get_candidate_chef(k));
         if (!models.whole) continue; // only a chef's own figure stands on the preview
         PortraitFigure& f = preview_figures[size_t(k - 1)];
         build_portrait_figure(preview_scene, *preview_actors, f, models, look);
         if (!f.body) continue;
-        if (f.body->owner) f.body->owner->type = REGD_EVENT_KIND;
+        f.body_owner.type = REGD_EVENT_KIND;
         const float a = REGD_TWO_PI * float(k) / float(n);
         f.body->set_position_xyz(float(REGD_RADIUS) * std::cos(a), float(REGD_RADIUS) * std::sin(a), 0.0f);
         D3DMATRIX turn;

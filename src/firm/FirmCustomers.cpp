@@ -20,5 +20,8 @@ void Firm::count_ordered_item(bool is_dish) {
     update_courses_stats();
 }
 
-// No figure counts the dishes offered: the count has nowhere to go.
-void Firm::count_offered_dish() {}
+// A dish taken on offer in the middle of a meal joins the order without going through the menu's
+// choice: it counts as an ordered dish, in the restaurant's figures and its owners' sums.
+void Firm::count_offered_dish() {
+    count_ordered_item(true);
+}

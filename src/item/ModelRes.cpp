@@ -196,6 +196,14 @@ ActorDef* UnitHead::get_model() {
     return model;
 }
 
+bool UnitHead::has_face_morphs() {
+    if (face_morphs_known == 0) {
+        const std::string path = std::string(folder) + model_name + ".MDA";
+        face_morphs_known = misc.is_file_exist(path.c_str()) ? 1 : -1;
+    }
+    return face_morphs_known > 0;
+}
+
 // ---- the table
 
 void ModelRes::init() {

@@ -59,6 +59,13 @@ struct UnitModelUse {
     void free_model();
 };
 
+// The owner of one preview's actor of a unit model: the kind word the views' actor handler acts
+// on belongs to the preview alone, so that no preview changes the record that every figure of
+// the model shares; the handler stamps the shared record's use through it.
+struct UnitModelOwner : WorldObject {
+    UnitModelUse* use = nullptr;
+};
+
 class UniqueModel : public WorldObject, public UnitModelUse {
 public:
     static constexpr int NAME_LEN = 20;
@@ -115,6 +122,12 @@ public:
     uint8_t source = UnitBody::FROM_TABLE;
 
     ActorDef* get_model();
+    // Whether the head carries a face that moves: morph targets beside its model (NAME.MDA),
+    // looked for once.
+    bool has_face_morphs();
+
+private:
+    int8_t face_morphs_known = 0; // 0 not looked for, 1 there, -1 not there
 };
 
 class ModelRes {

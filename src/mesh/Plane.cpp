@@ -451,6 +451,16 @@ void Plane::copy_face_tables(const Plane& from) {
     material_vertex_range = duplicate(from.material_vertex_range, from.material_count);
 }
 
+void Plane::put_first_texture(Texture* texture, bool levels) {
+    if (!texture) return;
+    for (int32_t m = 0; materials && m < material_count; ++m)
+        if (materials[m].textures[0]) materials[m].set_texture(0, texture);
+    set_changed(CHANGED_MATERIALS);
+    if (levels)
+        for (Plane* lod : lods)
+            if (lod) lod->put_first_texture(texture, true);
+}
+
 void Plane::set_changed(uint32_t bits) {
     change_flags |= bits;
     if (bits & CHANGED_FACES) free_face_tables();

@@ -170,6 +170,10 @@ public:
     void set_line(int32_t i, int32_t material, int32_t a, int32_t b);
     void set_point(int32_t i, int32_t material, int32_t a);
 
+    // Every material whose first slot holds a texture takes this one there, marked changed;
+    // with `levels` the same on each level of detail. Null changes nothing.
+    void put_first_texture(Texture* texture, bool levels);
+
     // ---- change and draw preparation ----
     void set_changed(uint32_t bits);
     int32_t rebuild_buffers();

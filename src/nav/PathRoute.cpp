@@ -125,6 +125,7 @@ void PathRoute::reverse_after_goal() {
 
 int32_t PathRoute::write(uint8_t* buffer) const {
     const int32_t n = points.count;
+    if (n > MAX_STORED_WAYPOINTS) return 0;
     const int32_t length = 4 + RECORD_SIZE * (1 + n);
     if (!buffer) return length;
     const int16_t head[2] = {int16_t(n), int16_t(RECORD_SIZE)};

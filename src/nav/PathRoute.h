@@ -42,6 +42,9 @@ public:
 
     // The stored form: int16 count, int16 record size, the start, the goal, then the
     // waypoints from the one before the goal back to the first. A null buffer only measures.
+    // A route of more waypoints than the 16-bit count holds could not be read back: it is
+    // refused (0) and nothing is written.
+    static constexpr int32_t MAX_STORED_WAYPOINTS = INT16_MAX;
     int32_t write(uint8_t* buffer) const;
     // Bytes consumed; 0, with the route empty, for bytes that do not hold a whole route.
     int32_t read(const uint8_t* buffer, size_t size);

@@ -797,6 +797,11 @@ public:
     // The keys of "SCRIPT\UNIT\" + name + ".txt" appended as morph instances; false when the
     // script does not exist.
     bool load_morph_script(const char* name);
+    // The scripts of the unit's look: a head whose face can move takes the talking face that
+    // the conversation scripts start ("morph_start") while the unit speaks; any other look
+    // none. Made with the look, so the instances of an earlier look go.
+    static constexpr const char* FACE_SCRIPT = "TALK";
+    void load_look_morphs();
     void add_morph_key(const char* script, const MorphKey& key);
     int32_t morph_count() const;
     MorphInstance* get_morph(int32_t n); // from 0, null outside

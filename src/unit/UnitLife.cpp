@@ -86,8 +86,9 @@ void Unit::init(int32_t type, int32_t floor, int32_t x_cell, int32_t y_cell, con
     pending_anim_frame = -1;
     pending_anim_flag = 255;
     character_id = -1;
-    // 5-6: the rest of the look and its animation set.
+    // 5-6: the rest of the look, the face scripts it moves by and its animation set.
     pick_appearance();
+    load_look_morphs();
     fetch_anim_set();
     // 7: a firm's staff and guests start with their back to the entrance door.
     if (Firm* f = get_firm())

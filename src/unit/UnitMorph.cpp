@@ -2,6 +2,7 @@
 
 #include "core/File.h"
 #include "core/Misc.h"
+#include "item/ModelRes.h"
 #include "mesh/Actor.h"
 #include "mesh/MorphData.h"
 #include "platform/MessageBox.h"
@@ -274,6 +275,12 @@ bool Unit::load_morph_script(const char* name) {
     for (const MorphKey& k : UnitMorph::read_keys(bytes.data(), bytes.size()))
         add_morph_key(name, k);
     return true;
+}
+
+void Unit::load_look_morphs() {
+    free_morphs();
+    UnitHead* head = model_res.get_head(get_accessory_model());
+    if (head && head->has_face_morphs()) load_morph_script(FACE_SCRIPT);
 }
 
 void Unit::add_morph_key(const char* script, const MorphKey& key) {

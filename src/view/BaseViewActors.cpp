@@ -529,8 +529,13 @@ void BaseView::on_actor_event(Actor* actor, View3D*, int32_t event, void*, void*
     case OBJ_UNIT_MODEL_PREVIEW_3:
         // The three kinds stamp the same shared use, and a preview may name any of the three
         // records with any of them (the contest's whole chefs carry the body's kind): the use
-        // is reached through the record's own type, never a cast to a type it is not.
-        if (auto* use = dynamic_cast<UnitModelUse*>(owner)) use->touch();
+        // is reached through the owner's own type, never a cast to a type it is not. A preview
+        // owns its kind word and points at the shared record.
+        if (auto* preview = dynamic_cast<UnitModelOwner*>(owner)) {
+            if (preview->use) preview->use->touch();
+        } else if (auto* use = dynamic_cast<UnitModelUse*>(owner)) {
+            use->touch();
+        }
         break;
     case OBJ_BUILDING: {
         auto* building = static_cast<Building*>(owner);

@@ -100,32 +100,13 @@ void set_row_switches(Actor* actor) {
     }
 }
 
-// Puts a head variant's texture on every textured material of the mesh and of each of its
-// levels of detail, so that the face stays the same at every distance.
-void put_head_variant(Plane* mesh, Texture* texture) {
-    if (!mesh || !texture) return;
-    for (int32_t m = 0; m < mesh->material_count; ++m)
-        if (mesh->materials[m].textures[0]) mesh->materials[m].set_texture(0, texture);
-    mesh->set_changed(Plane::CHANGED_MATERIALS);
-    for (Plane* lod : mesh->lods)
-        put_head_variant(lod, texture);
-}
-
 // The face's morph targets, for a unit that plays morph scripts: its head's own file beside the
-// head's model (NAME.MDA), when the head has one. Heads without it are remembered, so that the
-// refresh does not look for the file every frame.
+// head's model (NAME.MDA), when the head has one.
 constexpr const char* FACE_MORPH = "FACE";
 void add_face_morphs(Actor* head, int32_t head_id) {
-    static std::vector<int8_t> head_has_morphs; // by head id: 0 not looked at, 1 has, -1 has not
     UnitHead* kind = model_res.get_head(head_id);
     if (!head || !kind || head->find_morph(FACE_MORPH)) return;
-    if (head_has_morphs.size() <= size_t(head_id)) head_has_morphs.resize(size_t(head_id) + 1, 0);
-    int8_t& known = head_has_morphs[size_t(head_id)];
-    if (known == 0) {
-        const std::string path = std::string(kind->folder) + kind->model_name + ".MDA";
-        known = misc.is_file_exist(path.c_str()) ? 1 : -1;
-    }
-    if (known > 0) head->add_morph(FACE_MORPH, kind->folder, kind->model_name, nullptr);
+    if (kind->has_face_morphs()) head->add_morph(FACE_MORPH, kind->folder, kind->model_name, nullptr);
 }
 
 } // namespace
@@ -147,8 +128,11 @@ void BaseView::update_unit_actors(Unit* unit) {
                 body = add_unit_actor(m->get_model(), unit, 0, 0);
         } else if (UnitBody* m = model_res.get_body(unit->appearance.body)) {
             body = add_unit_actor(m->get_model(), unit, 0, 0);
-            if (ModelTexture* variant = model_res.get_texture(unit->get_head_variant()); variant && body)
-                put_head_variant(body->plane, variant->get_texture());
+            // The head variant on every level of detail, so that the face stays the same at
+            // every distance.
+            if (ModelTexture* variant = model_res.get_texture(unit->get_head_variant());
+                variant && body && body->plane)
+                body->plane->put_first_texture(variant->get_texture(), true);
         }
     }
     if (!body) return;

@@ -69,7 +69,10 @@ void load_city_lights(City* city) {
 }
 } // namespace
 
-CityView::CityView() : BaseView("CityView") {}
+CityView::CityView() : BaseView("CityView") {
+    // Every kind of decor shows by the selected restaurant until the city editor hides one.
+    std::memset(type_visible, 1, sizeof type_visible);
+}
 
 // The embedded marker object is a plain member: it is destroyed exactly once, after deinit,
 // also when deinit throws out of the destructor's body.

@@ -349,6 +349,8 @@ public:
             out[i] = camera_position[i];
     }
     uint8_t camera_control = 0; // the scripts' unit clicks are taken in the city view
+    // By decor object type: shown beside the selected restaurant (1, every type at start) or
+    // hidden there by the city editor (0).
     uint8_t type_visible[256] = {};
 
     // ---- tuning read once

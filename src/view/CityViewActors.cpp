@@ -74,13 +74,6 @@ Sector* initial_sector(City* city) {
     return city->flat_sector_grid[0];
 }
 
-void retexture(Plane* plane, Texture* texture) {
-    if (!plane || !texture) return;
-    for (int32_t m = 0; m < plane->material_count; ++m)
-        if (plane->materials[m].textures[0]) plane->materials[m].set_texture(0, texture);
-    plane->set_changed(Plane::CHANGED_MATERIALS);
-}
-
 } // namespace
 
 Actor* CityView::add_city_actor(ActorDef* model, WorldObject* owner, int32_t code) {
@@ -162,8 +155,8 @@ Actor* CityView::create_walker_actor(ActorDef* model, Walker* walker, int32_t pa
         Actor* actor = add_city_actor(model, walker, OBJ_WALKER);
         if (!actor) return nullptr;
         walker->actor_id = actor->slot;
-        if (ModelTexture* t = model_res.get_texture(walker->appearance.body_texture_1))
-            retexture(actor->plane, t->get_texture());
+        if (ModelTexture* t = model_res.get_texture(walker->appearance.body_texture_1); t && actor->plane)
+            actor->plane->put_first_texture(t->get_texture(), false);
         set_shadows(actor, CITY_ACTOR_SHADOW_LEVEL, 0);
         put_into(actor, initial_sector(city));
         return actor;

@@ -109,6 +109,7 @@ int32_t PlaceView::add_unit_by_ids(const UnitAppearance& look, int16_t x, int16_
     Unit* unit = unit_array.get_unit(place->add_unit(type, x, y, look, 0, 0, 0));
     if (!unit) return 0;
     unit->appearance = look;
+    unit->load_look_morphs();
     unit->set_order(UnitOrder(UnitOrder::STOP, 0, 0, 0, 0));
     unit->dir.set_dir8(direction & 7);
     if (UnitPlayer* player = unit->as_player()) {
@@ -243,7 +244,7 @@ int32_t PlaceView::goto_sub_place(int32_t place_no) {
     const PlaceName* entry = place_name_res.get(target->name_id);
     const int32_t id = place_player_unit(source, entry ? entry->entry_x : 0, entry ? entry->entry_y : 0,
                                          entry ? entry->entry_dir : 0, name.c_str());
-    // The copy stands for the same staff member.
+    // The copy stands for the same staff member as the avatar it replaces.
     if (Unit* copy = unit_array.get_unit(id))
         if (UnitPlayer* player = copy->as_player()) player->staff_link = staff_link;
     return id;

@@ -38,6 +38,8 @@
 #include "contest/CCWinLos.h"
 #include "contest/CCcksIn.h"
 #include "contest/CookCont.h"
+#include "people/UnitPlayer.h"
+#include "unit/UnitArray.h"
 #include "contest/TileGameIn.h"
 #include "core/ErrorReport.h"
 #include "core/Misc.h"
@@ -218,6 +220,16 @@ int32_t PlaceView::place_player_unit(int32_t look_source_id, int16_t x, int16_t 
     if (!place) return 0;
     if (place->player_unit_id) del_unit(place->player_unit_id);
     place->player_unit_id = clone_unit(look_source_id, x, y, direction, name);
+    // The avatar stands for the staff member it copies (the visiting chef), or for whom the
+    // avatar it copies stood.
+    Unit* source = unit_array.get_unit(look_source_id);
+    Unit* avatar = unit_array.get_unit(place->player_unit_id);
+    if (UnitPlayer* player = avatar ? avatar->as_player() : nullptr; player && source) {
+        if (const UnitPlayer* was = source->as_player())
+            player->staff_link = was->staff_link;
+        else if (source->as_staff())
+            player->staff_link = source->recno;
+    }
     return place->player_unit_id;
 }
 

@@ -277,7 +277,7 @@ TEST_F(CityEdit, VisibilityPlanesAndEmitters) {
     run("edit_toggle_object_visibility", 28);
     for (int t = 28; t <= 37; ++t)
         EXPECT_EQ(city_view.type_visible[t], 1) << t;
-    EXPECT_EQ(city_view.type_visible[38], 0);
+    EXPECT_EQ(city_view.type_visible[38], 1) << "outside the group: as it started";
     EXPECT_EQ(editor_status_log().back(), "cmd shown");
 
     PlaneEq a{1, 0, 0, 5}, b{0, 1, 0, 7};

@@ -398,6 +398,8 @@ TEST_F(DecorSample, UpdateLightsStampsTheModelAndGlowsTheActorAtNight) {
 TEST_F(Decors, CloseUpOnASelectedFirmShowsOnlyTheEnabledTypes) {
     Decor d;
     d.type = 7;
+    EXPECT_EQ(city_view.type_visible[7], 1) << "every type starts shown";
+    city_view.type_visible[7] = 0; // as the city editor hides it
     Firm selected;
     selected.x = 1000;
     selected.y = 2000;
@@ -430,7 +432,6 @@ TEST_F(Decors, CloseUpOnASelectedFirmShowsOnlyTheEnabledTypes) {
     city_view.selected_firm = &selected;
     city_view.type_visible[7] = 1;
     EXPECT_EQ(d.is_type_enabled(), 1) << "close, and the type is on";
-    city_view.type_visible[7] = 0;
     city_view.selected_firm = nullptr;
     city_view.view3d = nullptr;
     cam_dist_max[0] = kept_limit;

@@ -14,6 +14,7 @@
 #include "interior/Place.h"
 #include "item/ModelRes.h"
 #include "mesh/Actor.h"
+#include "mesh/AnimDef.h"
 #include "mesh/BoneNameRes.h"
 #include "mesh/ModelDir.h"
 #include "people/UnitChef.h"
@@ -279,4 +280,25 @@ TEST_F(RegistrationPixels, StepTwoDrawsTheTeamSlotsArrowsAndSkillTables) {
     f = frame();
     EXPECT_TRUE(near(f.at(OX + 150, OY + 105), 0x3A3A3A, 12)) << std::hex << f.at(OX + 150, OY + 105);
     recipe_res.deinit();
+}
+
+// The candidates stand in the idle their own unique-model record names (the sample chefs' idle
+// letter names the plain idle), not in the class idle of a whole-body model.
+TEST_F(RegistrationPixels, TheCandidatesPlayTheIdleTheirRecordNames) {
+    const int32_t chef_3 = model_res.find("CHEF-003", 0);
+    ASSERT_GT(chef_3, 0);
+    const UniqueModel* record = model_res.get_unique(chef_3);
+    ASSERT_GE(record->idle_action, 0);
+    three_candidates();
+    for (UnitChef& chef : chefs)
+        chef.appearance.unique_model = int16_t(chef_3);
+    w.build_preview_actors();
+    for (const PortraitFigure& f : w.preview_figures) {
+        ASSERT_NE(f.body, nullptr);
+        ASSERT_NE(f.body->anim_set, nullptr);
+        ASSERT_GT(f.body->anim_index, 0) << "an idle found in the set";
+        const char* playing = f.body->anim_set->get_animation(f.body->anim_index, int16_t(f.body->anim_subset)).name;
+        EXPECT_STREQ(playing, get_action_anim_name(record->idle_action, -1, f.body));
+        EXPECT_STRNE(playing, get_action_anim_name(3, -1, f.body)) << "not the class idle";
+    }
 }

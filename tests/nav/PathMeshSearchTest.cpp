@@ -232,6 +232,22 @@ TEST(PathRoute, OrderStoredFormAndDamagedBytes) {
         EXPECT_EQ(t.read(c.bytes.data(), c.bytes.size()), 0) << c.what;
         EXPECT_EQ(t.count(), 0) << c.what;
     }
+    // The most waypoints the 16-bit count holds are written and read back; one more is refused
+    // rather than written with a count that wraps.
+    PathRoute longest;
+    longest.reset(0, 0, 0, 10, 10, 0);
+    while (longest.count() < PathRoute::MAX_STORED_WAYPOINTS)
+        longest.add_portal(1, 1, 0, 2, 2, 0);
+    std::vector<uint8_t> full(size_t(longest.write(nullptr)));
+    ASSERT_EQ(full.size(), 4u + 36u * (1u + 32767u));
+    ASSERT_EQ(longest.write(full.data()), int32_t(full.size()));
+    EXPECT_EQ(PathRoute().read(full.data(), full.size()), int32_t(full.size()));
+    longest.add_portal(1, 1, 0, 2, 2, 0);
+    std::vector<uint8_t> untouched(64, 0xAB);
+    EXPECT_EQ(longest.write(nullptr), 0);
+    EXPECT_EQ(longest.write(untouched.data()), 0);
+    EXPECT_EQ(untouched, std::vector<uint8_t>(64, 0xAB)) << "nothing written";
+
     PathRoute only_start;
     only_start.reset(7, 8, 9, 0, 0, 0);
     only_start.clear();

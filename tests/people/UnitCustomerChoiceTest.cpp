@@ -237,7 +237,10 @@ TEST_F(Choice, OffersAreAnsweredByTheirRules) {
     guest.order_flags = 0;
     unit_constants.min_quality_per_price = 50; // no rating of 100 at most is worth 5 at that
     EXPECT_EQ(guest.offer_dish(known[STEAK], 5, nullptr), 5);
+    const int16_t dishes = firms[0].dish_order_history[Firm::HISTORY_MONTHS - 1];
     EXPECT_EQ(guest.offer_dish(known[STEAK], 0, nullptr), 0); // free passes the value test
+    // Taken in the middle of the meal, it counts among the month's ordered dishes.
+    EXPECT_EQ(firms[0].dish_order_history[Firm::HISTORY_MONTHS - 1], dishes + 1);
     EXPECT_EQ(int16_t(guest.offered_recipe), known[STEAK]);
     EXPECT_EQ(ordered(), ids({STEAK})); // in the middle of its meal: on the list at once
     EXPECT_EQ(int(guest.get_order_item(1)->state), UnitCustomerOrderItem::CHOSEN);

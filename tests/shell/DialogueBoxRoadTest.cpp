@@ -20,6 +20,7 @@
 #include "ui/Font2D.h"
 #include "unit/UnitArray.h"
 #include "view/CityView.h"
+#include "unit/UnitMorph.h"
 
 #include <cstring>
 
@@ -61,6 +62,14 @@ protected:
     static int32_t seat_ada(Firm& f) {
         const int32_t visitor = visitor_array.create_scripted(f.city_recno, 255, 255, 45, 2, "Ada Lane",
                                                               "ADALANE.TXT", f.recno, 0, 0, 0, 0);
+        // Her look as the visitor generator draws a woman's: the sample women's head and body, with
+        // the face that body names.
+        if (Visitor* v = visitor_array.get(visitor)) {
+            v->appearance.clear();
+            v->appearance.model_class = int16_t(model_res.find_class("WOMAN"));
+            v->appearance.pick_head(Unit::TYPE_CUSTOMER, nullptr, 0, 0, false);
+            v->appearance.pick_body(Unit::TYPE_CUSTOMER, nullptr, 0, 0, false);
+        }
         Floor* floor = f.get_floor(1);
         int32_t x = 0, y = 0;
         if (!visitor || !floor || !floor->get_best_passable_floor_location(4, 4, x, y, -1, 8, 1)) return 0;
@@ -119,6 +128,23 @@ TEST_F(DialogueBoxRoad, AMinuteAfterTheGreetingAdaTalksWithTheChef) {
     EXPECT_STREQ(box.customer_line->speaker.text, "Ada Lane");
     EXPECT_NE(box.customer_portrait.figure.body, nullptr) << "her figure";
     EXPECT_NE(box.chef_recno, 0) << "the bistro's chef";
+    // Her face talks while her line is up: the script started her look's talking face (its
+    // weights reach her figure's face wherever it is drawn, as the unit tests show).
+    Unit* guest = unit_array.get_unit(ada);
+    ASSERT_NE(guest, nullptr);
+    ASSERT_GT(guest->morph_count(), 0) << "her look brought the talking face";
+    EXPECT_NE(guest->get_morph(0)->start, 0u);
+    EXPECT_TRUE(guest->flags & Unit::FLAG_MORPH_ACTIVE);
+    // Her portrait wears the face she wears at her table: the sample women's darker face
+    // (FACE2 under the body's upper colours) where the sample skin would be.
+    const ModelTexture* her_face = model_res.get_texture(guest->get_head_variant());
+    ASSERT_NE(her_face, nullptr);
+    EXPECT_STREQ(her_face->name, "FACE2.TGA");
+    frame();
+    const Cust4Dlg::Box& own = box.customer_box;
+    const std::vector<uint32_t> portrait_px = screen_pixels({own.x + 13, own.y + 29, own.x + 81, own.y + 98});
+    EXPECT_GT(count_near(portrait_px, 0x975A38), 100) << "her own face in the portrait";
+    EXPECT_EQ(count_near(portrait_px, 0xCA8D65), 0) << "not the sample skin";
 
     // The first click shows the rest of her line, the second acknowledges it.
     click_at(box.customer_box.x + 200, box.customer_box.y + 60);
@@ -157,5 +183,7 @@ TEST_F(DialogueBoxRoad, AMinuteAfterTheGreetingAdaTalksWithTheChef) {
     for (int32_t i = 0; i < 5 && box.is_visible(); ++i)
         frame();
     EXPECT_FALSE(box.is_visible()) << "closed, the game goes on";
+    EXPECT_EQ(guest->get_morph(0)->start, 0u) << "her face at rest after her last line";
+    EXPECT_FALSE(guest->flags & Unit::FLAG_MORPH_ACTIVE);
     EXPECT_EQ(platform_message_box_last_text(), "") << "no error on the way";
 }

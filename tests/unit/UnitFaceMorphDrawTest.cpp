@@ -14,6 +14,7 @@
 #include "shell/Sys.h"
 #include "tables/AnimationRes.h"
 #include "unit/UnitAction.h"
+#include "unit/UnitMorph.h"
 #include "view/BaseView.h"
 
 #include <gtest/gtest.h>
@@ -116,4 +117,39 @@ TEST_F(FaceMorphDraw, TheSampleSmileChangesTheFaceBetweenItsKeys) {
     const std::vector<float> none(size_t(face->target_count), 0.0f);
     face->set_weights(none.data());
     EXPECT_EQ(differing(plain, picture_at(12000)), 0);
+}
+
+// The look of a unit whose head can move its face brings the talking face (SCRIPT\UNIT\TALK):
+// at rest its face is the head's own shape; started, as a conversation's "morph_start" does,
+// the mouth moves with the keys; stopped, the face is at rest again. A head without targets
+// brings no script.
+TEST_F(FaceMorphDraw, TheLookBringsTheTalkingFaceThatMovesOnlyWhileStarted) {
+    picture_at(1000);
+    Actor* body = BaseView::get_actor(guest.actor_recno);
+    ASSERT_NE(body, nullptr);
+    body->speed = 0;
+    const std::vector<uint32_t> plain = picture_at(1000);
+
+    guest.load_look_morphs();
+    ASSERT_EQ(guest.morph_count(), 5);
+    EXPECT_STREQ(guest.get_morph(0)->script, Unit::FACE_SCRIPT);
+    EXPECT_EQ(differing(plain, picture_at(5000)), 0) << "not talking: the face at rest";
+    Actor* head = BaseView::get_actor(guest.actor_aux);
+    ASSERT_NE(head, nullptr);
+    ASSERT_EQ(head->morph_count, 1) << "the face's targets, taken for the script";
+
+    sys.game_time_ms = 10000;
+    guest.start_morphs(1);
+    const std::vector<uint32_t> open = picture_at(10000);
+    EXPECT_GT(differing(plain, open), 20) << "the mouth opens";
+    EXPECT_LT(differing(plain, open), drawn(plain) / 4) << "only the face moves";
+    EXPECT_GT(differing(open, picture_at(10600)), 0) << "and half closes";
+    guest.stop_morphs();
+    EXPECT_EQ(differing(plain, picture_at(10700)), 0) << "stopped: at rest";
+
+    // The man's chef head (HEAD_C) has no face targets: no script.
+    guest.appearance.head = int16_t(model_res.find_head("HEAD_C", 0));
+    ASSERT_GT(int(guest.appearance.head), 0);
+    guest.load_look_morphs();
+    EXPECT_EQ(guest.morph_count(), 0);
 }

@@ -563,3 +563,43 @@ TEST_F(SampleBuildings, ABuildingsUpgradesAreDrawnAndMadeOnce) {
         EXPECT_TRUE(drawn_at(sign, centre_of(sign), 3)) << "upgrade " << n;
     }
 }
+
+// With the player's restaurant selected and the camera close to it, the decor around it (the
+// sample's kiosk by the bistro) is still in the picture: every decor type is shown until the
+// city editor hides one, and a hidden type leaves the picture.
+TEST_F(SampleBuildings, CloseToTheSelectedRestaurantTheDecorStaysInThePicture) {
+    Firm* bistro = firm_named("CORNERB");
+    ASSERT_NE(bistro, nullptr);
+    frame_at({bistro->x, bistro->y, 0});
+    // The nearest decor that the camera sees from the street (the bistro hides the bench at its
+    // door).
+    Decor* near = nullptr;
+    float best = 1e30f;
+    for (int32_t i = 1; i <= city->decor_ids.count; ++i) {
+        Decor* d = city->get_decor(i);
+        Actor* a = d ? BaseView::get_actor(d->actor_id) : nullptr;
+        const float dx = d ? d->x - bistro->x : 0, dy = d ? d->y - bistro->y : 0;
+        if (a && dx * dx + dy * dy < best && drawn_at(a, centre_of(a), 3)) best = dx * dx + dy * dy, near = d;
+    }
+    ASSERT_NE(near, nullptr);
+    ASSERT_LT(best, 600.0f * 600.0f) << "a decor stands by the bistro";
+    Actor* actor = BaseView::get_actor(near->actor_id);
+    const D3DVECTOR at = centre_of(actor);
+
+    const float kept_limit = cam_dist_max[0];
+    cam_dist_max[0] = 500; // the camera of frame_at is close: within 1.2 x the indoor limit
+    city_view.selected_occupier = 0;
+    city_view.selected_firm = bistro;
+    frame_at(at);
+    ASSERT_TRUE(city_view.is_close_to_selected_firm());
+    EXPECT_TRUE(drawn_at(actor, at, 3)) << "the decor by the selected restaurant";
+
+    frame_at(at);
+    const std::vector<uint32_t> shown = around(at, 3);
+    city_view.type_visible[uint8_t(near->type)] = 0; // as the city editor hides the type
+    frame_at(at);
+    EXPECT_NE(around(at, 3), shown) << "a hidden type leaves the picture";
+    city_view.type_visible[uint8_t(near->type)] = 1;
+    city_view.selected_firm = nullptr;
+    cam_dist_max[0] = kept_limit;
+}

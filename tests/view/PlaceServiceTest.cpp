@@ -238,6 +238,24 @@ TEST_F(PlaceServiceTest, LightsByHandle) {
     place_view.del_light(h); // twice: nothing
 }
 
+// The visiting chef's avatar stands for the chef it copies ("get_staff_recno" reads the link);
+// an avatar copied from a figure that is no staff member stands for nobody.
+TEST_F(PlaceServiceTest, TheVisitingChefsAvatarStandsForTheChef) {
+    UnitAppearance look;
+    look.clear();
+    look.unique_model = 4;
+    Unit* chef = unit_array.get_unit(place->add_unit(Unit::TYPE_CHEF, 3, 3, look, 0, 0, 0));
+    ASSERT_NE(chef, nullptr);
+    ASSERT_NE(chef->as_staff(), nullptr);
+    const int32_t avatar = place_view.place_player_unit(chef->recno, 5, 5, 0, "Mara");
+    ASSERT_NE(avatar, 0);
+    EXPECT_EQ(unit_array.get_unit(avatar)->as_player()->staff_link, chef->recno);
+    const int32_t story = place_view.add_unit_by_ids(look, 2, 2, 2, "", "Ada", 13);
+    const int32_t copy = place_view.place_player_unit(story, 6, 6, 0, "Ada");
+    ASSERT_NE(copy, 0);
+    EXPECT_EQ(unit_array.get_unit(copy)->as_player()->staff_link, 0);
+}
+
 TEST_F(PlaceServiceTest, UnitsPlayerUnitAndSubPlaces) {
     UnitAppearance ada;
     ada.clear();

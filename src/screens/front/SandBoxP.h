@@ -3,6 +3,7 @@
 // player's name, cuisine and chef; then the company name, colour, capital, cities and
 // restaurant type) with a small 3D stage to the right of it that shows the chosen chef or
 // restaurant. Play ends the game in progress and builds a free game from the choices.
+#include "item/ModelRes.h"
 #include "scene/Color.h"
 #include "scene/ViewCamera.h"
 #include "ui/Button.h"
@@ -78,6 +79,7 @@ public:
     View3D* preview_view = nullptr;
     ActorArray* preview_actors = nullptr;
     Actor* preview_chef = nullptr;
+    UnitModelOwner chef_owner; // the chef's actor's owner, standing for its shared look record
 
     SandBoxP() = default;
     ~SandBoxP() override;

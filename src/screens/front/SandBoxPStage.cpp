@@ -197,7 +197,9 @@ void SandBoxP::build_preview() {
     if (page == 1) {
         if (chef_index < 1 || chef_index > int32_t(chef_models.size())) return;
         UniqueModel* look = model_res.get_unique(chef_models[size_t(chef_index - 1)]);
-        Actor* chef = look ? add_stage_actor(look->get_model(), look, OWNER_UNIQUE_MODEL) : nullptr;
+        // The stage's own owner stands for the look, whose record every figure of it shares.
+        chef_owner.use = look;
+        Actor* chef = look ? add_stage_actor(look->get_model(), &chef_owner, OWNER_UNIQUE_MODEL) : nullptr;
         if (!chef) return;
         flat_white(chef);
         if (!chef->anim_set) {

@@ -203,8 +203,7 @@ void ChefIn::init() {
     if (!preview_view || !preview_actors) error_report.out_of_memory();
     init_portrait_view(*preview_view, preview_scene, 26, 130, 78, 206, 35.0f, 0.0f);
     preview_actors->clear();
-    preview_body_actor = preview_head_actor = nullptr;
-    preview_body_slot = preview_head_slot = 0;
+    preview_figure = PortraitFigure{};
     transfer_list_firm = nullptr;
     transfer_list_scenario = 0;
 

@@ -8,6 +8,7 @@
 // rectangle and the lists' bottom edge follow the screen height.
 #include "core/FixedStr.h"
 #include "scene/Scene.h"
+#include "screens/staff/UnitPortrait.h"
 #include "ui/Button.h"
 #include "ui/HelpKeyRects.h"
 #include "ui/PopUpWin.h"
@@ -171,10 +172,9 @@ public:
     Scene preview_scene;
     View3D* preview_view = nullptr;
     ActorArray* preview_actors = nullptr;
-    Actor* preview_body_actor = nullptr;
-    Actor* preview_head_actor = nullptr;
-    int32_t preview_body_slot = 0, preview_head_slot = 0; // their slots in `preview_actors`
-    DynArray* trash_buttons = nullptr;                    // pointers to one Button per inventory entry
+    // Its actors, their slots in `preview_actors` and the owners the actors report to.
+    PortraitFigure preview_figure;
+    DynArray* trash_buttons = nullptr; // pointers to one Button per inventory entry
 
     ChefIn() = default;
     ChefIn(const ChefIn&) = delete;

@@ -13,23 +13,9 @@
 #include "unit/UnitArray.h"
 #include "view/CityView.h"
 
-namespace {
-// The figure's actors as the screen keeps them.
-PortraitFigure figure_of(const ChefIn& s) {
-    return {s.preview_body_actor, s.preview_head_actor, s.preview_body_slot, s.preview_head_slot};
-}
-
-void keep_figure(ChefIn& s, const PortraitFigure& f) {
-    s.preview_body_actor = f.body, s.preview_head_actor = f.head;
-    s.preview_body_slot = f.body_slot, s.preview_head_slot = f.head_slot;
-}
-} // namespace
-
 void ChefIn::remove_preview_actors() {
     if (!preview_actors) return;
-    PortraitFigure f = figure_of(*this);
-    remove_portrait_figure(preview_scene, *preview_actors, f);
-    keep_figure(*this, f);
+    remove_portrait_figure(preview_scene, *preview_actors, preview_figure);
     preview_scene.reset(nullptr);
 }
 
@@ -42,9 +28,7 @@ void ChefIn::build_preview() {
     if (page == STAFF_LIST_PAGE || !preview_actors) return;
     city_view.stop_camera_follow(false);
     follow_unit = 0;
-    PortraitFigure f = figure_of(*this);
-    remove_portrait_figure(preview_scene, *preview_actors, f);
-    keep_figure(*this, f);
+    remove_portrait_figure(preview_scene, *preview_actors, preview_figure);
 
     PortraitModels models;
     if (action == HIRE_ACTION) {
@@ -65,8 +49,8 @@ void ChefIn::build_preview() {
     look.head_bone = page == CHEFS_PAGE ? unit_constants.chef_head_bone : unit_constants.head_bone;
     look.start = PortraitStart::RANDOM;
     look.white_diffuse = true;
-    build_portrait_figure(preview_scene, *preview_actors, f, models, look);
-    keep_figure(*this, f);
+    // Built in place: its actors point at the figure's owners.
+    build_portrait_figure(preview_scene, *preview_actors, preview_figure, models, look);
 }
 
 void ChefIn::render_preview() {

@@ -14,6 +14,7 @@
 #include "mesh/Plane.h"
 #include "render/BoundBox.h"
 #include "render/Light.h"
+#include "render/TextureManager.h"
 #include "render/TransformNode.h"
 #include "render/VgaBuf.h"
 #include "scene/ActorArray.h"
@@ -65,31 +66,34 @@ void clear_shine(Actor* actor, bool white_diffuse) {
     }
 }
 
-// Adds the model's actor to the array and the scene, owned by the record of that kind.
-Actor* add_figure_actor(ActorArray& actors, ActorDef* model, WorldObject* record, int32_t owner_kind,
-                        bool white_diffuse, int32_t& slot) {
+// Adds the model's actor to the array, owned by the figure's own owner of that kind which
+// stands for the model's record.
+Actor* add_figure_actor(ActorArray& actors, ActorDef* model, UnitModelOwner& owner, UnitModelUse* record,
+                        int32_t owner_kind, bool white_diffuse, int32_t& slot) {
     slot = actors.add(model);
     Actor* actor = actors.get_actor(slot);
     if (!actor) return nullptr;
     actor->set_event_callback(BaseView::on_actor_event);
-    if (record) {
-        record->type = owner_kind;
-        actor->owner = record;
-    }
+    owner.type = owner_kind;
+    owner.use = record;
+    actor->owner = &owner;
     clear_shine(actor, white_diffuse);
     return actor;
 }
 
-// The idle animation of the model class, from its start.
-void start_idle(Actor* body, const PortraitModels& m, PortraitStart start) {
+// The idle animation of the model class (or the record's own, where the look asks for it and
+// the record names one), from its start.
+void start_idle(Actor* body, const PortraitModels& m, const PortraitLook& look) {
     if (!body->anim_set) {
         const ModelClass* c = model_res.get_class(m.model_class);
         if (c && c->anim_set) body->anim_set = animation_res(c->anim_set);
     }
     if (!body->anim_set) return;
+    const PortraitStart start = look.start;
     const bool male = Unit::gender_of_kind(m.model_class) == Unit::MALE;
-    const int32_t action =
+    int32_t action =
         m.whole ? (male ? IDLE_WHOLE_MALE : IDLE_WHOLE_FEMALE) : (male ? IDLE_BODY_MALE : IDLE_BODY_FEMALE);
+    if (look.own_idle && m.whole && m.idle_action >= 0) action = m.idle_action;
     const char* name = get_action_anim_name(action, OWNER_NONE, body);
     uint32_t at = 0;
     if (start == PortraitStart::NOW) {
@@ -143,6 +147,7 @@ PortraitModels portrait_models_of_unit(int32_t unit_id) {
             m.model = rec->get_model();
             m.model_class = rec->model_class;
             m.whole = true;
+            m.idle_action = rec->idle_action;
         }
         return m;
     }
@@ -152,6 +157,11 @@ PortraitModels portrait_models_of_unit(int32_t unit_id) {
         m.model_class = rec->model_class;
     }
     m.head = model_res.get_head(unit->appearance.head);
+    // A guest wears its own skin and face, as at its table.
+    if (unit->is_customer()) {
+        m.skin_texture = unit->appearance.head_texture;
+        m.face_texture = unit->get_head_variant();
+    }
     return m;
 }
 
@@ -163,6 +173,7 @@ PortraitModels portrait_models_of_record(const StaffInfo& record) {
             m.model = rec->get_model();
             m.model_class = rec->model_class;
             m.whole = true;
+            m.idle_action = rec->idle_action;
         }
         return m;
     }
@@ -205,22 +216,36 @@ void attach_portrait_head(Actor* body, Actor* head, int32_t tuning_bone) {
     root->dirty = 1;
 }
 
+void put_customer_textures(Actor* body, int32_t skin_texture, int32_t face_texture) {
+    Plane* mesh = body ? body->plane : nullptr;
+    if (!mesh) return;
+    if (ModelTexture* skin = model_res.get_texture(skin_texture); skin && skin->file_name[0]) {
+        // Taken by name for the materials, which keep their own references.
+        if (Texture* t = texture_manager.get(skin->file_name)) {
+            mesh->put_first_texture(t, false);
+            texture_manager.release(t);
+        }
+    }
+    if (ModelTexture* face = model_res.get_texture(face_texture)) mesh->put_first_texture(face->get_texture(), true);
+}
+
 void build_portrait_figure(Scene& scene, ActorArray& actors, PortraitFigure& figure, const PortraitModels& m,
                            const PortraitLook& look) {
     remove_portrait_figure(scene, actors, figure);
     if (!m.model) return;
-    figure.body =
-        add_figure_actor(actors, m.model, m.record, OWNER_NONE, look.white_diffuse, figure.body_slot);
+    figure.body = add_figure_actor(actors, m.model, figure.body_owner, m.record, OWNER_NONE, look.white_diffuse,
+                                   figure.body_slot);
     if (!figure.body) return;
-    start_idle(figure.body, m, look.start);
+    if (look.customer) put_customer_textures(figure.body, m.skin_texture, m.face_texture);
+    start_idle(figure.body, m, look);
     scene.add_actor(figure.body);
     figure.body->visible = 1;
 
     if (!m.head) return;
     ActorDef* head_model = m.head->get_model();
     if (!head_model) return;
-    figure.head =
-        add_figure_actor(actors, head_model, m.head, OWNER_HEAD, look.white_diffuse, figure.head_slot);
+    figure.head = add_figure_actor(actors, head_model, figure.head_owner, m.head, OWNER_HEAD, look.white_diffuse,
+                                   figure.head_slot);
     if (!figure.head) return;
     scene.add_actor(figure.head);
     figure.head->visible = 1;

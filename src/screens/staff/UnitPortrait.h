@@ -5,6 +5,7 @@
 // onto the screen's colour and depth surfaces. The chef assignment window, the dialogue box,
 // the customer panel and the dish-offer dialog show their people this way; the staff screen's
 // preview is built by the same helpers below.
+#include "item/ModelRes.h"
 #include "scene/Scene.h"
 
 #include <cstdint>
@@ -20,22 +21,30 @@ struct StaffInfo;
 // How the idle animation's start time is chosen.
 enum class PortraitStart : uint8_t { RANDOM, NOW, ZERO };
 
-// The models a figure is built from: the whole-body or body model with the record that owns
-// its actor, and the head record (null for a whole-body model or a body without head).
+// The models a figure is built from: the whole-body or body model with the record it comes
+// from, and the head record (null for a whole-body model or a body without head). A customer
+// also names the textures it wears: its skin and its face (texture records, 0 none).
 struct PortraitModels {
-    WorldObject* record = nullptr;
+    UnitModelUse* record = nullptr;
     ActorDef* model = nullptr;
     int16_t model_class = 0;
     bool whole = false;
     UnitHead* head = nullptr;
+    int16_t idle_action = -1; // the whole-body record's own idle action, -1 none
+    int16_t skin_texture = 0;
+    int16_t face_texture = 0;
 };
 
-// A shown figure's actors with their slots in the owner's actor array.
+// A shown figure's actors with their slots in the owner's actor array, and the owners the
+// actors report to the views' actor handler: the figure's own, never the shared records. The
+// actors point at the owners, so a built figure stays where it was built.
 struct PortraitFigure {
     Actor* body = nullptr;
     Actor* head = nullptr;
     int32_t body_slot = 0;
     int32_t head_slot = 0;
+    UnitModelOwner body_owner;
+    UnitModelOwner head_owner;
 };
 
 // How one use of the helpers builds its figure.
@@ -44,6 +53,8 @@ struct PortraitLook {
     PortraitStart start = PortraitStart::RANDOM;
     bool white_diffuse = false; // also power 0 and opaque white diffuse
     bool customer = false;      // a customer's head sits 0.3 back
+    // The whole-body record's own idle action in place of the class idle, where it names one.
+    bool own_idle = false;
 };
 
 // The view of a preview over the screen's colour and depth surfaces in the rectangle (inclusive),
@@ -65,6 +76,9 @@ void build_portrait_figure(Scene& scene, ActorArray& actors, PortraitFigure& fig
                            const PortraitModels& models, const PortraitLook& look);
 // Frees a preview's actors (with their actor array) and its view.
 void free_portrait_view(View3D*& view, ActorArray*& actors);
+// Dresses a customer's body in the textures it names: the skin on every textured material of
+// its mesh, then the face on those of the mesh and of each of its levels of detail.
+void put_customer_textures(Actor* body, int32_t skin_texture, int32_t face_texture);
 // Hangs the head on the body's bone id 1, else on the tuning bone when the body has no bone
 // id 1 (or no bone tree), and only on a bone the body has; otherwise it stays unattached.
 void attach_portrait_head(Actor* body, Actor* head, int32_t tuning_bone);

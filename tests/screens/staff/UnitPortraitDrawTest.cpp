@@ -12,6 +12,7 @@
 #include "tables/GamePlayRes.h"
 #include "unit/Unit.h"
 #include "unit/UnitArray.h"
+#include "view/BaseView.h"
 
 #include <gtest/gtest.h>
 
@@ -73,4 +74,40 @@ TEST_F(PortraitDraw, BuildingAgainKeepsOneFigure) {
     portrait.show_unit(99); // no such unit: the figure goes
     EXPECT_EQ(actors_in_array(), 0);
     EXPECT_EQ(portrait.figure.body, nullptr);
+}
+
+// A portrait's actors report to owners of the portrait's own: the kind words the views' actor
+// handler acts on never land in the records that every figure of the model shares, while the
+// handler still keeps those records' models in use.
+TEST_F(PortraitDraw, TheSharedModelRecordsKeepTheirKindsAndStayInUse) {
+    UniqueModel* whole = model_res.get_unique(chef.appearance.unique_model);
+    UnitBody* body = model_res.get_body(customer.appearance.body);
+    UnitHead* head = model_res.get_head(customer.appearance.head);
+    ASSERT_TRUE(whole && body && head);
+    whole->type = body->type = head->type = 77;
+    portrait.show_unit(customer.recno);
+    ASSERT_NE(portrait.figure.head, nullptr);
+    EXPECT_EQ(portrait.figure.body->owner, &portrait.figure.body_owner);
+    EXPECT_EQ(portrait.figure.body_owner.use, static_cast<UnitModelUse*>(body));
+    EXPECT_EQ(portrait.figure.head_owner.use, static_cast<UnitModelUse*>(head));
+    EXPECT_EQ(portrait.figure.head_owner.type, 24) << "the head's kind keeps its model in use";
+    // A second portrait of another kind (the contest's preview kind) on the whole model.
+    UnitPortrait other;
+    other.init(X1, Y1, X2, Y2, 35.0f, 0.0f);
+    other.set_up_light();
+    other.show_unit(chef.recno);
+    ASSERT_NE(other.figure.body, nullptr);
+    other.figure.body_owner.type = 23;
+    EXPECT_EQ(whole->type, 77);
+    EXPECT_EQ(body->type, 77);
+    EXPECT_EQ(head->type, 77);
+
+    sys.frame_time_ms = 4321;
+    whole->last_use_time = head->last_use_time = 0;
+    BaseView::on_actor_event(other.figure.body, nullptr, 1, nullptr, nullptr, nullptr);
+    BaseView::on_actor_event(portrait.figure.head, nullptr, 1, nullptr, nullptr, nullptr);
+    EXPECT_EQ(whole->last_use_time, 4321u) << "stamped through the preview's owner";
+    EXPECT_EQ(head->last_use_time, 4321u);
+    other.deinit();
+    whole->type = body->type = head->type = 0;
 }

@@ -11,7 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <vector>
 
 namespace {
 constexpr uint32_t BACK = 0x203040;
@@ -86,3 +89,77 @@ TEST_F(PortraitPixels, TheFigureShowsInsideItsRectangleAndNothingChangesOutside)
     }
 }
 
+
+namespace {
+// The texture record of that name in the sample looks, 0 when none.
+int16_t texture_record(const char* name) {
+    for (int32_t n = 1; n <= model_res.texture_count(); ++n)
+        if (!std::strcmp(model_res.get_texture(n)->name, name)) return int16_t(n);
+    return 0;
+}
+
+// Pixels within 40 of the colour (0xRRGGBB) in each channel.
+int32_t near_colour(const std::vector<uint32_t>& pixels, uint32_t colour) {
+    int32_t n = 0;
+    for (uint32_t p : pixels) {
+        bool near = true;
+        for (int shift : {0, 8, 16})
+            near = near && std::abs(int32_t((p >> shift) & 0xFF) - int32_t((colour >> shift) & 0xFF)) <= 40;
+        n += near ? 1 : 0;
+    }
+    return n;
+}
+
+int32_t differing(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+    int32_t n = 0;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+        n += a[i] != b[i];
+    return n;
+}
+} // namespace
+
+// A guest in a panel wears the textures it wears at its table: its face texture (the coat, in
+// place of the sample skin) covers the skin of the body around the face in the customer
+// portraits of the dialogue box, the customer panel and the dish offer; its skin alone does the
+// same. A chef's portrait is never dressed so, and another guest drawn after it keeps its look.
+TEST_F(PortraitPixels, ACustomerPortraitWearsTheGuestsOwnTextures) {
+    const int16_t coat = texture_record("COAT");
+    ASSERT_GT(coat, 0);
+    // The sample skin (E0B090) under the body's upper vertex colours.
+    constexpr uint32_t SKIN = 0xCA8D65;
+    // The dialogue box's customer rectangle and camera, on the face.
+    const int32_t x1 = 113, y1 = 429, x2 = 181, y2 = 498;
+    const int32_t area = (x2 - x1 + 1) * (y2 - y1 + 1);
+    auto draw = [&](bool customer_look) {
+        UnitPortrait portrait;
+        portrait.init(x1, y1, x2, y2, 25.0f, 0.0f);
+        portrait.look = {0, PortraitStart::ZERO, customer_look, customer_look};
+        portrait.set_up_light();
+        portrait.show_unit(2);
+        portrait.shown = 1;
+        render([](uint8_t) {}, 0xFF000000 | BACK);
+        portrait.render();
+        std::vector<uint32_t> c = capture(x1, y1, x2, y2).rgb;
+        portrait.deinit();
+        return c;
+    };
+    const std::vector<uint32_t> plain = draw(true);
+    const int32_t skin = near_colour(plain, SKIN);
+    ASSERT_GT(skin, area / 20) << "the body's skin shows around the head";
+
+    customer.appearance.body_texture_1 = coat; // the face the guest wears at its table
+    const std::vector<uint32_t> face = draw(true);
+    EXPECT_LT(near_colour(face, SKIN), skin / 4) << "the skin region takes the guest's face";
+    EXPECT_GT(differing(plain, face), area / 20);
+    // Only a customer's look dresses the figure.
+    customer.unit_type = Unit::TYPE_CHEF;
+    const std::vector<uint32_t> chef_look = draw(false);
+    customer.appearance.body_texture_1 = 0;
+    EXPECT_EQ(draw(false), chef_look) << "a chef's portrait keeps the model's own";
+    customer.unit_type = Unit::TYPE_CUSTOMER;
+    EXPECT_EQ(draw(true), plain) << "a guest drawn after it wears its own look";
+
+    customer.appearance.head_texture = coat; // the skin alone
+    EXPECT_LT(near_colour(draw(true), SKIN), skin / 4) << "the skin on the body";
+    customer.appearance.head_texture = 0;
+}
