@@ -11,6 +11,7 @@
 #include "tables/GamePlayRes.h"
 #include "render/Sys3D.h"
 #include "render/VideoConfig.h"
+#include "shell/GameOption.h"
 #include "shell/Sys.h"
 
 #include <cstdio>
@@ -27,6 +28,19 @@ inline void close_bench_game_at_exit() {
     if (registered) return;
     registered = true;
     std::atexit([] { sys.deinit(); });
+}
+
+// The settings of a player's earlier start, in a window of `width` x `height`, written to the
+// save folder under the current XDG_DATA_HOME: a start then finds them as on a second start.
+inline bool save_earlier_start_settings(int width, int height) {
+    create_save_folder(nullptr);
+    video_config.set_defaults();
+    video_config.width = width;
+    video_config.height = height;
+    video_config.windowed = 1;
+    game_option.init();
+    game_option.set_defaults();
+    return video_config.save("VCONFIG.DAT") && game_option.save_default();
 }
 
 inline bool open_bench_game() {

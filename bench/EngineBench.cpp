@@ -5,6 +5,7 @@
 // most 1.1 times the minimal program's, or where that lies under the floor of the engine's first
 // frame (below), 1.1 times the floor's.
 #include "BenchFiles.h"
+#include "BenchGame.h"
 #include "BenchRatio.h"
 #include "core/FrameRate.h"
 #include "platform/HostSystem.h"
@@ -42,14 +43,7 @@ bool start_engine() {
     // driver's 1024 x 768 desktop at its own size, as the peer's does. A first start's 1024 x 768
     // window would be shrunk to nine tenths of that desktop and every present would scale the
     // frame, which the peer does not.
-    create_save_folder(nullptr); // the settings' folder, under the scratch XDG_DATA_HOME
-    video_config.set_defaults();
-    video_config.width = WIDTH;
-    video_config.height = HEIGHT;
-    video_config.windowed = 1;
-    game_option.init();
-    game_option.set_defaults();
-    if (!video_config.save("VCONFIG.DAT") || !game_option.save_default()) return false;
+    if (!save_earlier_start_settings(WIDTH, HEIGHT)) return false; // under the scratch XDG_DATA_HOME
     char name[] = "morvanta";
     char* argv[] = {name, nullptr};
     if (!start_up(1, argv)) return false;

@@ -40,17 +40,28 @@ const std::string& texture_path() {
     return path;
 }
 
-void OursLoad(benchmark::State& state) {
+// The file read whole and decoded: with `levels` 0 every mip level is built too, with 1 the
+// picture alone is decoded, as stb_image's loader does it.
+void ours_load(benchmark::State& state, uint32_t levels) {
     const std::string& path = texture_path();
     for (auto _ : state) {
         FileMem file;
         file.file_open(path.c_str());
         ImageData image;
-        if (!image_decode(file.buffer, size_t(file.file_size()), 0, false, &image, nullptr))
+        if (!image_decode(file.buffer, size_t(file.file_size()), levels, false, &image, nullptr))
             state.SkipWithError("image_decode failed");
         benchmark::DoNotOptimize(image.pixels.data());
     }
 }
+
+void OursLoad(benchmark::State& state) {
+    ours_load(state, 0);
+}
+
+void OursDecode(benchmark::State& state) {
+    ours_load(state, 1);
+}
+
 
 // The chain as a user of the decoder would build it: every level from the one above.
 std::vector<std::vector<uint8_t>> mip_chain(const uint8_t* top, int w, int h) {
@@ -77,7 +88,8 @@ std::vector<std::vector<uint8_t>> mip_chain(const uint8_t* top, int w, int h) {
     return levels;
 }
 
-void PeerLoad(benchmark::State& state) {
+// stb_image's file loader, then `after` on its texels (w x h, 4 bytes each).
+template <class After> void peer_load(benchmark::State& state, After after) {
     const std::string& path = texture_path();
     for (auto _ : state) {
         int w = 0, h = 0, comp = 0;
@@ -86,10 +98,21 @@ void PeerLoad(benchmark::State& state) {
             state.SkipWithError("stbi_load failed");
             break;
         }
-        auto levels = mip_chain(texels, w, h);
-        benchmark::DoNotOptimize(levels.back().data());
+        after(texels, w, h);
         stbi_image_free(texels);
     }
+}
+
+void PeerLoad(benchmark::State& state) {
+    peer_load(state, [](const stbi_uc* texels, int w, int h) {
+        auto levels = mip_chain(texels, w, h);
+        benchmark::DoNotOptimize(levels.back().data());
+    });
+}
+
+// stb_image's file loader alone: the same work as our decode of the picture's one level.
+void PeerDecode(benchmark::State& state) {
+    peer_load(state, [](const stbi_uc* texels, int, int) { benchmark::DoNotOptimize(texels); });
 }
 
 // The same picture as the TGA's, as a JPEG in memory.
@@ -143,9 +166,13 @@ BENCHMARK(OursJpeg)->Name("JpegDecode/ours")->Unit(benchmark::kMillisecond);
 BENCHMARK(PeerJpeg)->Name("JpegDecode/stb_image")->Unit(benchmark::kMillisecond);
 BENCHMARK(OursLoad)->Name("TgaLoad/ours")->Unit(benchmark::kMillisecond);
 BENCHMARK(PeerLoad)->Name("TgaLoad/stb_image")->Unit(benchmark::kMillisecond);
+BENCHMARK(OursDecode)->Name("TgaDecode/ours")->Unit(benchmark::kMillisecond);
+BENCHMARK(PeerDecode)->Name("TgaDecode/stb_image")->Unit(benchmark::kMillisecond);
 
 static const int rows = [] {
     bench_ratio_row("TGA 1024 x 1024 load with mips vs stb_image", "TgaLoad/ours", "TgaLoad/stb_image", 1.3);
+    bench_ratio_row("TGA 1024 x 1024 load, one level, vs stb_image's", "TgaDecode/ours", "TgaDecode/stb_image",
+                    1.0);
     bench_ratio_row("JPEG 1024 x 1024 decode vs stb_image", "JpegDecode/ours", "JpegDecode/stb_image", 1.3);
     return 0;
 }();

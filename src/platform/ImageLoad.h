@@ -5,11 +5,27 @@
 // levels are made by averaging each level's 2 x 2 texel groups into the next.
 #include "platform/ImageLayout.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
+// Texel bytes are written whole by the decoders right after the buffer is sized: a resize
+// leaves them as they are instead of zeroing megabytes that are overwritten at once.
+template <class T> struct UninitialisedAllocator : std::allocator<T> {
+    template <class U> struct rebind {
+        using other = UninitialisedAllocator<U>;
+    };
+    UninitialisedAllocator() = default;
+    template <class U> UninitialisedAllocator(const UninitialisedAllocator<U>&) {}
+    template <class U> void construct(U* p) noexcept { ::new (static_cast<void*>(p)) U; }
+    template <class U, class... A> void construct(U* p, A&&... a) {
+        ::new (static_cast<void*>(p)) U(std::forward<A>(a)...);
+    }
+};
+using TexelBytes = std::vector<uint8_t, UninitialisedAllocator<uint8_t>>;
+
 struct ImageData : ImageLayout {
-    std::vector<uint8_t> pixels; // total_bytes() bytes in the layout of ImageLayout
+    TexelBytes pixels; // total_bytes() bytes in the layout of ImageLayout
 
     uint8_t* level_data(uint32_t face, uint32_t level) { return pixels.data() + level_offset(face, level); }
     const uint8_t* level_data(uint32_t face, uint32_t level) const {

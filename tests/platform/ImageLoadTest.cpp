@@ -154,7 +154,7 @@ TEST(ImageLoad, PackedFormatsWidenToThirtyTwoBits) {
         ImageData img;
         img.format = c.format;
         img.width = img.height = img.levels = img.faces = 1;
-        img.pixels = c.bytes;
+        img.pixels.assign(c.bytes.begin(), c.bytes.end());
         image_to_32bit(img);
         EXPECT_EQ(img.format,
                   uint32_t(image_format_has_alpha(c.format) ? GFX_FMT_A8R8G8B8 : GFX_FMT_X8R8G8B8));
