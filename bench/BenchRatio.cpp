@@ -18,6 +18,7 @@ struct Row {
     Kind kind;
     std::string floor = {}; // a ratio row's floor, none when empty
     double floor_target = 0;
+    const char* floor_is = nullptr; // what the floor stands for, when it may stand in
 };
 
 std::vector<Row>& rows() {
@@ -188,9 +189,10 @@ void bench_ratio_row(const std::string& label, const std::string& ours, const st
 }
 
 void bench_floor_row(const std::string& label, const std::string& ours, const std::string& peer,
-                     double target, const std::string& floor, double floor_target, RatioKind kind) {
-    rows().push_back(
-        {label, ours, peer, target, kind == RatioKind::COST ? Kind::COST : Kind::RATE, floor, floor_target});
+                     double target, const std::string& floor, double floor_target, RatioKind kind,
+                     const char* floor_is) {
+    rows().push_back({label, ours, peer, target, kind == RatioKind::COST ? Kind::COST : Kind::RATE, floor,
+                      floor_target, floor_is});
 }
 
 void bench_budget_row(const std::string& label, const std::string& ours, double seconds) {
@@ -198,8 +200,8 @@ void bench_budget_row(const std::string& label, const std::string& ours, double 
 }
 
 void bench_budget_floor_row(const std::string& label, const std::string& ours, double seconds,
-                            const std::string& floor, double floor_target) {
-    rows().push_back({label, ours, {}, seconds, Kind::BUDGET, floor, floor_target});
+                            const std::string& floor, double floor_target, const char* floor_is) {
+    rows().push_back({label, ours, {}, seconds, Kind::BUDGET, floor, floor_target, floor_is});
 }
 
 int bench_ratio_main(int argc, char** argv) {
@@ -227,7 +229,8 @@ int bench_ratio_main(int argc, char** argv) {
 
     int failed = 0;
     std::set<std::string> named;
-    std::printf("\n%-52s %14s %14s %9s %10s\n", "row (medians)", "ours", "peer", "ratio", "target");
+    std::printf("\n%-52s %14s %14s %9s %10s\n", "row (medians; budgets: least run)", "ours", "peer", "ratio",
+                "target");
     for (const Row& row : rows()) {
         named.insert(row.ours);
         if (!row.peer.empty()) named.insert(row.peer);
@@ -252,10 +255,13 @@ int bench_ratio_main(int argc, char** argv) {
             continue;
         }
         if (row.kind == Kind::BUDGET) {
-            // The processor time of the benchmark's thread, unless it keeps a time of its own.
+            // The processor time of the benchmark's thread, unless it keeps a time of its own:
+            // the least of the repetitions, which other work on a shared machine can only
+            // lengthen (its caches, its processors' clocks), never shorten.
             const auto budget_time = [&](const std::string& name) {
                 const bool manual = name.find("manual_time") != std::string::npos;
-                return median((manual ? reporter.seconds : reporter.processor_seconds).at(name));
+                const std::vector<double>& v = (manual ? reporter.seconds : reporter.processor_seconds).at(name);
+                return *std::min_element(v.begin(), v.end());
             };
             const double t = budget_time(row.ours);
             bool met = t <= row.target;
@@ -263,21 +269,26 @@ int bench_ratio_main(int argc, char** argv) {
             std::string peer = "-", ratio = "-";
             if (!row.floor.empty()) { // the floor is printed as the row's peer
                 const double f = budget_time(row.floor);
-                char text[200];
+                char text[400];
                 peer = with_unit(f);
                 const double over_floor =
                     timed_together(reporter, row.ours, row.floor) ? ratio_of(reporter, row.ours, row.floor) : t / f;
                 std::snprintf(text, sizeof text, "%.2fx", over_floor);
                 ratio = text;
-                // Judged over the floor where the floor comes within its noise band of the
-                // budget: there the driver's variance alone decides the budget.
-                if (!met && f * floor_band(row.floor_target) > row.target) {
+                // Judged over a floor of work no code of ours avoids, where it comes within its
+                // noise band of the budget: there that work alone decides the budget.
+                if (!met && row.floor_is && f * floor_band(row.floor_target) > row.target) {
                     met = over_floor <= row.floor_target;
-                    std::snprintf(text, sizeof text, "%s: %s; ours %.2f x it, <= %.2f x)",
+                    std::snprintf(text, sizeof text, "%s, %s: %s %s; ours %s = %.2f x it, <= %.2f x)",
                                   met ? (f > row.target ? "met (the budget under its floor"
                                                         : "met (the budget within its floor's target")
                                       : "MISSED (over its floor's target",
-                                  row.floor.c_str(), over_floor, row.floor_target);
+                                  row.floor_is, row.floor.c_str(), with_unit(f).c_str(), with_unit(t).c_str(),
+                                  over_floor, row.floor_target);
+                    verdict = text;
+                } else if (!met) {
+                    std::snprintf(text, sizeof text, "MISSED (over its budget; the least program %s reads %s)",
+                                  row.floor.c_str(), with_unit(f).c_str());
                     verdict = text;
                 }
             }
@@ -303,15 +314,20 @@ int bench_ratio_main(int argc, char** argv) {
             // band: there the floor's variance alone decides.
             const double reach = cost ? floor_ratio * floor_band(row.floor_target)
                                       : floor_ratio / floor_band(1 / row.floor_target);
-            if (cost ? reach > row.target : reach < row.target) {
+            if (!row.floor_is) {
+                char text[400];
+                std::snprintf(text, sizeof text, "MISSED (over its target; the least program %s = %.2f x the peer)",
+                              row.floor.c_str(), floor_ratio);
+                verdict = text;
+            } else if (cost ? reach > row.target : reach < row.target) {
                 const bool beyond = cost ? floor_ratio > row.target : floor_ratio < row.target;
                 met = cost ? over_floor <= row.floor_target : over_floor >= row.floor_target;
-                char text[200];
-                std::snprintf(text, sizeof text, "%s: %s %s = %.2f x the peer; ours %.2f x it, %s %.2f x)",
+                char text[400];
+                std::snprintf(text, sizeof text, "%s, %s: %s %s = %.2f x the peer; ours %.2f x it, %s %.2f x)",
                               !met     ? "MISSED (over its floor's target"
                               : beyond ? "met (the target beyond its floor"
                                        : "met (the target within its floor's target",
-                              row.floor.c_str(), with_unit(f).c_str(), floor_ratio, over_floor,
+                              row.floor_is, row.floor.c_str(), with_unit(f).c_str(), floor_ratio, over_floor,
                               cost ? "<=" : ">=", row.floor_target);
                 verdict = text;
             }

@@ -34,33 +34,37 @@ void bench_time_in_turn(benchmark::State& state, const std::vector<std::string>&
 void bench_ratio_row(const std::string& label, const std::string& ours, const std::string& peer,
                      double target, RatioKind kind = RatioKind::COST);
 
-// Registers a row whose target can lie under a floor that no code of ours sets: `floor` is the
-// benchmark of that floor (the same work done plainly, or by the least program), timed in the
-// same run. The row is judged by its target; where the floor's own ratio to the peer misses
-// that target, or meets it by less than the floor's noise band (a quarter, or `floor_target`
-// where that is less), the target is out of reach or decided by the floor's own variance on
-// this machine, and the row is judged instead by ours / floor against `floor_target`, printed
-// with the floor's figure beside it. A floor that meets the target by more (another machine,
-// another driver) puts the row's target back. A rate
-// row (RatioKind::RATE) compares the rates the same way: the floor's rate to the peer's, then
-// ours to the floor's, each at least its target.
+// Registers a row with a floor beside it: `floor` is the benchmark of the same work done by
+// the least program or plainly, timed in the same run. The row is judged by its own target.
+// Only where the floor is work our code cannot avoid, named by `floor_is` (the driver's
+// compiler, the kernel's copy of a file), may it stand in: where the floor's own ratio to the
+// peer misses the target, or meets it by less than its noise band (a quarter, or
+// `floor_target` where that is less), the row is judged instead by ours / floor against
+// `floor_target`, printed with both figures and the word "floor". Without `floor_is` the
+// floor's figure is only printed beside a missed row. A rate row (RatioKind::RATE) compares
+// the rates the same way.
 void bench_floor_row(const std::string& label, const std::string& ours, const std::string& peer,
                      double target, const std::string& floor, double floor_target,
-                     RatioKind kind = RatioKind::COST);
+                     RatioKind kind = RatioKind::COST, const char* floor_is = nullptr);
 
 // Registers a row with a fixed budget where no peer fits: the median time per iteration of
 // `ours` is at most `seconds`, counted in processor time of the benchmark's thread (its
 // manual time where it keeps one), so that other work on the machine does not count.
 void bench_budget_row(const std::string& label, const std::string& ours, double seconds);
 
-// A budget row whose budget can lie under a floor that no code of ours sets: `floor` is the
-// benchmark of that floor (the same work done by the least program), timed in the same run in
-// the same kind of time. The row is judged by its budget; where the floor alone comes within
-// its noise band of the budget (a quarter, or `floor_target` where that is less), the driver's
-// variance decides the budget, so the row is judged instead by ours / floor against
-// `floor_target`, printed with the floor's figure beside it.
+// A budget row with a floor beside it: `floor` is the benchmark of the same work done by the
+// least program, timed in the same run in the same kind of time. The row is judged by its
+// budget; only where the floor is work our code cannot avoid, named by `floor_is`, and the
+// floor alone comes within its noise band of the budget (a quarter, or `floor_target` where
+// that is less), is the row judged instead by ours / floor against `floor_target`, printed
+// with both figures and the word "floor".
 void bench_budget_floor_row(const std::string& label, const std::string& ours, double seconds,
-                            const std::string& floor, double floor_target);
+                            const std::string& floor, double floor_target, const char* floor_is = nullptr);
+
+// What a floor may stand for: the work no code of ours can avoid.
+constexpr const char* FLOOR_DRIVER_COMPILER = "the driver's compiler";
+constexpr const char* FLOOR_KERNEL_COPY = "the kernel's copy of the file";
+constexpr const char* FLOOR_KERNEL_FLUSH = "the kernel's write of the file to the disk";
 
 // Runs the benchmarks (5 interleaved repetitions where a row has a peer, unless the command
 // line says otherwise) and prints the table of rows, then every benchmark no row names;

@@ -190,7 +190,7 @@ BENCHMARK(EngineFrames)
 static const int rows = [] {
     const std::string startup = "EngineStartup/iterations:1/repeats:9/manual_time";
     bench_floor_row("start-up to first frame vs minimal program", startup, startup + "#minimal", 1.1,
-                    startup + "#minimal_first_frame", 1.1);
+                    startup + "#minimal_first_frame", 1.1, RatioKind::COST, FLOOR_DRIVER_COMPILER);
     const std::string frames = "EngineFrame/iterations:1/repeats:9/manual_time";
     bench_ratio_row("idle frame rate vs minimal program", frames, frames + "#minimal", 0.9, RatioKind::RATE);
     return 0;

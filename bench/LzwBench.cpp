@@ -134,12 +134,13 @@ static const int rows = [] {
     // Where writing the peer's output to the disk alone costs more than the target allows,
     // the expansion is held to the peer with its output made durable, as ours must be.
     bench_floor_row("LZW expand 20 MB text vs ncompress", expand("LzwExpandText"),
-                    expand("LzwExpandText", "ncompress"), 1.0, expand("LzwExpandText", "ncompress_fsync"), 1.0);
+                    expand("LzwExpandText", "ncompress"), 1.0, expand("LzwExpandText", "ncompress_fsync"), 1.0,
+                    RatioKind::COST, FLOOR_KERNEL_FLUSH);
     bench_ratio_row("LZW compress 20 MB random vs ncompress", "LzwCompressRandom/ours/real_time",
                     "LzwCompressRandom/ncompress/real_time", 1.0);
     bench_floor_row("LZW expand 20 MB random vs ncompress", expand("LzwExpandRandom"),
                     expand("LzwExpandRandom", "ncompress"), 1.0, expand("LzwExpandRandom", "ncompress_fsync"),
-                    1.0);
+                    1.0, RatioKind::COST, FLOOR_KERNEL_FLUSH);
     return 0;
 }();
 

@@ -304,7 +304,8 @@ static const int rows = [] {
     // file's creation on the disk alone costs any writer far more than the read (the plain
     // round trip beside it), so there the round trip is held within 2 x that plain one.
     bench_floor_row("1,000 curves written and read back / their bytes read plainly (<= 2 x)", "CurveArrayRoundTrip",
-                    "CurveBytesPlainRead/manual_time", 2.0, "CurveBytesPlainRoundTrip", 2.0);
+                    "CurveBytesPlainRead/manual_time", 2.0, "CurveBytesPlainRoundTrip", 2.0, RatioKind::COST,
+                    FLOOR_KERNEL_COPY);
     return 0;
 }();
 

@@ -482,10 +482,10 @@ const int registered = [] {
         ->Unit(benchmark::kMillisecond);
     auto manual = [](const std::string& name) { return name + "/iterations:1/manual_time"; };
     const std::string title = manual("TitleFrame");
-    bench_floor_row("title menu frame rate vs minimal GL program (idle)", title, title + "#minimal", 0.9,
+    bench_floor_row("title menu frame rate vs minimal GL program (FBO + blit)", title, title + "#minimal", 0.9,
                     title + "#minimal_sky_and_ramp", 0.9, RatioKind::RATE);
-    bench_floor_row("title menu frame rate vs minimal GL, its sky and ground", title, title + "#minimal_sky",
-                    0.9, title + "#minimal_sky_and_ramp", 0.9, RatioKind::RATE);
+    bench_ratio_row("title menu frame rate vs minimal GL, its sky, ground and ramp", title,
+                    title + "#minimal_sky_and_ramp", 0.9, RatioKind::RATE);
     bench_budget_row("title menu frame: our code's processor time", manual("TitleFrame/own_processor"),
                      FRAME_BUDGET_S);
     bench_budget_row("sandbox Play to the first city frame", manual("SandboxStart/first_city_frame"),

@@ -58,6 +58,7 @@
 #include "game/GameTime.h"
 #include "platform/HostSystem.h"
 #include "render/VideoConfig.h"
+#include "screens/front/GameOpti.h"
 #include "screens/front/LoadingProgress.h"
 #include "screens/front/MainMenu.h"
 #include "screens/front/SandBoxP.h"
@@ -271,6 +272,79 @@ static void LoadPlayedGameFirst(benchmark::State& state) {
 }
 BENCHMARK(LoadPlayedGameFirst)->UseManualTime()->Iterations(EMPTIED_RUNS)->Unit(benchmark::kMillisecond);
 
+// The load panel's whole load of the played game over a game in progress, as the player's
+// click on Load runs it: the check of the file (its bytes, then every section read in a copy
+// of the program), the game in progress kept as the recovery save, its end, the load itself
+// and the views built for the loaded game. Its peer is what no load with that check can
+// skip: the check's own read of every section and the load's read of the body, here each
+// the game's reader into an emptied world (GameFile::read_file), after a plain read of the
+// file's bytes; the world each read leaves is released outside the time. The caches are
+// emptied before each side.
+static double time_panel_load(const PlayedSave& p) {
+    GameFile entry;
+    std::snprintf(entry.file_name, sizeof entry.file_name, "%s", p.name.c_str());
+    bench_empty_caches();
+    const auto start = std::chrono::steady_clock::now();
+    const int32_t loaded = game_option_menu.load_saved_game(&entry, true);
+    const double seconds = seconds_since(start);
+    return loaded && cur_game.in_game ? seconds : -1;
+}
+
+static double time_check_and_body_reads(const PlayedSave& p) {
+    static std::vector<uint8_t> bytes;
+    bench_empty_caches();
+    double seconds = 0;
+    auto start = std::chrono::steady_clock::now();
+    const bool read = save_io::read_whole(save_io::full_path(p.name.c_str()), bytes);
+    benchmark::DoNotOptimize(bytes.data());
+    for (int pass = 0; read && pass < 2; ++pass) {
+        if (pass) {
+            bench_empty_caches();
+            start = std::chrono::steady_clock::now();
+        }
+        if (!load_played(p)) return -1;
+        seconds += seconds_since(start);
+        end_played_game();
+    }
+    return read ? seconds : -1;
+}
+
+constexpr int PANEL_RUNS = 15;
+
+static void PanelLoadPlayedGame(benchmark::State& state) {
+    const PlayedSave& p = played_save();
+    if (!p.error.empty()) {
+        state.SkipWithError(p.error.c_str());
+        return;
+    }
+    // The played game in progress, as the panel finds it when the player loads over it.
+    if (time_panel_load(p) < 0) {
+        state.SkipWithError(game_file_array.error_text);
+        return;
+    }
+    bench_time_in_turn(state, {"panel_load", "check_and_body_reads"}, [&](int side, std::string& why) {
+        if (side == 1) {
+            // The reads start from no game, as the panel's load reads into an emptied world; the
+            // game in progress is put back after them, outside the time.
+            end_played_game();
+            const double seconds = time_check_and_body_reads(p);
+            if (seconds < 0 || !load_played(p)) {
+                why = game_file_array.error_text;
+                return -1.0;
+            }
+            cur_game.in_game = 1; // as the panel's load leaves it
+            sys.set_mode(VIEW_MODE_CITY, 0);
+            return seconds;
+        }
+        const double seconds = time_panel_load(p);
+        if (seconds < 0) why = game_file_array.error_text;
+        return seconds;
+    });
+    state.counters["bytes"] = double(p.bytes.size());
+    end_played_game();
+}
+BENCHMARK(PanelLoadPlayedGame)->UseManualTime()->Iterations(PANEL_RUNS)->Unit(benchmark::kMillisecond);
+
 int main(int argc, char** argv) {
     bench_ratio_row("save of the played sandbox game / plain write of its bytes", "SavePlayedGame",
                     "WritePlayedBytes", 3.0);
@@ -278,5 +352,8 @@ int main(int argc, char** argv) {
     const std::string runs = "/iterations:" + std::to_string(EMPTIED_RUNS) + "/manual_time";
     bench_ratio_row("load of the played sandbox game / plain read of its bytes", "LoadPlayedGame" + runs,
                     "LoadPlayedGame" + runs + "#plain_read", 2.0);
+    const std::string panel = "PanelLoadPlayedGame/iterations:" + std::to_string(PANEL_RUNS) + "/manual_time";
+    bench_ratio_row("load panel's whole load of the played game / the check's and the body's reads", panel,
+                    panel + "#check_and_body_reads", 3.0);
     return bench_ratio_main(argc, argv);
 }

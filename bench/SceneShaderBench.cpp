@@ -290,7 +290,7 @@ const int budget_rows = [] {
         const std::string runs = "/" + std::to_string(i) + "/iterations:" + std::to_string(ITERATIONS) +
                                  "/repeats:" + std::to_string(REPETITIONS);
         bench_budget_floor_row(std::string("first use of ") + USES[i].name, "BM_SceneShaderFirstUse" + runs,
-                               30e-3, "BM_SceneShaderLeastProgram" + runs, 1.25);
+                               30e-3, "BM_SceneShaderLeastProgram" + runs, 1.25, FLOOR_DRIVER_COMPILER);
     }
     return 0;
 }();

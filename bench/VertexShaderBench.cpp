@@ -334,10 +334,11 @@ static const int budget_rows = [] {
     bench_budget_row("the constants of a draw, none dirty", "VsConstantsNoneDirty", 1e-06);
     // Ten links a repetition, each beside one of the floor's.
     const std::string runs = "/iterations:10/repeats:5/manual_time", floor = runs + "#floor";
-    bench_budget_floor_row("linking a new key", "VsLinkNewKey" + runs, 0.05, "VsLinkNewKey" + floor, 1.25);
+    bench_budget_floor_row("linking a new key", "VsLinkNewKey" + runs, 0.05, "VsLinkNewKey" + floor, 1.25,
+                           FLOOR_DRIVER_COMPILER);
     bench_budget_floor_row("linking a new dot3 key", "VsLinkNewDot3Key" + runs, 0.05, "VsLinkNewDot3Key" + floor,
-                           1.25);
+                           1.25, FLOOR_DRIVER_COMPILER);
     bench_budget_floor_row("linking a new scattering key", "VsLinkNewScatteringKey" + runs, 0.05,
-                           "VsLinkNewScatteringKey" + floor, 1.25);
+                           "VsLinkNewScatteringKey" + floor, 1.25, FLOOR_DRIVER_COMPILER);
     return 0;
 }();

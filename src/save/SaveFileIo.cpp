@@ -182,7 +182,11 @@ bool Walker::markers(int32_t count) {
     const uint8_t* end = bytes + size;
     for (int32_t k = 0; k < count; ++k) {
         const uint8_t* at = bytes + pos;
-        if (k > 0) at = std::search(at, end, MARKER_BYTES, MARKER_BYTES + sizeof MARKER_BYTES);
+        // The C library's search takes megabytes of section bytes at memory speed.
+        if (k > 0) {
+            const void* found = ::memmem(at, size_t(end - at), MARKER_BYTES, sizeof MARKER_BYTES);
+            at = found ? static_cast<const uint8_t*>(found) : end;
+        }
         if (size_t(end - at) < sizeof MARKER_BYTES || std::memcmp(at, MARKER_BYTES, sizeof MARKER_BYTES) != 0)
             return false;
         pos = size_t(at - bytes) + sizeof MARKER_BYTES;
