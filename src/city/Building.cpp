@@ -357,6 +357,8 @@ int32_t Building::read(File* file) {
     for (int32_t n = 1; n <= ids.count; ++n)
         upgrade_ids.add(ids.get(n));
     upgrade_ids.current = ids.current;
+    upgrade_ids.saved_current = ids.saved_current;
+    upgrade_ids.read_count = ids.read_count;
     if (!offsets.empty()) {
         storey_light_offsets = static_cast<int16_t*>(std::malloc(offsets.size() * 2));
         std::memcpy(storey_light_offsets, offsets.data(), offsets.size() * 2);

@@ -295,7 +295,9 @@ int32_t DynArray::add_sorted_by(const void* element, Compare compare) {
 
 int DynArray::write_file(File* file) {
     uint8_t header[FILE_HEADER_SIZE];
-    const int32_t fields[7] = {capacity, grow_step, current, count, elem_size, key_offset, key_type};
+    const bool as_read = saved_current >= 0 && count == read_count && current == (count > 0 ? 1 : 0);
+    const int32_t cursor = as_read ? saved_current : current;
+    const int32_t fields[7] = {capacity, grow_step, cursor, count, elem_size, key_offset, key_type};
     for (int k = 0; k < 7; ++k)
         put_le32(header + 4 * k, fields[k]);
     put_le32(header + 28, 0); // the buffer address slot
@@ -310,6 +312,7 @@ bool DynArray::file_holds(File* file, int64_t n, bool record) {
 }
 
 int DynArray::read_file(File* file) {
+    saved_current = -1;
     uint8_t header[FILE_HEADER_SIZE];
     if (!file_holds(file, FILE_HEADER_SIZE, true) || !file->file_read(header, FILE_HEADER_SIZE)) return 0;
     const int32_t f_capacity = get_le32(header), f_grow = get_le32(header + 4), f_current = get_le32(header + 8),
@@ -340,7 +343,9 @@ int DynArray::read_file(File* file) {
         f_capacity, std::max({int64_t(f_count) + grow_step, 2 * int64_t(f_count), free_room}))));
     if (f_count > 0 && !file->file_read(data, uint32_t(bytes))) return 0;
     count = f_count;
-    // The cursor as it was, where it names an element (or none of an empty array).
-    current = f_current >= (count > 0 ? 1 : 0) && f_current <= count ? f_current : (count > 0 ? 1 : 0);
+    current = count > 0 ? 1 : 0;
+    // The saved cursor, where it names an element (or none of an empty array), for the next save.
+    saved_current = f_current >= current && f_current <= count ? f_current : -1;
+    read_count = count;
     return 1;
 }

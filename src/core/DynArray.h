@@ -22,6 +22,12 @@ public:
     int32_t key_offset = -1; // sort key offset inside an element; -1 = none
     int32_t key_type = 0;    // kind of the sort key (set_sort_key)
     char* data = nullptr;    // capacity * elem_size bytes
+    // A read array starts on its first element, as every reader expects; the cursor its saved
+    // header held is kept beside it, and a save writes that one again while the array still
+    // has the count and the cursor it was read with, so that saving a loaded game gives the
+    // same header. -1: none kept.
+    int32_t saved_current = -1;
+    int32_t read_count = 0;
 
     DynArray(int32_t elem_size, int32_t grow_step, int32_t initial_capacity);
     DynArray(const DynArray&) = delete;

@@ -50,6 +50,8 @@ void take_floor_list(DynArray& into, DynArray& read) {
     std::swap(into.capacity, read.capacity);
     std::swap(into.grow_step, read.grow_step);
     std::swap(into.current, read.current);
+    std::swap(into.saved_current, read.saved_current);
+    std::swap(into.read_count, read.read_count);
     std::swap(into.count, read.count);
     std::swap(into.key_offset, read.key_offset);
     std::swap(into.key_type, read.key_type);

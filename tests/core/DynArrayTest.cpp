@@ -279,6 +279,14 @@ protected:
         f.file_open(tmp.path("arr.dat").c_str(), 1, framed);
         return into.read_file(&f);
     }
+    // The array written again, and its bytes.
+    std::vector<uint8_t> write_again(DynArray& a, int framed) {
+        File f;
+        f.file_create(tmp.path("again.dat").c_str(), 1, framed);
+        EXPECT_EQ(a.write_file(&f), 1);
+        f.file_close();
+        return tmp.read("again.dat");
+    }
     FileTestDir tmp;
 };
 
@@ -298,9 +306,18 @@ TEST_F(DynArrayFile, FramedFormAndRoundTrip) {
     EXPECT_EQ(b.count, 3);
     EXPECT_EQ(b.capacity, 4);
     EXPECT_EQ(b.grow_step, 4);
-    EXPECT_EQ(b.current, 2); // the cursor as written, so a second write gives the same bytes
+    EXPECT_EQ(b.current, 1); // a read array starts on its first element
     EXPECT_EQ(mem.get_mem_size(b.data), 32u); // its own buffer, resized
     EXPECT_EQ(static_cast<uint8_t*>(b.get(3))[7], 24);
+    // Written again as it was read, it gives the same bytes: the header's saved cursor stands.
+    EXPECT_EQ(write_again(b, 1), bytes);
+    // Once the cursor moves, or the count changes, the live cursor is written.
+    b.set_current(3);
+    std::vector<uint8_t> moved = write_again(b, 1);
+    EXPECT_EQ(moved[2 + 8], 3);
+    b.set_current(1);
+    b.remove_at(3);
+    EXPECT_EQ(write_again(b, 1)[2 + 8], 1);
 }
 
 TEST_F(DynArrayFile, EmptyArrayWritesOnlyItsHeader) {
@@ -397,11 +414,12 @@ TEST_F(DynArrayFile, HeaderSizesNeverTakeMoreThanTheElementsNeed) {
 }
 
 // The file's capacity comes back as it was within 64 KB of room (an array grown in play and
-// emptied keeps its room), beyond that up to twice the count or the count and one step; a
-// cursor past the elements comes back as the first.
+// emptied keeps its room), beyond that up to twice the count or the count and one step. The
+// cursor comes back as the first element; a saved cursor that names an element is written
+// again by the next save, one past the elements is not.
 TEST_F(DynArrayFile, AFileCapacityIsHeldToWhatPlayCanGrowAndTheCursorToTheElements) {
     struct Case {
-        int32_t capacity, grow, cursor, want_capacity, want_cursor;
+        int32_t capacity, grow, cursor, want_capacity, written_cursor;
     } cases[] = {{1000, 4, 2, 1000, 2}, {100000, 4, 2, 8192, 2}, {6, 2, 3, 6, 3}, {4, 4, 9, 4, 1},
                  {4, 4, -3, 4, 1},      {4, 4, 0, 4, 1}};
     for (const Case& c : cases) {
@@ -414,7 +432,10 @@ TEST_F(DynArrayFile, AFileCapacityIsHeldToWhatPlayCanGrowAndTheCursorToTheElemen
         ASSERT_EQ(read_back(a, 0), 1) << c.capacity;
         EXPECT_EQ(a.count, 3);
         EXPECT_EQ(a.capacity, c.want_capacity) << c.capacity << " " << c.grow;
-        EXPECT_EQ(a.current, c.want_cursor) << c.cursor;
+        EXPECT_EQ(a.current, 1) << c.cursor;
         EXPECT_EQ(static_cast<uint8_t*>(a.get(3))[7], 24);
+        int32_t written = 0;
+        std::memcpy(&written, write_again(a, 0).data() + 8, 4);
+        EXPECT_EQ(written, c.written_cursor) << c.cursor;
     }
 }
