@@ -109,7 +109,7 @@ void PathPolygon::begin_search(int32_t stamp, PathPolygon* parent_polygon) {
     }
     centre_x = int32_t(sx / vertex_count);
     centre_y = int32_t(sy / vertex_count);
-    centre_z = int16_t(sz / vertex_count);
+    centre_z = int32_t(sz / vertex_count);
     // The children are neighbours, so the room the block keeps for them always suffices.
     child_count = 0;
     closed = 0;

@@ -57,7 +57,7 @@ struct PathPolygon {
     PathPolygon* next; // open or closed list; also the component fill's stack
     int32_t centre_x;
     int32_t centre_y;
-    int16_t centre_z;
+    int32_t centre_z; // the mean of heights the file may hold up to +-2^29: 32 bits
     int16_t child_count;
     int16_t child_capacity;
     uint8_t closed;

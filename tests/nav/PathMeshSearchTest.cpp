@@ -120,6 +120,16 @@ TEST(PathSearch, AnUnreachableGoalEndsOnTheSideTowardsIt) {
     PathMesh empty;
     EXPECT_EQ(empty.find_path(0, 0, 0, 1, 1, 0, r, 10, 0, 10, 0, 0), 0);
     EXPECT_EQ(r.count(), 0);
+    // A goal at the centre of a closed start polygon ends there, at its mean height, which a
+    // mesh may hold beyond 16 bits.
+    PathMesh high;
+    search_test_grid(high, 1, 1, 100);
+    for (int32_t i = 1; i <= high.point_count(); ++i)
+        high.point(i)->z = 100000;
+    high.polygon(1)->compute_bounds();
+    high.polygon(1)->access = PathPolygon::ACCESS_CLOSED;
+    EXPECT_EQ(high.find_path(10, 10, 100000, 50, 50, 100000, r, 10, 1, 10, 0, 0), 0);
+    EXPECT_EQ(r.get(r.count())->z, 100000.0f);
 }
 
 // At the ends of the coordinate range a file may hold (+-2^29) a polygon's extent nears 2^31 and
