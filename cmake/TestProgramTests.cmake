@@ -1,6 +1,7 @@
 # Run by CTest (a test include file): lists the tests of one test program and adds, for the
-# program, one test that runs them all once, and for each of its tests one test that reports
-# that test's outcome by name (ctest-check.sh beside the runner). Set before including: exe,
+# program, one test that runs them all once, for each of its tests one test that reports that
+# test's outcome by name (ctest-check.sh beside the runner), and the program's own outcome
+# (<prefix>.program-exit: how it ended, its sanitizer reports). Set before including: exe,
 # prefix, results, runner, env.
 if(NOT EXISTS "${exe}")
   add_test("${prefix}.NOT_BUILT" "${exe}")
@@ -17,6 +18,8 @@ set(checker "${checker}/ctest-check.sh")
 add_test("${prefix}.all-tests" "${runner}" run "${exe}" "${results}")
 set_tests_properties("${prefix}.all-tests" PROPERTIES FIXTURES_SETUP "${prefix}" ENVIRONMENT "${env}"
   TIMEOUT 3600)
+add_test("${prefix}.program-exit" "${checker}" "${results}" program-exit program-exit)
+set_tests_properties("${prefix}.program-exit" PROPERTIES FIXTURES_REQUIRED "${prefix}" TIMEOUT 60)
 string(REPLACE ";" "\\;" listing "${listing}")
 string(REPLACE "\n" ";" lines "${listing}")
 set(suite "")

@@ -34,6 +34,8 @@ public:
 private:
     std::string dir_;
     std::string failures_;
+    std::string outside_; // failures outside any test (a suite's or an environment's set-up)
+    bool in_test_ = false;
 
     static std::string full_name(const testing::TestInfo& info) {
         return std::string(info.test_suite_name()) + "." + info.name();
@@ -41,14 +43,16 @@ private:
 
     void OnTestStart(const testing::TestInfo& info) override {
         failures_.clear();
+        in_test_ = true;
         // Left behind only when the program ends inside the test.
         write_file(dir_ + "/running", full_name(info) + "\n");
     }
 
     void OnTestPartResult(const testing::TestPartResult& r) override {
         if (!r.failed()) return;
-        failures_ += r.file_name() ? r.file_name() : "unknown file";
-        failures_ += ":" + std::to_string(r.line_number()) + ": Failure\n" + r.message() + "\n";
+        std::string& into = in_test_ ? failures_ : outside_;
+        into += r.file_name() ? r.file_name() : "unknown file";
+        into += ":" + std::to_string(r.line_number()) + ": Failure\n" + r.message() + "\n";
     }
 
     void OnTestEnd(const testing::TestInfo& info) override {
@@ -59,6 +63,11 @@ private:
                    failures_ + name + " (" + std::to_string(result->elapsed_time()) + " ms)\n");
         write_file(dir_ + "/done", name + "\n", "ab");
         std::remove((dir_ + "/running").c_str());
+        in_test_ = false;
+    }
+
+    void OnTestProgramEnd(const testing::UnitTest&) override {
+        if (!outside_.empty()) write_file(dir_ + "/outside", outside_);
     }
 };
 
@@ -82,7 +91,10 @@ int main(int argc, char** argv) {
     testing::UnitTest::GetInstance()->listeners().Append(new FreshReports);
     const char* dir = std::getenv("MV_TEST_RESULTS");
     // A death test's child runs the same main; only the parent reports.
-    if (dir && *dir && GTEST_FLAG_GET(internal_run_death_test).empty())
-        testing::UnitTest::GetInstance()->listeners().Append(new ResultFiles(dir));
-    return RUN_ALL_TESTS();
+    const bool reports = dir && *dir && GTEST_FLAG_GET(internal_run_death_test).empty();
+    if (reports) testing::UnitTest::GetInstance()->listeners().Append(new ResultFiles(dir));
+    const int status = RUN_ALL_TESTS();
+    // What main returns: the runner tells an exit that something after main changed from it.
+    if (reports) write_file(std::string(dir) + "/finished", std::to_string(status) + "\n");
+    return status;
 }
