@@ -186,7 +186,7 @@ int32_t Decor::write(File* file) {
     std::memcpy(b + 12, placed_position, 12);
     std::memcpy(b + 24, &placed_direction, 4);
     std::memcpy(b + 28, &placed_scale, 4);
-    std::memcpy(b + 32, &actor_id, 4);
+    std::memset(b + 32, 0, 4); // the view's actor: a load clears it, so the file holds it cleared
     b[36] = selected;
     std::memcpy(b + 37, &has_overrides, 4);
     std::memcpy(b + 41, &texture_override_count, 2);

@@ -328,10 +328,10 @@ int DynArray::read_file(File* file) {
 
     // The file's capacity and grow step only size the buffer: a damaged header must not make
     // the array take, or later grow by, gigabytes for a few elements. The capacity is held to
-    // twice what the count needs, the count plus one step or FREE_READ_BYTES, whichever is
-    // most (an array grown in play and emptied again keeps its room), the step to
-    // MAX_GROW_BYTES of elements. Within that the array comes back as it was, so that saving it
-    // again writes the same header.
+    // twice what the count needs and one step more, or FREE_READ_BYTES, whichever is more (an
+    // array grown in play by its steps and emptied down to half again keeps its room), the step
+    // to MAX_GROW_BYTES of elements. Within that the array comes back as it was, so that saving
+    // it again writes the same header.
     grow_step =
         int32_t(std::min<int64_t>(f_grow, std::max<int64_t>(1, MAX_GROW_BYTES / std::max(elem_size, 1))));
     key_offset = f_key_offset;
@@ -339,8 +339,7 @@ int DynArray::read_file(File* file) {
     count = 0;
     current = 0;
     const int64_t free_room = FREE_READ_BYTES / std::max(elem_size, 1);
-    resize_capacity(int32_t(std::min<int64_t>(
-        f_capacity, std::max({int64_t(f_count) + grow_step, 2 * int64_t(f_count), free_room}))));
+    resize_capacity(int32_t(std::min<int64_t>(f_capacity, std::max(2 * int64_t(f_count) + grow_step, free_room))));
     if (f_count > 0 && !file->file_read(data, uint32_t(bytes))) return 0;
     count = f_count;
     current = count > 0 ? 1 : 0;

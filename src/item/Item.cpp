@@ -197,7 +197,8 @@ int32_t Item::write(File* file) {
     b.direction = direction;
     b.x1 = x1, b.y1 = y1, b.x2 = x2, b.y2 = y2, b.spare_1 = spare_1;
     b.ground_z = ground_z;
-    b.actor = actor_id, b.link = link, b.spare_2 = spare_2;
+    // The view's actor belongs to this run: a load clears it, so the file holds it cleared.
+    b.actor = 0, b.link = link, b.spare_2 = spare_2;
     b.alpha = alpha;
     b.user_unit = user_unit_id;
     b.state_flags = state_flags;

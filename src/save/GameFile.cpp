@@ -14,6 +14,7 @@
 #include "shell/GameOption.h"
 #include "shell/ProgramEntry.h"
 #include "shell/Sys.h"
+#include "tables/StaffRes.h"
 #include "tables/T_ERROR.h"
 #include "tables/T_NEW.h"
 
@@ -260,7 +261,10 @@ int32_t GameFile::load(int32_t retry_count) {
         std::snprintf(autosave_file_name, sizeof autosave_file_name, "%s", aut.c_str());
     }
 
+    // The view the game was saved in opens on the market it saved.
+    staff_res.market_held = true;
     sys.set_mode(view_mode, 0);
+    staff_res.market_held = false;
     sys.prev_view_mode = prev_view_mode;
 
     // An autosave holds a won scenario: loading it plays the next one.

@@ -455,6 +455,7 @@ void StaffRes::report_data_fault(const char* text) {
 // ---- the job market
 
 void StaffRes::refresh_market() {
+    if (market_held) return;
     balance_market();
     renew_candidates();
 }

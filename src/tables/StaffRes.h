@@ -119,7 +119,11 @@ public:
     bool is_name_free(int32_t first_name_id, int32_t last_name_id) const;
 
     // ---- the job market
+    // Balances and renews the market; nothing while `market_held`.
     void refresh_market();
+    // Set while a loaded game enters its view: its market is the one it saved, not one the
+    // player comes back to.
+    bool market_held = false;
     void balance_market();
     void adjust_market(int32_t kind, int32_t city, int32_t cuisine, int32_t n, bool add);
     void renew_candidates();

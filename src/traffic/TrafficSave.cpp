@@ -36,7 +36,8 @@ int32_t StreetLight::write(File* file) {
     StreetLightBlock b;
     b.id = id, b.city_id = city_id;
     std::memcpy(b.position, position, sizeof b.position);
-    b.kind = kind, b.lamp_actor = lamp_actor, b.changed = changed, b.lit = lit, b.glow_actor = glow_actor;
+    // The view's actors belong to this run: a load clears them, so the file holds them cleared.
+    b.kind = kind, b.lamp_actor = 0, b.changed = changed, b.lit = lit, b.glow_actor = 0;
     std::memcpy(b.glow_colour, glow_colour, 4);
     b.glow_pull = glow_pull, b.angle = angle;
     return file->file_write(&b, sizeof b) ? 1 : 0;

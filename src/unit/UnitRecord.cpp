@@ -76,7 +76,10 @@ int32_t Unit::write_record(File* file) {
     b.floor_recno = floor_recno, b.room_recno = room_recno, b.init_state = init_state, b.flags = flags;
     b.appearance = appearance;
     b.anim_set = anim_set != nullptr;
-    b.actor_recno = actor_recno, b.actor_aux = actor_aux;
+    // The views' actors, their refresh stamp and the actions whose clips the body actor last
+    // started belong to this run: a load clears them, so the file holds them cleared and a
+    // loaded game saves as the game it came from.
+    b.actor_recno = 0, b.actor_aux = 0;
     std::memcpy(b.attach_points, attach_points, sizeof b.attach_points);
     b.attach_points_built = attach_points_built, b.action_frame_flag = action_frame_flag;
     b.task = to_block(task), b.last_task = to_block(last_task);
@@ -97,7 +100,7 @@ int32_t Unit::write_record(File* file) {
     const int32_t morph_total = int32_t(morphs.size()) / MORPH_INSTANCE_SIZE;
     b.morphs = morph_total > 0, b.morph_count = int16_t(morph_total);
     b.morph_buffer = !morph_buffer.empty();
-    b.actor_refresh_time = actor_refresh_time;
+    b.actor_refresh_time = 0;
     b.walk_x16 = walk_x16, b.walk_y16 = walk_y16, b.dir = dir.get();
     std::memcpy(b.head_angle, head_angle, sizeof head_angle);
     std::memcpy(b.head_target, head_target, sizeof head_target);
@@ -114,7 +117,7 @@ int32_t Unit::write_record(File* file) {
     b.cani_counters = !cani_counters.empty(), b.cani_counter_count = int16_t(cani_counters.size());
     b.cani_group = cani_group, b.cani_set = cani_set, b.cani_item = cani_item;
     b.seat_method = seat_method, b.walk_speed_key = walk_speed_key, b.look_variant = look_variant;
-    b.anim_action = anim_action, b.prev_anim_action = prev_anim_action;
+    b.anim_action = 0, b.prev_anim_action = 0;
     b.anim_action_variant = anim_action_variant;
     b.walk_retries = walk_retries, b.wait_duration = wait_duration;
     b.path_points = !path_points.empty(), b.path_capacity = int16_t(path_points.size());
@@ -249,7 +252,8 @@ int32_t Unit::read_record(File* file) {
     cani_counters = std::move(counters);
     cani_group = b.cani_group, cani_set = b.cani_set, cani_item = b.cani_item;
     seat_method = b.seat_method, walk_speed_key = b.walk_speed_key, look_variant = b.look_variant;
-    anim_action = b.anim_action, prev_anim_action = b.prev_anim_action;
+    // The actor these name is made again: its first clip starts anew.
+    anim_action = 0, prev_anim_action = 0;
     anim_action_variant = b.anim_action_variant;
     walk_retries = b.walk_retries, wait_duration = b.wait_duration;
     path_points = std::move(path);

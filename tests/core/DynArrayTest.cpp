@@ -399,7 +399,7 @@ TEST_F(DynArrayFile, HeaderSizesNeverTakeMoreThanTheElementsNeed) {
         DynArray a(24, 10, 0);
         ASSERT_EQ(read_back(a, 0), 1) << name;
         EXPECT_LE(a.count, 1) << name;
-        EXPECT_LE(a.capacity, std::max({a.count + a.grow_step, 2 * a.count, (64 << 10) / 24})) << name;
+        EXPECT_LE(a.capacity, std::max(2 * a.count + a.grow_step, (64 << 10) / 24)) << name;
         EXPECT_LE(int64_t(a.grow_step) * 24, 1 << 20) << name;
         if (a.data) {
             EXPECT_LE(mem.get_mem_size(a.data), uint32_t(a.capacity) * 24u) << name;
@@ -413,10 +413,28 @@ TEST_F(DynArrayFile, HeaderSizesNeverTakeMoreThanTheElementsNeed) {
     }
 }
 
+// A large array grown by its steps in play and emptied down to half (a walker emitter's visitor
+// list over a month) reads back with the room it had, so that a second save writes the same
+// capacity.
+TEST_F(DynArrayFile, AGrownArrayEmptiedToHalfKeepsItsRoomBeyond64KB) {
+    DynArray a(4, 40, 0);
+    for (int32_t i = 1; i <= 60000; ++i)
+        a.add(&i);
+    a.count = 29991; // half the visitors left
+    File f;
+    f.file_create(tmp.path("arr.dat").c_str(), 1, 1);
+    ASSERT_EQ(a.write_file(&f), 1);
+    f.file_close();
+    DynArray b(4, 40, 0);
+    ASSERT_EQ(read_back(b, 1), 1);
+    EXPECT_EQ(b.count, 29991);
+    EXPECT_EQ(b.capacity, 60000);
+}
+
 // The file's capacity comes back as it was within 64 KB of room (an array grown in play and
-// emptied keeps its room), beyond that up to twice the count or the count and one step. The
-// cursor comes back as the first element; a saved cursor that names an element is written
-// again by the next save, one past the elements is not.
+// emptied keeps its room), beyond that up to twice the count and one step. The cursor comes back
+// as the first element; a saved cursor that names an element is written again by the next save,
+// one past the elements is not.
 TEST_F(DynArrayFile, AFileCapacityIsHeldToWhatPlayCanGrowAndTheCursorToTheElements) {
     struct Case {
         int32_t capacity, grow, cursor, want_capacity, written_cursor;

@@ -374,11 +374,16 @@ protected:
             if (c == '\\') c = '/';
         return dir.read("save/" + path);
     }
-    // Each section of two saves the same but for the clock's wall-clock fields and the tick
-    // times a load moves to its game time, and the header
-    // but for its two save times (the header's first 2 + 4 bytes, then two 8-byte chunks).
-    static void expect_same_sections(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b,
-                                     const std::set<size_t>& not_yet = {}) {
+    // Every section of two saves byte for byte, and the header, but for the fields that hold the
+    // real clock or the time played, which run on between the saves (offsets in the section's
+    // bytes after its marker, chunk lengths counted):
+    // - the header's save times, UTC and local: two 8-byte chunks after its first 2 + 4 bytes;
+    // - section 1, the calendar: the time played in seconds and the real time it counts from,
+    //   bytes 54 to 61 (record bytes 52 to 59 behind the chunk's length);
+    // - section 2, the game speed: the frame loop's two tick anchors, times of the real
+    //   millisecond clock that a load sets to the loaded game time (chunks of 2 + 4 bytes after
+    //   three speeds of 2 + 2), bytes 14 to 17 and 20 to 23.
+    static void expect_same_sections(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
         const std::vector<size_t> sa = section_kit::bodies_after_markers(a), sb = section_kit::bodies_after_markers(b);
         ASSERT_EQ(sa.size(), sb.size());
         ASSERT_GE(sa.size(), size_t(GameFile::SECTION_COUNT) + 1);
@@ -389,19 +394,14 @@ protected:
         for (size_t k = 0; k + 1 < sa.size(); ++k) {
             std::vector<uint8_t> x(a.begin() + std::ptrdiff_t(sa[k]), a.begin() + std::ptrdiff_t(sa[k + 1]));
             std::vector<uint8_t> y(b.begin() + std::ptrdiff_t(sb[k]), b.begin() + std::ptrdiff_t(sb[k + 1]));
-            // The clock's record holds the wall-clock time its calendar was set and the play
-            // time: its chunk's two bytes, then 52 bytes of calendar before them.
             if (k == 0 && x.size() >= 2 + 60 && y.size() == x.size()) {
                 std::fill(x.begin() + 54, x.begin() + 62, 0);
                 std::fill(y.begin() + 54, y.begin() + 62, 0);
             }
-            // The system record's two tick times (chunks of 2 + 4 bytes after three speeds of
-            // 2 + 2) start again from the loaded game time when set.
             if (k == 1 && x.size() >= 24 && y.size() == x.size()) {
                 std::fill(x.begin() + 14, x.begin() + 18, 0), std::fill(x.begin() + 20, x.begin() + 24, 0);
                 std::fill(y.begin() + 14, y.begin() + 18, 0), std::fill(y.begin() + 20, y.begin() + 24, 0);
             }
-            if (not_yet.count(k + 1)) continue;
             EXPECT_EQ(x.size(), y.size()) << "section " << k + 1;
             if (x != y) {
                 size_t at = 0;
@@ -412,8 +412,7 @@ protected:
     }
 
     // Save, end the game from the options menu, load from the title, save again.
-    // `not_yet`: sections a game of its kind still writes anew after a load.
-    void round_trip(const char* title, std::set<size_t> not_yet = {}) {
+    void round_trip(const char* title) {
         const Seen before = seen();
         const std::string file = save_through_the_panel(title);
         ASSERT_FALSE(file.empty());
@@ -424,14 +423,11 @@ protected:
         ASSERT_FALSE(main_menu.is_visible()) << game_file_array.error_text;
         ASSERT_EQ(cur_game.in_game, 1);
         EXPECT_EQ(seen(), before);
-        // A second save of the loaded game equals the first in every section but those a game
-        // of its kind still sets up anew on a load; MORVANTA_PLAYED_SECTIONS=1 compares those
-        // too.
+        // A second save of the loaded game equals the first in every section.
         const std::string again = save_through_the_panel(title);
         ASSERT_FALSE(again.empty());
         const std::vector<uint8_t> second = bytes_of(again);
-        if (std::getenv("MORVANTA_PLAYED_SECTIONS")) not_yet.clear();
-        expect_same_sections(first, second, not_yet);
+        expect_same_sections(first, second);
         if (const char* keep = std::getenv("MORVANTA_PLAYED_KEEP")) {
             std::ofstream(std::string(keep) + "/first.sav", std::ios::binary)
                 .write(reinterpret_cast<const char*>(first.data()), std::streamsize(first.size()));
@@ -554,10 +550,10 @@ TEST_F(PlayedGame, ARestaurantShownAsItOpensLoadsBackAsBright) {
     ASSERT_FALSE(open.ambient_lights.empty()) << "the restaurant's storey shown";
     for (float v : open.ambient_lights)
         EXPECT_FLOAT_EQ(v, f->ambient_open);
-    // With the storey shown, the items, the staff and the street lights hold the numbers of
-    // the actors the view gave them, which it gives again after the load, and an emitter's
-    // visitor list keeps the room it had grown to, which a loaded list grows to anew.
-    round_trip("shown", {13, 22, 25, 31});
+    // With the storey shown, the items, the staff and the street lights have actors in the view
+    // (the saves hold them cleared, as a load leaves them), and the emitters' visitor lists have
+    // grown by their steps.
+    round_trip("shown");
     cur_game.deinit_game();
 }
 
@@ -677,9 +673,9 @@ TEST_F(PlayedGame, EachCampaignAfterItsFirstMonthLoadsBackWhole) {
             // The first chapters' scripts hold the save row back for their opening; the row
             // is allowed as a script allows it.
             option_menu.allow_save();
-            // The staff market (drawn again when the city view opens on the loaded game), the
-            // items' and the traffic lights' records are not yet written back alike.
-            round_trip(("campaign" + std::to_string(campaign) + "-" + std::to_string(seed)).c_str(), {13, 25, 37});
+            // The staff market comes back as it was saved: the city view the load opens does
+            // not draw it again.
+            round_trip(("campaign" + std::to_string(campaign) + "-" + std::to_string(seed)).c_str());
             cur_game.deinit_game();
         }
 }

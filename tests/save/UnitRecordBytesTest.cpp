@@ -101,6 +101,7 @@ protected:
         u->character_id = 3, u->floor_recno = 2, u->room_recno = 1, u->flags = Unit::FLAG_SHADOW;
         u->appearance.model_class = 2, u->appearance.head = 2, u->appearance.body = 3;
         u->actor_recno = 40, u->actor_aux = 41, u->actor_refresh_time = 900;
+        u->anim_action = 288, u->prev_anim_action = 30;
         u->task.task_id = 5;
         u->use_item = 6, u->carried_item_1 = 9, u->partner_recno = 4;
         u->x = float(slot * 16), u->y = 32, u->z = 0;
@@ -113,9 +114,9 @@ protected:
         u->add_inventory_item(1, int16_t(slot), 2.0f, 1, 3.5f);
     }
 
-    // The same unit as the record holds it. `loaded` gives it as a load leaves it: the views'
-    // words at 35, 39 and 826 cleared.
-    static std::vector<uint8_t> unit_bytes(int32_t slot, int16_t type, int16_t stock_entry, bool loaded) {
+    // The same unit as the record holds it: the views' words at 35, 39 and 826 and the actions
+    // whose clips the body actor last started, at 977 and 981, cleared, as a load leaves them.
+    static std::vector<uint8_t> unit_bytes(int32_t slot, int16_t type, int16_t stock_entry) {
         Bytes e;
         e.chunk_of<int32_t>(50);
         for (float f : {1.5f, 2.5f, 3.5f, 0.25f, 0.0f, 0.0f, 1.0f})
@@ -131,8 +132,8 @@ protected:
             .at<int16_t>(17, 2)
             .at<int16_t>(21, 3)
             .at<int32_t>(31, 0) // no animation tables: no animation set
-            .at<int32_t>(35, loaded ? 0 : 40)
-            .at<int32_t>(39, loaded ? 0 : 41)
+            .at<int32_t>(35, 0)
+            .at<int32_t>(39, 0)
             .at<int32_t>(89, 5)       // the task's id
             .at<int32_t>(187, 6)      // the item in use
             .at<int32_t>(479, 9)      // the first carried item
@@ -141,7 +142,7 @@ protected:
             .at(507, 32.0f)
             .at<int32_t>(816, 1) // one morph instance
             .at<int16_t>(820, 1)
-            .at<int32_t>(826, loaded ? 0 : 900)
+            .at<int32_t>(826, 0)
             .at<int16_t>(830, int16_t(slot * 16))
             .at<int16_t>(832, 32)
             .at<int32_t>(962, 1) // one custom-animation counter
@@ -339,12 +340,12 @@ TEST_F(UnitRecordBytes, EachRoleWritesItsWholeRecordAtTheFixedOffsets) {
         ASSERT_EQ(u->inventory.size(), 1u);
         stock.push_back(u->inventory[0]);
     }
-    const auto expected = [&](bool loaded) {
+    const auto expected = [&] {
         Bytes e;
         e.chunk_of<int16_t>(int16_t(cases.size()));
         for (size_t n = 0; n < cases.size(); ++n) {
             e.chunk_of<uint8_t>(0).chunk_of<int16_t>(cases[n].type);
-            const std::vector<uint8_t> unit = unit_bytes(int32_t(n + 1), cases[n].type, stock[n], loaded);
+            const std::vector<uint8_t> unit = unit_bytes(int32_t(n + 1), cases[n].type, stock[n]);
             e.raw(unit.data(), unit.size());
             cases[n].role_bytes(e);
         }
@@ -354,7 +355,7 @@ TEST_F(UnitRecordBytes, EachRoleWritesItsWholeRecordAtTheFixedOffsets) {
     const auto read_units = [](File* f) { return read_unit_array_save(f); };
 
     const std::vector<uint8_t> bytes = s.write(write_units);
-    const std::vector<uint8_t> want = expected(false);
+    const std::vector<uint8_t> want = expected();
     ASSERT_EQ(bytes.size(), want.size());
     // The first differing byte names the record and its offset in it.
     for (size_t at = 0; at < bytes.size(); ++at)
@@ -369,12 +370,10 @@ TEST_F(UnitRecordBytes, EachRoleWritesItsWholeRecordAtTheFixedOffsets) {
         ASSERT_NE(u, nullptr);
         EXPECT_EQ(u->unit_type, cases[n].type);
         EXPECT_EQ(u->actor_recno, 0) << "the views make their actors again";
+        EXPECT_EQ(u->anim_action, 0) << "the new actor's first clip starts anew";
     }
     const std::vector<uint8_t> again = s.write(write_units);
-    const std::vector<uint8_t> loaded = expected(true);
-    ASSERT_EQ(again.size(), loaded.size());
-    for (size_t at = 0; at < again.size(); ++at)
-        ASSERT_EQ(int(again[at]), int(loaded[at])) << "first difference at byte " << at;
+    EXPECT_EQ(again, want) << "a loaded game saves as the game it came from";
     ASSERT_EQ(s.read(again, read_units), 1);
     EXPECT_EQ(s.write(write_units), again) << "a second load and save changes nothing";
 }
