@@ -297,6 +297,12 @@ protected:
         ASSERT_GT(city_view.place_item_type, 0) << name;
         city_view.set_mode(CV_MODE_ITEM_PLACE);
     }
+    // Stops every sound still playing (an earlier click's or an earlier test's, which would end
+    // at its own time during a count) and counts the channels playing: none.
+    static int32_t quiet_channels() {
+        sound_man.stop_all(false, true);
+        return playing_channels();
+    }
     static int32_t playing_channels() {
         int32_t n = 0;
         for (int32_t c = 1; c <= SoundMan::CHANNEL_COUNT; ++c)
@@ -338,7 +344,7 @@ TEST_F(PlaceTool, TheTableFollowsTheCursorAndAClickBuysItOnce) {
     EXPECT_NEAR(at.z, 0, 0.01f);
 
     const float before = cash();
-    const int32_t sounds = playing_channels();
+    const int32_t sounds = quiet_channels();
     const int16_t placed = click_cell(6, 5);
     ASSERT_GT(placed, 0);
     const Item* table = item_array.get(placed);
@@ -355,7 +361,7 @@ TEST_F(PlaceTool, TheTableFollowsTheCursorAndAClickBuysItOnce) {
     EXPECT_EQ(frame_at(6, 5), 0);
     EXPECT_FALSE(city_view.placement_allowed);
     const float after = cash();
-    const int32_t quiet = playing_channels();
+    const int32_t quiet = quiet_channels();
     EXPECT_EQ(click_cell(6, 5), 0);
     EXPECT_FLOAT_EQ(cash(), after);
     EXPECT_EQ(playing_channels(), quiet);
@@ -403,7 +409,7 @@ TEST_F(PlaceTool, ADragHeldLongEnoughTurnsTheItemAndItsArrow) {
     EXPECT_EQ(city_view.item_direction, 0) << "too soon to turn";
     EXPECT_EQ(city_view.arrow_state, 0);
     fake_now += 2;
-    const int32_t sounds = playing_channels();
+    const int32_t sounds = quiet_channels();
     run_frame();
     EXPECT_EQ(city_view.item_direction, 2);
     EXPECT_EQ(playing_channels(), sounds + 1) << "I_ADJITM";
@@ -507,7 +513,7 @@ TEST_F(PlaceTool, ASetIsPreviewedCheckedAndBoughtWhole) {
     city_view.set_direction = 0;
 
     const float before = cash();
-    const int32_t sounds = playing_channels();
+    const int32_t sounds = quiet_channels();
     fake_now += 1000;
     EXPECT_EQ(frame_at(25, 5), 0);
     EXPECT_EQ(click_cell(25, 5), 1);
