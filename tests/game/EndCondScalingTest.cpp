@@ -41,7 +41,7 @@ TEST_F(GoalScaling, SampleTableHoldsEveryKindInOrder) {
     }
     EXPECT_EQ(end_cond_res.find("Cooking Competition"), 25);
     EXPECT_EQ(end_cond_res.find("cooking competition"), 0);
-    EXPECT_STREQ(end_cond_res[1]->text, "%.0f");
+    EXPECT_STREQ(end_cond_res[1]->text, "Score of %.0f");
     EXPECT_FLOAT_EQ(end_cond_res[1]->maximum, 5000.0f);
     EXPECT_EQ(EndCondRes::find_kind("Game Score                    "), 1);
     EXPECT_EQ(EndCondRes::find_kind("Game Scores"), 0);

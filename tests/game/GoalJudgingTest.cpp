@@ -296,7 +296,7 @@ TEST_F(Goals, HistoryKeeps120MonthsAndJudgesUnlessTheFrontEndShows) {
 TEST_F(Goals, ValuesShowInTheirRecordsFormat) {
     company.firms.clear();
     const EndCond restaurants = goal("Number of Restaurants", 1);
-    EXPECT_STREQ(restaurants.format_value(EndCond::THIS_MONTH), "0");
+    EXPECT_STREQ(restaurants.format_value(EndCond::THIS_MONTH), "0 restaurants");
     // A format that would read anything but one real prints the value plainly.
     EndCondInfo* info = end_cond_res[restaurants.cond_id];
     const std::string kept = info->text;

@@ -1,8 +1,11 @@
 #pragma once
 // The back buffer compared with a reference picture in tests/fixtures/screens/ made from the
 // sample data, with a small tolerance: rasterisers may differ by a step at glyph and stretch
-// edges. MORVANTA_WRITE_REFERENCE=1 writes the picture anew. The including file compiles the
-// image decoder and encoder (stb_image with PNG, stb_image_write) before including this.
+// edges, but a text or a control drawn otherwise (a line of text is a thousand pixels or more)
+// is far beyond it. MORVANTA_WRITE_REFERENCE=1 writes the picture anew; a picture written so is
+// approved only once it is looked at and found to show what the screen should, which the test
+// that compares against it says in its comment. The including file compiles the image decoder
+// and encoder (stb_image with PNG, stb_image_write) before including this.
 #include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
@@ -36,6 +39,6 @@ template <class Pixel> void expect_matches_reference(const char* file_name, int 
         off += d > 32;
     }
     stbi_image_free(ref);
-    EXPECT_LT(off, int64_t(shot.size() / 500)) << "channels far off";
-    EXPECT_LT(double(total) / double(shot.size()), 1.0) << "mean difference";
+    EXPECT_LT(off, int64_t(shot.size() / 5000)) << file_name << ": channels far off";
+    EXPECT_LT(double(total) / double(shot.size()), 0.25) << file_name << ": mean difference";
 }

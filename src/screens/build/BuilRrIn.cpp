@@ -338,7 +338,8 @@ int32_t BuilRrIn::disp(uint8_t layer) {
         para += misc.ordinal_text((g ? g->firm_count() : 0) + 1);
         para += " ";
         para += t_basic.common_1();
-        font_verdana_10_bold.put_paragraph(24, 56, 230, 92, para.c_str(), RR_BLACK, 0, 0, 1, 0, 0, 0, 1.0f,
+        // In black, as the label below: the glyphs take the colour as the other texts do.
+        font_verdana_10_bold.put_paragraph(24, 56, 230, 92, para.c_str(), RR_BLACK, 0, 0, 1, 1, 2, 0, 1.0f,
                                            1.0f, 0, -1);
         font_verdana_10_bold.put(24, 112, t_basic.buildin_16(), RR_BLACK, -1, 0, 1, 2, 0, 1.0f, 1.0f);
         if (selected_name >= 1 && selected_name <= name_count)

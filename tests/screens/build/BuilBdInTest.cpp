@@ -14,6 +14,7 @@
 #define STB_IMAGE_STATIC
 #define STBI_ONLY_PNG
 #include "platform/StbImage.h"
+#include "support/ReferencePicture.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -277,7 +278,13 @@ TEST_F(PlotStep, TheTextureGoesTenSecondsAfterTheCloseAndARestaurantChoiceCloses
 }
 
 // The plot step at rest with the second building chosen, drawn over black, against the picture
-// made from the builder's sample data (MORVANTA_WRITE_REFERENCE=1 writes it anew).
+// made from the builder's sample data (MORVANTA_WRITE_REFERENCE=1 writes it anew). The picture
+// was approved by comparing it with what the plot step shows: the title "New restaurant" and the
+// subtitle; the chosen building's street (NIL: it stands on none) centred, its size 4 x 3, its
+// price and its view and traffic marks; the caption over the list, the column headings, the two
+// buildings for sale and the three vacant plots under their headings with their streets, sizes
+// and price marks, the chosen row's texts black on its light stripe, the others white; the
+// list's scroll bar; the confirm, back and close buttons.
 TEST_F(PlotStep, TheScreenMatchesItsReferencePicture) {
     open_and_draw();
     click(bd.building_rows[1].button, bd);
@@ -299,30 +306,6 @@ TEST_F(PlotStep, TheScreenMatchesItsReferencePicture) {
 }
 
 void WizardWorld::expect_frame_matches_reference(const Capture& frame, const char* name) {
-    const int w = frame.width, h = frame.height;
-    std::vector<uint8_t> shot(size_t(w) * size_t(h) * 3);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const uint32_t p = frame.at(frame.x1 + x, frame.y1 + y);
-            uint8_t* o = &shot[(size_t(y) * size_t(w) + size_t(x)) * 3];
-            o[0] = uint8_t(p >> 16), o[1] = uint8_t(p >> 8), o[2] = uint8_t(p);
-        }
-    const std::string reference = std::string(MV_TEST_FIXTURES) + "/screens/" + name;
-    if (std::getenv("MORVANTA_WRITE_REFERENCE")) {
-        ASSERT_NE(stbi_write_png(reference.c_str(), w, h, 3, shot.data(), w * 3), 0);
-    }
-    int rw = 0, rh = 0, channels = 0;
-    stbi_uc* ref = stbi_load(reference.c_str(), &rw, &rh, &channels, 3);
-    ASSERT_NE(ref, nullptr) << reference;
-    ASSERT_EQ(rw, w);
-    ASSERT_EQ(rh, h);
-    int64_t off = 0, total = 0;
-    for (size_t i = 0; i < shot.size(); ++i) {
-        const int d = std::abs(int(shot[i]) - int(ref[i]));
-        total += d;
-        off += d > 32;
-    }
-    stbi_image_free(ref);
-    EXPECT_LT(off, int64_t(shot.size() / 500)) << name << ": channels far off";
-    EXPECT_LT(double(total) / double(shot.size()), 1.0) << name << ": mean difference";
+    expect_matches_reference(name, frame.width, frame.height,
+                             [&frame](int x, int y) { return frame.at(frame.x1 + x, frame.y1 + y); });
 }

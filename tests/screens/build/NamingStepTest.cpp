@@ -225,7 +225,12 @@ TEST_F(NamingStep, TheListOpensPicksARowAndClosesAndARightClickClosesIt) {
 }
 
 // The naming step with its list open, drawn over black, against the picture made from the
-// builder's sample data (MORVANTA_WRITE_REFERENCE=1 writes it anew).
+// builder's sample data (MORVANTA_WRITE_REFERENCE=1 writes it anew). The picture was approved by
+// comparing it with what the naming step shows: "Choose a name for your 4th restaurant." in
+// black (the company has three), the name box with the proposed name, the label "Restaurant
+// name:", and the open list under the name field with the picked name between the two arrows
+// and the firm kind's four names on alternate stripes; the confirm and back buttons stay hidden
+// while the list is open.
 TEST_F(NamingStep, TheScreenWithItsListOpenMatchesItsReferencePicture) {
     open_from_independent();
     rr.list_open = 1;

@@ -681,7 +681,12 @@ TEST_F(SavePanel, PausesAndGivesItsTexturesBack) {
 
 // The Save page in a game with the newest save selected: its picture at (30, 100) and its
 // company colour at (18, 215) from the corner, and the whole screen against its reference
-// picture (MORVANTA_WRITE_REFERENCE=1 writes it anew).
+// picture (MORVANTA_WRITE_REFERENCE=1 writes it anew). The picture was approved by comparing it
+// with what the Save page shows: the title "Save game" and the close button; the list with the
+// new save's row and the three saves newest first, the newest pressed; left of the separator
+// the newest save's name, its picture (the fixture's magenta) in its white frame, the company's
+// colour and name, the campaign line ("Free play"), the game's date and time, the file name and
+// the save's date and time; OK and Delete.
 TEST_F(SavePanel, TheSavePageMatchesItsReferencePicture) {
     setenv("TZ", "UTC0", 1);
     tzset();

@@ -389,7 +389,12 @@ TEST_F(TitleMenu, AChapterStartsAfterTheGameEnds) {
 }
 
 // The whole screen at rest, drawn over the view's clear colour, against the picture made from
-// the builder's sample data (MORVANTA_WRITE_REFERENCE=1 writes it anew).
+// the builder's sample data (MORVANTA_WRITE_REFERENCE=1 writes it anew). The picture was
+// approved by comparing it with what the title menu shows at rest: the logo centred at its
+// resting place 22 pixels from the top; below it the column of the six rows (new game, sandbox
+// game, load game, options, credits, exit), each with its icon and its label, between the
+// column's top piece and its bottom piece; the two lines of text at the foot, the second with
+// the version 1.01.
 TEST_F(TitleMenu, TheScreenMatchesItsReferencePicture) {
     idle(0, 0); // the mouse over no row
     rest_and_draw();

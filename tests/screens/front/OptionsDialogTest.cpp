@@ -12,6 +12,7 @@
 #define STB_IMAGE_STATIC
 #define STBI_ONLY_PNG
 #include "platform/StbImage.h"
+#include "support/ReferencePicture.h"
 
 #include <cstddef>
 #include <cstdlib>
@@ -310,7 +311,12 @@ TEST_F(OptionsDialog, ASliderFollowsAPressOnItsTrack) {
 }
 
 // The whole screen with the dialog on the sound page, against the picture made from the
-// builder's sample data (MORVANTA_WRITE_REFERENCE=1 writes it anew).
+// builder's sample data (MORVANTA_WRITE_REFERENCE=1 writes it anew). The picture was approved by
+// comparing it with what the sound page shows: the dialog's frame and title with the three tabs,
+// the sound tab down; the heading "Sound" with its underline and the two labels, effects and
+// music volume, left of the two-tone divider; the two sliders right of it, at step 7 for the
+// effects volume of 70 and at the music curve's step of 40; Default, Apply, OK and the close
+// button.
 TEST_F(OptionsDialog, TheSoundPageMatchesItsReferencePicture) {
     game_option.effects_volume = 70;
     game_option.music_volume = 40;
@@ -326,30 +332,5 @@ TEST_F(OptionsDialog, TheSoundPageMatchesItsReferencePicture) {
 } // namespace
 
 void FrontFixture::expect_screen_matches_reference(const char* name) {
-    const int w = 1024, h = 768;
-    std::vector<uint8_t> shot(size_t(w) * h * 3);
-    for (int yy = 0; yy < h; ++yy)
-        for (int xx = 0; xx < w; ++xx) {
-            const uint32_t p = pixel(xx, yy);
-            uint8_t* o = &shot[(size_t(yy) * w + xx) * 3];
-            o[0] = uint8_t(p >> 16), o[1] = uint8_t(p >> 8), o[2] = uint8_t(p);
-        }
-    const std::string reference = std::string(MV_TEST_FIXTURES) + "/screens/" + name;
-    if (std::getenv("MORVANTA_WRITE_REFERENCE")) {
-        ASSERT_NE(stbi_write_png(reference.c_str(), w, h, 3, shot.data(), w * 3), 0);
-    }
-    int rw = 0, rh = 0, channels = 0;
-    stbi_uc* ref = stbi_load(reference.c_str(), &rw, &rh, &channels, 3);
-    ASSERT_NE(ref, nullptr) << reference;
-    ASSERT_EQ(rw, w);
-    ASSERT_EQ(rh, h);
-    int64_t off = 0, total = 0;
-    for (size_t i = 0; i < shot.size(); ++i) {
-        const int d = std::abs(int(shot[i]) - int(ref[i]));
-        total += d;
-        off += d > 32;
-    }
-    stbi_image_free(ref);
-    EXPECT_LT(off, int64_t(shot.size() / 500)) << "channels far off";
-    EXPECT_LT(double(total) / double(shot.size()), 1.0) << "mean difference";
+    expect_matches_reference(name, 1024, 768, [](int x, int y) { return pixel(x, y); });
 }

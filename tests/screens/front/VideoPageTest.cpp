@@ -377,6 +377,14 @@ TEST_F(VideoPage, InGameTheResolutionListIsDisabledWithItsHelp) {
     EXPECT_EQ(res.enabled, 1);
 }
 
+// The page with the high quality preset against the picture made from the builder's sample data
+// (MORVANTA_WRITE_REFERENCE=1 writes it anew). The picture was approved by comparing it with
+// what the video page shows: the heading and the three section headings (detail, interior,
+// city), each underlined; every label left of the divider on its control's row and its list,
+// on/off pair or slider right of it, in the page's order; the preset's settings: high interior
+// and city detail, anisotropic filtering 4x, 2 samples, the screen effect on and the draw
+// distance of 15000 (three fifths along); the screen size 1024 x 768, the flying camera on, the
+// window off and the brightness at the middle.
 TEST_F(VideoPage, ThePageMatchesItsReferencePicture) {
     game_option.quality_level = 2;
     game_option.brightness = 1.0f;

@@ -98,6 +98,17 @@ protected:
         win_lose_screen.disp_confirm(4);
         view_2d.render();
     }
+    // The yellow pixels of the state column of the goal row whose top is `top`.
+    static int32_t yellow_state_pixels(int32_t top) {
+        const int32_t bx = win_lose_screen.board_x();
+        int32_t n = 0;
+        for (int32_t y = top; y < top + 32; ++y)
+            for (int32_t x = bx + 447; x < bx + 520; ++x) {
+                const uint32_t p = rgb(x, y);
+                n += (p >> 16) > 200 && ((p >> 8) & 0xFF) > 200 && (p & 0xFF) < 80;
+            }
+        return n;
+    }
     std::vector<uint8_t> read_file(const std::string& name) const {
         std::ifstream in(dir.dir + "/" + name, std::ios::binary);
         return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
@@ -218,24 +229,15 @@ TEST_F(WinLoseBoard, FirstDrawCuesPausesAndHidesTheBarsUntilTheClose) {
     win_lose_screen.close();
 }
 
-// A met goal's state is drawn in yellow, an open one in white; the won board shows its banner.
+// On the month's progress board a met goal's state is drawn in yellow, an open one in white.
 TEST_F(WinLoseBoard, MetGoalsShowInYellow) {
     goal("Number of Restaurants", 0, 0); // no restaurants: 0 >= 0 is met
     goal("Number of Restaurants", 0, 5);
-    win_lose_screen.open(1, WinLosIn::MODE_END);
+    win_lose_screen.open(0, WinLosIn::MODE_PROGRESS);
     draw_board();
-    const int32_t bx = win_lose_screen.board_x(), by = win_lose_screen.board_y();
-    const auto yellow_in = [&](int32_t top) {
-        int32_t n = 0;
-        for (int32_t y = top; y < top + 32; ++y)
-            for (int32_t x = bx + 447; x < bx + 520; ++x) {
-                const uint32_t p = rgb(x, y);
-                n += (p >> 16) > 200 && ((p >> 8) & 0xFF) > 200 && (p & 0xFF) < 80;
-            }
-        return n;
-    };
-    EXPECT_GT(yellow_in(by + 56), 5) << "the met goal";
-    EXPECT_EQ(yellow_in(by + 88), 0) << "the open goal";
+    const int32_t by = win_lose_screen.board_y();
+    EXPECT_GT(yellow_state_pixels(by + 56), 5) << "the met goal";
+    EXPECT_EQ(yellow_state_pixels(by + 88), 0) << "the open goal";
 }
 
 // Next after a win: the autosave is written, the level reset, the score carried and the
@@ -358,16 +360,37 @@ TEST_F(WinLoseBoard, TheOptionMenuRetryRowsReachTheRetry) {
     option_menu.destroy();
 }
 
-// The won board at 1024 x 768 against the picture made from the sample data.
+// The won board at 1024 x 768 as the game opens it: the chapter's check finds every goal of the
+// winning list met (a score above its target, no complaint against a bound of five) and opens
+// the board, whose state column shows each of them met, in yellow, and the open bonus goal in
+// white. The reference picture made from the sample data was approved by comparing it with what
+// the won board shows: the chapter's digits 0 and 7 at the top left and the total score at the
+// bottom left; "Goals met: 2 of 2" over the two goals, each with its target, its current value
+// and "Yes"; "Secondary goal met: 0 of 1" over the open bonus goal; the congratulations banner
+// and "Every goal of the chapter is met."; the start and deadline dates, the time since the
+// start and the time played; "Well done!" with the next chapter's button.
 TEST_F(WinLoseBoard, TheWonBoardMatchesItsReferencePicture) {
-    goal("Number of Restaurants", 0, 0);
-    goal("Monthly Revenue", 0, 20000);
+    cur_game.bonus_score = 2500;
+    goal("Game Score", 0, 2000);
+    goal("Number of Complaints", 0, 5);
     goal("Average Satisfaction", 1, 60);
     cur_game.scenario_id = 7;
     game_time.field_56 = 3723;
     game_time.set_real_time = int32_t(std::time(nullptr));
-    win_lose_screen.open(1, WinLosIn::MODE_END);
+    cur_game.check_end(0);
+    ASSERT_TRUE(win_lose_screen.is_visible()) << "every winning goal met opens the board";
+    ASSERT_EQ(win_lose_screen.result, 1);
+    for (const EndCond& g : cur_game.end_conds[0]) {
+        EXPECT_TRUE(g.is_met(EndCond::THIS_MONTH)) << "the chapter's check";
+        EXPECT_TRUE(g.is_met(EndCond::LAST_MONTH)) << "the month the board shows";
+    }
+    ASSERT_EQ(cur_game.end_conds[1].size(), 1u);
+    EXPECT_FALSE(cur_game.end_conds[1][0].is_met(EndCond::LAST_MONTH));
     draw_board();
+    const int32_t by = win_lose_screen.board_y();
+    EXPECT_GT(yellow_state_pixels(by + 56), 5) << "the first goal met";
+    EXPECT_GT(yellow_state_pixels(by + 88), 5) << "the second goal met";
+    EXPECT_EQ(yellow_state_pixels(by + 160), 0) << "the bonus goal open";
     expect_matches_reference("won-board-1024x768.png", 1024, 768, [](int x, int y) { return pixel(x, y); });
 }
 
