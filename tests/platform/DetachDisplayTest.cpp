@@ -51,7 +51,13 @@ void set_some_cursor(uint32_t colour) {
     setenv("DISPLAY", display.c_str(), 1);
     setenv("SDL_VIDEODRIVER", "x11", 1);
     platform_set_display_lost_handler([] { _exit(PROGRAM_LOST); });
-    PlatformWindow* window = PlatformWindow::create("copy", 0, 0, 160, 120, quiet);
+    // The server now and then refuses a client that comes just after another left (the first
+    // pass's): asked again a tenth of a second later it takes it.
+    PlatformWindow* window = nullptr;
+    for (int tries = 0; tries < 20 && !window; ++tries) {
+        window = PlatformWindow::create("copy", 0, 0, 160, 120, quiet);
+        if (!window) usleep(100000);
+    }
     if (!window) _exit(PROGRAM_BROKEN);
     set_some_cursor(0xFF00FF00);
     if (!round_trip(window)) _exit(PROGRAM_BROKEN);
