@@ -34,12 +34,15 @@ TEST_F(KioskRoad, TheMapSendsTheCameraToTheKioskWhoseFacadeShowsItsBands) {
     ASSERT_NE(decor, nullptr) << "the stage places the kiosk";
     const float x = decor->placed_position[0], y = decor->placed_position[1], z = decor->placed_position[2];
 
-    // The map's cell of the kiosk: columns mirrored, the camera going to the clicked cell.
+    // The middle of the map's cell of the kiosk (columns mirrored, a cell drawn as a square of
+    // the map's cell size), the camera going to the clicked cell.
     key(0x32); // M
     ASSERT_EQ(mini_map.visible, 1);
     input_frame();
     const int32_t cell_x = int32_t(std::lround(x / 256.0f)), cell_y = int32_t(y / 256.0f);
-    const int32_t px = mini_map.panel_left + 47 + city->width - cell_x, py = 70 + cell_y;
+    const int32_t k = mini_map.cell_pixels();
+    const int32_t px = mini_map.panel_left + 47 + (city->width - 1 - cell_x) * k + k / 2,
+                  py = 70 + cell_y * k + k / 2;
     click_at(px, py);
     EXPECT_FLOAT_EQ(city_view.camera_manager.target.target.x, float(cell_x * 256));
     EXPECT_FLOAT_EQ(city_view.camera_manager.target.target.y, float(cell_y * 256));
