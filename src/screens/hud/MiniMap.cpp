@@ -313,6 +313,9 @@ void MiniMap::close() {
 
 void MiniMap::refresh_overlay() {
     if (!city_view.get_city() || !textures[OVERLAY]) return;
+    // The game the map was laid out for may have ended since, its city freed (a new game's start
+    // closes the panels of the old): the layout follows the city shown first.
+    if (city != city_view.get_city()) relayout();
     rebuild_overlay();
 }
 

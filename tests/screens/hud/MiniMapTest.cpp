@@ -193,6 +193,25 @@ TEST_F(MiniMapPanel, OverlayColoursMirroredCellsByOwner) {
     delete groups[1];
 }
 
+// A game ended and another begun (the old game's city freed, the panels closed as the new one
+// starts): a refresh lays the map out for the city shown, not for the one it was laid out for.
+TEST_F(MiniMapPanel, ARefreshFollowsTheCityShown) {
+    mini_map.relayout();
+    ASSERT_NE(mini_map.overlay(), nullptr);
+    ASSERT_EQ(mini_map.overlay()->width, 4);
+    City next;
+    next.init(6, 5, 1);
+    city_view.shown_city = &next;
+    mini_map.refresh_overlay();
+    EXPECT_EQ(mini_map.map_width(), 6);
+    EXPECT_EQ(mini_map.map_height(), 5);
+    ASSERT_NE(mini_map.overlay(), nullptr);
+    EXPECT_EQ(mini_map.overlay()->width, 6);
+    EXPECT_EQ(mini_map.overlay()->height, 5);
+    mini_map.deinit();
+    city_view.shown_city = &city;
+}
+
 // Cells side by side with one occupier each take the road beneath their own cell: a place
 // shows the road layer's colour, cell by cell, and a lot over roads stays a lot.
 TEST_F(MiniMapPanel, CellsOfOneOccupierTakeTheRoadBeneathEach) {
