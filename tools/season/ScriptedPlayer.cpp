@@ -28,6 +28,7 @@
 #include "scene/View3D.h"
 #include "tables/ItemSetRes.h"
 #include "tables/BeverageRes.h"
+#include "tables/StaffRes.h"
 #include "screens/hud/BotBar.h"
 #include "screens/hud/EndMonth.h"
 #include "screens/menu/FdMenuIn.h"
@@ -278,21 +279,38 @@ int32_t ScriptedPlayer::staff_of(int32_t type) const {
     return n;
 }
 
-bool ScriptedPlayer::hire(int32_t type) {
+bool ScriptedPlayer::hire(int32_t type, int32_t row) {
     auto& applicants = chef_panel.applicant_lists[type - 2];
-    if (applicants.rows.empty()) return fail("no applicant of kind " + std::to_string(type));
+    if (int32_t(applicants.rows.size()) <= row) return fail("no applicant of kind " + std::to_string(type));
     const int32_t before = staff_of(type);
     input_frame();
     const ScrollBar& bar = chef_panel.applicant_scroll;
-    for (int32_t i = 0; i < 30 && !applicants.rows[0].button.drawn; ++i)
+    for (int32_t i = 0; i < 30 && !applicants.rows[size_t(row)].button.drawn; ++i)
         click_at((bar.x1 + bar.x2) / 2, bar.y2 - 2);
-    if (!applicants.rows[0].button.drawn) return fail("the applicants of kind " + std::to_string(type) + " never show");
-    click(applicants.rows[0].button);
+    if (!applicants.rows[size_t(row)].button.drawn)
+        return fail("the applicants of kind " + std::to_string(type) + " never show");
+    click(applicants.rows[size_t(row)].button);
     click(chef_panel.hire_ok_button);
     if (chef_panel.popup_1.state & PopUpWin::OPEN) click(chef_panel.popup_1.ok_button);
     if (staff_of(type) != before + 1) return fail("the hire of kind " + std::to_string(type) + " took no one on");
     note("hired a unit of kind %d", type);
     return true;
+}
+
+bool ScriptedPlayer::hire_named(int32_t type, const char* full_name) {
+    click(bot_menu_bar.bar_buttons[BotBar::STAFF]);
+    if (!chef_panel.is_open) return fail("Stf does not open the staff screen");
+    click(chef_panel.hire_button);
+    input_frame();
+    const auto& applicants = chef_panel.applicant_lists[type - 2];
+    int32_t row = -1;
+    for (size_t k = 0; k < applicants.rows.size() && row < 0; ++k)
+        if (const StaffInfo* s = staff_res.get_staff(applicants.rows[k].value); s && !std::strcmp(s->full_name, full_name))
+            row = int32_t(k);
+    const bool hired = row >= 0 && hire(type, row);
+    click(chef_panel.close_button);
+    if (row < 0) return fail(std::string(full_name) + " is not among the applicants");
+    return hired;
 }
 
 bool ScriptedPlayer::put_recipes_on_the_menu(bool only_first) {

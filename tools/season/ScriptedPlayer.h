@@ -61,7 +61,10 @@ public:
     // The style's set-up of `restaurant`: staff hired, dishes on the menu, prices, the doors
     // opened and the top speed.
     bool run_restaurant();
-    bool hire(int32_t unit_type);
+    bool hire(int32_t unit_type, int32_t row = 0);
+    // The applicant of that kind whose name is `full_name`, hired through the staff screen
+    // (opened and closed here); false when none applies.
+    bool hire_named(int32_t unit_type, const char* full_name);
     int32_t staff_of(int32_t unit_type) const;
     // Every known recipe (or only the first) put on the menu through the recipe book.
     bool put_recipes_on_the_menu(bool only_first);

@@ -67,7 +67,8 @@ std::string serialise(const RunResult& r) {
         o << "@@row|" << m.chapter << '|' << m.year << '|' << m.month << '|' << m.arrived << '|' << m.came_in << '|'
           << m.seated << '|' << m.served << '|' << m.paid << '|' << m.left_unpaid << '|' << m.dishes << '|'
           << m.chef_hours << '|' << m.wait_minutes << '|' << m.revenue << '|' << m.profit << '|' << m.cash << '|'
-          << m.restaurants << '|' << m.seats << '|' << m.staff << '|' << m.chefs;
+          << m.restaurants << '|' << m.seats << '|' << m.staff << '|' << m.chefs << '|' << m.food_rating << '|'
+          << m.service_rating << '|' << m.environment_rating << '|' << m.firm_rating;
         for (int32_t k = 0; k < LEFT_REASONS; ++k)
             o << '|' << m.left_unserved[k];
         for (float line : m.lines)
@@ -130,6 +131,10 @@ void parse_into(const std::string& text, RunResult& r) {
             m.seats = std::atoi(next().c_str());
             m.staff = std::atoi(next().c_str());
             m.chefs = std::atoi(next().c_str());
+            m.food_rating = std::strtof(next().c_str(), nullptr);
+            m.service_rating = std::strtof(next().c_str(), nullptr);
+            m.environment_rating = std::strtof(next().c_str(), nullptr);
+            m.firm_rating = std::strtof(next().c_str(), nullptr);
             for (int32_t& n : m.left_unserved)
                 n = std::atoi(next().c_str());
             for (float& l : m.lines)

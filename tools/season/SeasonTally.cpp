@@ -23,7 +23,7 @@
 namespace season {
 
 const char* leave_reason_name(int32_t reason) {
-    static const char* const NAMES[LEFT_REASONS] = {"menu",      "no reception", "table wait",
+    static const char* const NAMES[LEFT_REASONS] = {"menu",      "door",         "no reception", "table wait",
                                                      "no table",  "order wait",   "dish missing",
                                                      "dish wait", "closing",      "other"};
     return reason >= 0 && reason < LEFT_REASONS ? NAMES[reason] : "?";
@@ -45,8 +45,9 @@ bool is_player_firm(const Firm& f) {
 
 // Where a guest who left without a dish gave up, from the last step of its meal before it
 // turned to leave.
-LeaveReason reason_from(int32_t step, bool closing) {
+LeaveReason reason_from(int32_t step, int32_t task, bool closing) {
     if (closing) return LEFT_CLOSING;
+    if (task == C::TASK_ENTER) return LEFT_DOOR;
     switch (step) {
     case C::STEP_MENU_CHECK:
         return LEFT_MENU;
@@ -81,9 +82,7 @@ void SeasonTally::end_visit(const Visit& v) {
     now.served += v.served;
     now.paid += v.paid;
     if (v.served && v.waited >= 0) now.wait_minutes += v.waited;
-    if (!v.served) ++now.left_unserved[reason_from(v.left_from, v.closing)];
-    if (std::getenv("MVSEASON_DEBUG") && !v.served)
-        std::fprintf(stderr, "visit left unserved from step %d (task %d) closing %d seated %d\n", v.left_from, v.left_task, v.closing, v.seated);
+    if (!v.served) ++now.left_unserved[reason_from(v.left_from, v.left_task, v.closing)];
     if (v.served && !v.paid) ++now.left_unpaid;
 }
 
@@ -194,12 +193,17 @@ void SeasonTally::close_month(int32_t year, int32_t month) {
         if (!f || !is_player_firm(*f)) continue;
         ++now.restaurants;
         now.seats += f->count_items(3, 0);
+        now.food_rating += f->food_rating, now.service_rating += f->service_rating;
+        now.environment_rating += f->environment_rating, now.firm_rating += f->firm_rating;
         for (int32_t u = 1; u <= f->get_unit_count(); ++u)
             if (Unit* unit = f->get_unit(u); unit && !unit->as_customer()) {
                 ++now.staff;
                 now.chefs += unit->as_chef() != nullptr;
             }
     }
+    if (now.restaurants > 1)
+        for (float* r : {&now.food_rating, &now.service_rating, &now.environment_rating, &now.firm_rating})
+            *r /= float(now.restaurants);
     now.revenue = now.lines[LINE_SALES];
     now.profit = now.lines[LINE_SALES] + now.lines[LINE_OTHER_INCOME];
     for (int32_t l = 1; l <= 11; ++l)
@@ -255,8 +259,11 @@ void SeasonTally::print(FILE* out, const std::string& title, bool messages) cons
                 std::snprintf(buf, sizeof buf, "%s%s %.0f", lines.empty() ? "" : ", ", LINE_NAMES[l], r.lines[l]);
                 lines += buf;
             }
-        std::fprintf(out, "         %d restaurant(s), %d staff (%d chefs); left unserved: %s%s%s\n", r.restaurants,
-                     r.staff, r.chefs, why.empty() ? "none" : why.c_str(), lines.empty() ? "" : "; other lines: ",
+        std::fprintf(out,
+                     "         %d restaurant(s), %d staff (%d chefs); ratings food %.0f, service %.0f, environment %.0f, "
+                     "overall %.0f; left unserved: %s%s%s\n",
+                     r.restaurants, r.staff, r.chefs, r.food_rating, r.service_rating, r.environment_rating,
+                     r.firm_rating, why.empty() ? "none" : why.c_str(), lines.empty() ? "" : "; other lines: ",
                      lines.c_str());
         if (messages)
             for (const auto& [text, n] : r.messages)

@@ -16,6 +16,7 @@ namespace season {
 // Why a guest left without a dish.
 enum LeaveReason : int32_t {
     LEFT_MENU,       // found nothing on the menu it wanted, at the door
+    LEFT_DOOR,       // came in but could not get past the entrance (a party's walk blocked)
     LEFT_RECEPTION,  // no reception desk or receptionist to seat it
     LEFT_TABLE_WAIT, // waited at the desk for a table too long
     LEFT_NO_TABLE,   // no free table
@@ -47,6 +48,9 @@ struct MonthRow {
     float lines[13] = {};            // the company's statement lines of the month
     float revenue = 0, profit = 0, cash = 0;
     int32_t restaurants = 0, seats = 0, staff = 0, chefs = 0; // the player's, at the month's end
+    // The ratings of the player's restaurants at the month's end (their mean): food, service,
+    // environment and the overall rating, 0 to 100.
+    float food_rating = 0, service_rating = 0, environment_rating = 0, firm_rating = 0;
     std::vector<GoalFigure> goals;
     // The restaurants' messages of the month, by text, with the days they were posted on.
     std::map<std::string, int32_t> messages;
