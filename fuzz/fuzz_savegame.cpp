@@ -7,9 +7,14 @@
 // folder: the system with its window and device, then the game's tables and resources. A
 // section that names a table's record (an item, a recipe, a city's map) is then read as the
 // game reads it, so a played save is read to its last section.
+//
+// With FUZZ_SAVEGAME_SECTIONS set, each input the check reads prints one line to stderr: how
+// many of the 43 sections its readers read, and whether the check passed or what it refused
+// with. Run over a corpus (`fuzz_savegame -runs=0 DIR`) it shows how far the inputs reach.
 #include "FuzzSupport.h"
 #include "core/File.h"
 #include "game/Game.h"
+#include "platform/MessageBox.h"
 #include "save/GameFile.h"
 #include "save/GameFileArray.h"
 #include "save/SaveFileIo.h"
@@ -23,6 +28,14 @@
 #include <unistd.h>
 
 namespace {
+int32_t sections_read = 0;
+
+// Counts the sections read and never stops the read.
+bool count_section(int32_t section) {
+    sections_read = section;
+    return false;
+}
+
 bool start_as_the_game_starts() {
     fuzz_enter_game_folder();
     char here[200];
@@ -40,6 +53,7 @@ bool start_as_the_game_starts() {
     cur_game.load_resources();
     loading_progress.end();
     game_file_array.init();
+    if (std::getenv("FUZZ_SAVEGAME_SECTIONS")) GameFile::section_fault = count_section;
     return true;
 }
 } // namespace
@@ -52,9 +66,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     game_file_array.clear_error();
     // No game runs here that the check could touch: it reads in this process.
     GameFile::check_in_this_process = true;
+    sections_read = 0;
+    const int32_t boxes = platform_message_box_shown_count();
+    int32_t passed = -1;
     const bool done = fuzz_guard([&] {
         if (in.selector % 3 != 1) {
-            GameFile::check("SAVE\\FUZZ.SAV");
+            passed = GameFile::check("SAVE\\FUZZ.SAV");
             return;
         }
         GameFile entry;
@@ -67,6 +84,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!done) {
         cur_game.in_game = 1;
         cur_game.deinit_game();
+    }
+    if (GameFile::section_fault == count_section && in.selector % 3 != 1) {
+        // The reader's own refusal when it showed one, else the check's text.
+        const char* why = platform_message_box_shown_count() > boxes ? platform_message_box_last_text().c_str()
+                                                                     : GameFile::error_text();
+        std::fprintf(stderr, "sections read %d/%d: %s%s\n", sections_read, GameFile::SECTION_COUNT,
+                     passed == 1 ? "passed" : done ? "refused: " : "ended: ", passed == 1 ? "" : why);
     }
     return 0;
 }
