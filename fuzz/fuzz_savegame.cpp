@@ -56,11 +56,23 @@ bool start_as_the_game_starts() {
     if (std::getenv("FUZZ_SAVEGAME_SECTIONS")) GameFile::section_fault = count_section;
     return true;
 }
+
+bool ensure_started() {
+    static const bool started = start_as_the_game_starts();
+    return started;
+}
 } // namespace
 
+// The fuzzing engine starts the game before the first input, so that the seconds the start
+// takes never count towards an input's time limit. The replay, which has no such step, starts
+// it at its first input.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    ensure_started();
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool started = start_as_the_game_starts();
-    (void)started;
+    ensure_started();
     const FuzzInput in = fuzz_split(data, size);
     fuzz_write("SAVE\\FUZZ.SAV", in.data, in.size);
     game_file_array.clear_error();
