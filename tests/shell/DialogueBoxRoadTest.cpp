@@ -1,11 +1,13 @@
 // The first chapter's scripted conversation on the whole program: a minute after the game
 // script's greeting it runs CUSTTALK.TXT, and the dialogue box shows over Baytown's city view
 // with Ada Lane's line under her name tab (in cyan) and her figure; clicks reveal and
-// acknowledge her line, a click on the chef's second answer is read by the script, which has
-// her reply to it, and the last click closes the box. Every click goes through the frame loop.
+// acknowledge her line; the player reads the chef's question a while at the top speed, and a
+// click on the first answer is read by the script, which has her (still at her place) reply to
+// it under her own name; the last clicks close the box. Every click goes through the frame loop.
 #include "WholeGame.h"
 #include "firm/Firm.h"
 #include "firm/FirmArray.h"
+#include "game/GameTime.h"
 #include "game/Tutorial.h"
 #include "interior/Floor.h"
 #include "item/ModelRes.h"
@@ -167,21 +169,33 @@ TEST_F(DialogueBoxRoad, AMinuteAfterTheGreetingAdaTalksWithTheChef) {
     ASSERT_EQ(box.chef_line->choice_count(), 2);
     frame();
     frame();
-    const DialogEntry& recipe = *box.chef_line->get_choice(2);
-    ASSERT_EQ(recipe.finished, 1);
-    click_at(recipe.x + 10, recipe.y + recipe.height / 2);
+    // The player reads the question a while, the clock at its fastest, then thanks her: her
+    // reply is hers, though a guest who had finished her meal meanwhile would have left and her
+    // number gone to the next guest.
+    bot_menu_bar.set_game_speed(4, 0);
+    for (int32_t i = 0; i < 800; ++i) {
+        talk_clock_skip += 20;
+        frame();
+    }
+    ASSERT_NE(box.chef_line, nullptr) << "the question waits for its answer";
+    const DialogEntry& thanks = *box.chef_line->get_choice(1);
+    ASSERT_EQ(thanks.finished, 1);
+    click_at(thanks.x + 10, thanks.y + thanks.height / 2);
     for (int32_t i = 0; i < 5 && box.chef_line; ++i)
         frame();
     EXPECT_EQ(box.chef_line, nullptr) << "answered";
     ASSERT_NE(box.customer_line, nullptr);
-    EXPECT_STREQ(box.customer_line->text.text, "A family recipe? Then I shall come back for more.")
-        << "the script read the second answer";
+    EXPECT_STREQ(box.customer_line->text.text, "You are very kind. I shall come back.")
+        << "the script read the first answer";
+    EXPECT_STREQ(box.customer_line->speaker.text, "Ada Lane") << "her reply under her name";
+    Unit* her = unit_array.get_unit(ada);
+    ASSERT_NE(her, nullptr) << "she stayed while they talked";
+    EXPECT_NE(her->as_customer(), nullptr);
 
-    click_at(box.customer_box.x + 200, box.customer_box.y + 60);
-    frame();
-    click_at(box.customer_box.x + 200, box.customer_box.y + 60);
-    for (int32_t i = 0; i < 5 && box.is_visible(); ++i)
+    for (int32_t i = 0; i < 6 && box.is_visible(); ++i) {
+        click_at(box.customer_box.x + 200, box.customer_box.y + 60);
         frame();
+    }
     EXPECT_FALSE(box.is_visible()) << "closed, the game goes on";
     EXPECT_EQ(guest->get_morph(0)->start, 0u) << "her face at rest after her last line";
     EXPECT_FALSE(guest->flags & Unit::FLAG_MORPH_ACTIVE);
