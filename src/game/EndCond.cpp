@@ -15,6 +15,7 @@
 #include "unit/UnitArray.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -259,8 +260,9 @@ bool EndCond::is_met(int32_t period) const {
 }
 
 namespace {
-// Whether a table's display format prints exactly one double: one conversion of e, f, g or a
-// (either case) with flags, width and precision only, and "%%".
+// Whether a table's display format prints at most one double: one conversion of e, f, g or a
+// (either case) with flags, width and precision only, and "%%". A text of no conversion, such
+// as a goal that names no figure, prints as it stands.
 bool formats_one_double(const char* format) {
     int32_t conversions = 0;
     for (const char* p = format; *p; ++p) {
@@ -279,7 +281,7 @@ bool formats_one_double(const char* format) {
         if (!*p || !std::strchr("eEfFgGaA", *p)) return false;
         ++conversions;
     }
-    return conversions == 1;
+    return conversions <= 1;
 }
 } // namespace
 
@@ -287,7 +289,10 @@ const char* EndCond::format_value(int32_t period) const {
     if (!get_kind()) return nullptr;
     static char text[128];
     const char* format = end_cond_res[cond_id]->text;
-    const double value = double(evaluate(period));
+    double value = double(evaluate(period));
+    // A whole figure is cut as the report's columns cut it, so that "$424" stands in both and
+    // not "$425" beside "$424".
+    if (std::strstr(format, "%.0f")) value = std::trunc(value);
     if (formats_one_double(format)) {
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"

@@ -196,6 +196,9 @@ TEST_F(Goals, MoneyGoalsReadTheAccounts) {
     EXPECT_FLOAT_EQ(cur_game.get_goal_value(3, true, 0), 1000);
     EXPECT_FLOAT_EQ(cur_game.get_goal_value(4, true, 0), 250);
     Game::goal_scale_ops[2] = Game::goal_scale_ops[3] = 0;
+    // The description's whole figure is the report column's, cut and not rounded.
+    bistro.add_income(LINE_SALES, 424.75f);
+    EXPECT_STREQ(goal("Monthly Revenue", 1).format_value(EndCond::THIS_MONTH), "$424 revenue a month");
 }
 
 TEST_F(Goals, GoalScoreScalesItsPartsAndCountsMetPointsOnce) {

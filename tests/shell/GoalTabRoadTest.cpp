@@ -1,6 +1,7 @@
 // The goal tab on the whole program over the sample data: from the title menu's campaign book
 // into campaign one's first chapter, F1 opens the report centre on the goal page with the
-// chapter's goals, their status colours and the deadline gauge at its first column; the score
+// chapter's goals, each named, their status colours and the deadline gauge at its first
+// column; the score
 // tab shows the five parts; a second F1 closes it. Every input goes through the frame loop.
 #include "PlayerInput.h"
 #include "game/EndCond.h"
@@ -12,6 +13,7 @@
 #include "shell/InputDevice.h"
 #include "shell/InputHold.h"
 #include "view/CityView.h"
+#include "ui/Font2D.h"
 #include "game/Tutorial.h"
 #include "screens/front/OpMenu.h"
 #include "screens/hud/BotBar.h"
@@ -99,6 +101,13 @@ TEST_F(GoalTabRoad, F1ShowsTheChaptersGoalsAndTheGaugeAndClosesAgain) {
             const bool met = g.goal_shows_met(l, i);
             EXPECT_GT(count_near(x + 519, top, x + 592, top + 31, met ? ROAD_CYAN : ROAD_WHITE), 3);
             EXPECT_EQ(count_near(x + 519, top, x + 592, top + 31, met ? ROAD_WHITE : ROAD_CYAN), 0);
+            // The description names the goal beside its figure: white letters run on past
+            // where a figure alone would end.
+            const EndCond& goal = cur_game.end_conds[l][size_t(i)];
+            const std::string described = goal.format_value(EndCond::THIS_MONTH);
+            const int32_t line = top + (goal.get_kind() == 25 ? 10 : 16);
+            const int32_t figure_w = font_verdana_10_bold.text_width("$00,000", -1, 0, 0, 1.0f);
+            EXPECT_GT(count_near(x + 88 + figure_w + 4, line, x + 280, line + 12, ROAD_WHITE), 10) << described;
         }
 
     // The score tab: the five rows of the score page.
