@@ -18,6 +18,8 @@
 #include "game/Tutorial.h"
 #include "game/TutorialBox.h"
 #include "game/TutorialPanel.h"
+#include "game/Help.h"
+#include "shell/MouseCursor.h"
 #include "interior/Occupier.h"
 #include "mesh/Actor.h"
 #include "platform/math/MathLib.h"
@@ -139,6 +141,28 @@ protected:
         EXPECT_FALSE(hit && hit->owner && hit->owner->type == OBJ_BUILDING) << "the walls, not an upgrade piece";
         double_click_at(sx, sy);
     }
+    // The mouse rests on a locked tab: after the help's delay a box of its title and text (the
+    // lock's reason, from the help resource) is drawn under the pointer.
+    void locked_tab_says_why(const Button& tab) {
+        const HelpEntry* entry = help.find_entry("m_fur_d");
+        ASSERT_NE(entry, nullptr) << "the locked furniture tab's help";
+        EXPECT_NE(std::string(entry->text).find("Locked"), std::string::npos) << entry->text;
+        const int32_t mx = (tab.x1 + tab.x2) / 2, my = (tab.y1 + tab.y2) / 2;
+        const int32_t top = my + mouse_cursor.height;
+        const uint8_t level = game_option.help_level;
+        game_option.help_level = 2; // the options' default
+        hover(mx, my);
+        const ::PlayerInput::ScreenRect before = screen_rect(mx, top, mx + 150, top + 40);
+        for (int32_t i = 0; i < 60; ++i)
+            hover(mx, my); // more than the help's delays of the steady clock
+        const ::PlayerInput::ScreenRect after = screen_rect(mx, top, mx + 150, top + 40);
+        int32_t changed = 0;
+        for (size_t k = 0; k < before.pixels.size() && k < after.pixels.size(); ++k)
+            changed += pixel_gap(before.pixels[k], after.pixels[k]) > 24;
+        EXPECT_GT(changed, 150 * 40 / 2) << "the help box under the pointer";
+        EXPECT_GT(standing_out(after, 64), 40) << "with its text";
+        game_option.help_level = level;
+    }
     // The first tutorial followed box by box: Next where a box only tells, and what a box asks
     // for where it asks (Space, the top bar's arrows and Leave, a double click on the
     // restaurant, the catalogue's button, tab, an item and a kind), up to its last box.
@@ -175,6 +199,18 @@ protected:
         click(bot_menu_bar.bar_buttons[BotBar::INTERIOR]);
         ASSERT_TRUE(interior_panel.visible);
         ASSERT_EQ(tutorial_state.get_cur_step(), 13);
+        // The box names the tab it asks for, which the chapter leaves open; a tab it locks says
+        // why when the mouse rests on it, and takes no click.
+        ASSERT_NE(tutorial_state.get_cur_box(), nullptr);
+        EXPECT_NE(std::string(tutorial_state.get_cur_box()->text).find("Dec"), std::string::npos);
+        for (Button* b : interior_panel.main_tabs) {
+            if (InterIn::kind_of(b) == 2) EXPECT_TRUE(b->head.enabled) << "the tab the box asks for";
+            if (InterIn::kind_of(b) != 1) continue;
+            EXPECT_FALSE(b->head.enabled) << "the furniture is locked in this chapter";
+            locked_tab_says_why(*b);
+            click(*b);
+            EXPECT_EQ(tutorial_state.get_cur_step(), 13) << "a locked tab takes no click";
+        }
         for (Button* b : interior_panel.main_tabs)
             if (InterIn::kind_of(b) == 2) click(*b);
         ASSERT_EQ(tutorial_state.get_cur_step(), 14) << "the furniture tab";
