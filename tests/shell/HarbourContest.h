@@ -40,7 +40,7 @@ protected:
     }
 
     // Over the city after the intro: the greeting's lines, a click each, the harbour's scene
-    // played out and the first lesson skipped from the options menu.
+    // played out and the first lesson skipped from the options menu, which sets the clock going.
     void past_the_first_lesson() {
         for (int32_t i = 0; i < 10 && dialog_system.get_dialog_count() == 0; ++i)
             input_frame();
@@ -52,7 +52,14 @@ protected:
         play_out_harbour_scene();
         for (int32_t i = 0; i < 10 && tutorial_state.tutorial_number == 0; ++i)
             input_frame();
-        if (tutorial_state.tutorial_number != 0) skip_lesson_from_options();
+        if (tutorial_state.tutorial_number != 0) {
+            const int16_t speed = sys.paused_speed;
+            skip_lesson_from_options();
+            input_frame();
+            // As the lesson's Done does: the clock the lesson held runs again, at its speed.
+            EXPECT_NE(sys.running, 0) << "the clock runs once the lesson is skipped";
+            EXPECT_EQ(sys.game_speed, speed);
+        }
         ASSERT_EQ(tutorial_state.tutorial_number, 0);
     }
 

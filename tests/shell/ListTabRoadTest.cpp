@@ -13,6 +13,7 @@
 #include "item/FSuppRes.h"
 #include "item/MysItemArray.h"
 #include "item/PerfGRes.h"
+#include "game/CampaignVarArray.h"
 #include "game/Tutorial.h"
 #include "screens/front/MainMenu.h"
 #include "tables/SupplierRes.h"
@@ -163,7 +164,10 @@ TEST_F(ListTabRoad, TheFirstCampaignStartsKnowingASupplierAFurnitureSupplierAndT
 // the chefs, and the list shows one row per ranked chef, the first with a face.
 TEST_F(ListTabRoad, TheStarChefListShowsTheRankedChefsWithTheirFaces) {
     start_campaign_from_title(2);
-    // The first lesson holds the panels: the player skips it.
+    // The first lesson holds the panels: the player skips it. The campaign's visit to the
+    // pantry, which follows the lesson once the clock runs, is played by its own test: here the
+    // player stays in the city.
+    campaign_var_array.add_int("pantry", 1);
     if (tutorial_state.tutorial_number != 0) skip_lesson_from_options();
     ASSERT_EQ(tutorial_state.tutorial_number, 0);
     key(KEY_F1 + 1);

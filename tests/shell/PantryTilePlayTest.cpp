@@ -104,8 +104,7 @@ TEST_F(PantryTilePlay, TheTutorialLevelLeadsIntoTheHarbourLevelAndBackToTheCity)
 
     skip_lesson_from_options();
     ASSERT_EQ(tutorial_state.tutorial_number, 0);
-    // The clock stays stopped as the lesson left it: the player starts it.
-    if (sys.game_speed == 0) click(bot_menu_bar.bar_buttons[BotBar::PLAY]);
+    // The skip sets the clock going, as the lesson's Done does.
     ASSERT_NE(sys.game_speed, 0);
 
     // The campaign's script enters the pantry, the pantry's script opens the tutorial level.

@@ -309,11 +309,14 @@ int32_t OpMenu::detect(uint8_t) {
     }
     if (window_open(skip_window)) {
         if (skip_window.detect() == 1) {
-            if (chapter_runs() && tutorial_runs())
+            const bool lesson = chapter_runs() && tutorial_runs();
+            if (lesson)
                 end_tutorial();
             else if (tile_game_panel.tutorial_box.is_shown())
                 tile_game_panel.tutorial_box.finish();
             close();
+            // A skipped lesson lets the clock go on as its Done does: the lesson held it.
+            if (lesson) sys.resume_game();
         }
         return 1;
     }
