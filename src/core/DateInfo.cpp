@@ -1,8 +1,8 @@
 #include "core/DateInfo.h"
 
+#include "core/DateTexts.h"
 #include "core/FixedStr.h"
 #include "core/Misc.h"
-#include "tables/T_BASIC.h"
 
 #include <chrono>
 #include <cstdio>
@@ -115,10 +115,10 @@ const char* DateInfo::date_text(int32_t n, int long_form, int weekday_mode) cons
     int32_t y, m, d;
     text.clear();
     if (!day_to_date(n, y, m, d)) return text;
-    text = long_form ? t_basic.date_2(d, m, y) : t_basic.date_1(d, m, y);
+    text = date_texts.date_of(d, m, y, long_form);
     if (weekday_mode == 1 || weekday_mode == 2) {
         text.append(" (");
-        text.append(t_basic.date_by_flag(weekday(n), weekday_mode == 1 ? 0 : 1));
+        text.append(date_texts.weekday_of(weekday(n), weekday_mode == 1 ? 0 : 1));
         text.append(")");
     }
     return text;
@@ -160,7 +160,7 @@ void DateInfo::time_text(char* buffer, float minutes, int with_seconds, int twel
     int32_t s = static_cast<int32_t>((minutes - whole) * 60);
     if (twelve_hour) {
         int32_t shown = hours == 0 ? 12 : hours > 12 ? hours - 12 : hours;
-        const char* suffix = hours > 11 ? t_basic.ampm_2() : t_basic.ampm_1();
+        const char* suffix = date_texts.am_pm_of(hours > 11);
         if (with_seconds)
             std::snprintf(buffer, TIME_TEXT_SIZE, "%d:%.2d:%.2d %s", shown, m, s, suffix);
         else

@@ -1,6 +1,6 @@
 #include "scene/DayCycleBillboard.h"
 
-#include "game/GameTime.h"
+#include "scene/DayTime.h"
 
 #include <cmath>
 
@@ -54,7 +54,7 @@ int32_t DayCycleBillboard::values_at(float minute, float out[VALUES]) const {
 
 int32_t DayCycleBillboard::update(View3D* view) {
     float v[VALUES];
-    active_window = values_at(game_time.minutes, v);
+    active_window = values_at(day_time.now(), v);
     if (active_window < 0) return -1;
     set_colour(uint8_t(int32_t(v[0])), uint8_t(int32_t(v[1])), uint8_t(int32_t(v[2])), uint8_t(int32_t(v[3])));
     set_position({v[4], v[5], v[6]});

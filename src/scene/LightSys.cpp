@@ -4,7 +4,6 @@
 #include "core/FileTxt.h"
 #include "core/Mem.h"
 #include "core/ResLx.h"
-#include "game/GameTime.h"
 #include "mesh/Actor.h"
 #include "mesh/Plane.h"
 #include "nav/CollisionTests.h"
@@ -15,6 +14,7 @@
 #include "render/TransformNode.h"
 #include "render/VertexShaderManager.h"
 #include "scene/Billboard.h"
+#include "scene/DayTime.h"
 #include "scene/Scene.h"
 #include "scene/Sector.h"
 #include "scene/View3D.h"
@@ -294,7 +294,7 @@ void LightSys::load(const char* map_name, Scene* scene, const char* folder) {
     load_special_presets();
     load_day(map_name, folder);
 
-    const float now = game_time.minutes;
+    const float now = day_time.now();
     int32_t b = 0;
     for (int32_t i = 1; i <= entry_count; ++i)
         if (entries[i - 1].start <= now) b = i;
@@ -464,8 +464,8 @@ void LightSys::advance_special_blend(float minutes) {
 }
 
 void LightSys::update(Scene*) {
-    const float now = game_time.minutes;
-    const float m = game_time.get_elapsed_minutes(last_time);
+    const float now = day_time.now();
+    const float m = day_time.since(last_time);
     advance_day_blend(m);
     advance_special_blend(m);
     apply_to_lights();
@@ -495,7 +495,7 @@ void LightSys::apply_to_lights() {
 }
 
 void LightSys::apply_schedule_now() {
-    const float now = game_time.minutes;
+    const float now = day_time.now();
     int32_t b = 0;
     for (int32_t i = 1; i <= entry_count; ++i)
         if (entries[i - 1].start <= now) b = i;

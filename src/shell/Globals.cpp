@@ -54,6 +54,7 @@
 #include "game/Game.h"
 #include "game/GameEventSys.h"
 #include "game/GameTime.h"
+#include "game/EngineHooks.h"
 #include "game/Help.h"
 #include "game/MessageArray.h"
 #include "game/MessageQueue.h"

@@ -3,10 +3,10 @@
 #include "audio/SoundMan.h"
 #include "core/CodePageText.h"
 #include "core/Misc.h"
-#include "game/Help.h"
 #include "shell/InputDevice.h"
 #include "ui/BmpRes.h"
 #include "ui/Font2D.h"
+#include "ui/UiHooks.h"
 #include "ui/View2D.h"
 
 #include <algorithm>
@@ -326,10 +326,10 @@ int32_t Button::disp(uint8_t layer) {
         hr[2] = std::max({t[0], t[2], t[4]}), hr[3] = std::max({t[1], t[3], t[5]});
     }
     if (kind == 1)
-        help.set_help_area(hr[0], hr[1], hr[2], hr[3], on ? help_key : disabled_help_key);
+        ui_hooks.set_help_area(hr[0], hr[1], hr[2], hr[3], on ? help_key : disabled_help_key);
     else if (kind == 2)
-        help.set_help_text(hr[0], hr[1], hr[2], hr[3], on ? help_title : disabled_help_title,
-                           on ? help_text : disabled_help_text);
+        ui_hooks.set_help_text(hr[0], hr[1], hr[2], hr[3], on ? help_title : disabled_help_title,
+                               on ? help_text : disabled_help_text);
 
     if (draw_callback) {
         if (!draw_callback(this, layer)) return 0;

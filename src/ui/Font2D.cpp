@@ -4,13 +4,13 @@
 #include "core/ErrorReport.h"
 #include "core/Mem.h"
 #include "core/Misc.h"
-#include "game/Help.h"
 #include "platform/gfx/GfxTexture.h"
 #include "render/FormatTables.h"
 #include "render/Sys3D.h"
 #include "render/Texture.h"
 #include "render/TextureManager.h"
 #include "shell/DisplayMode.h"
+#include "ui/UiHooks.h"
 #include "ui/View2D.h"
 
 #include <algorithm>
@@ -307,7 +307,7 @@ int16_t Font2D::put(int16_t x, int16_t y, const char* text, uint32_t colour, int
     }
     if (cut) {
         const int16_t e = put(int16_t(px), y, "...", colour, -1, mode, stage_a, stage_b, filter, sx, sy);
-        help.set_help_text(x0, y, std::max<int32_t>(mx, e), y + rnd(sx, height), text, nullptr, -1, -1);
+        ui_hooks.set_help_text(x0, y, std::max<int32_t>(mx, e), y + rnd(sx, height), text, nullptr, -1, -1);
     }
     return int16_t(px - 1);
 }

@@ -1,13 +1,13 @@
 #include "ui/InputBox.h"
 
 #include "core/Mem.h"
-#include "game/Help.h"
 #include "render/Texture.h"
 #include "render/TextureManager.h"
 #include "shell/InputDevice.h"
 #include "shell/Sys.h"
 #include "ui/Font2D.h"
 #include "ui/PopUpWin.h"
+#include "ui/UiHooks.h"
 
 #include <algorithm>
 #include <cstring>
@@ -98,7 +98,7 @@ void InputBox::release_idle_texture() {
 void InputBox::disp(uint8_t layer) {
     if (!(state & OPEN)) return;
     if (layer & 1) PopUpWin::draw_frame(x1, y1, x2, y2);
-    help.set_help_area(x1, y1, x2, y2, "");
+    ui_hooks.set_help_area(x1, y1, x2, y2, "");
     ok_button.disp(layer);
     cancel_button.disp(layer);
     if ((layer & 4) && font && prompt)

@@ -1,15 +1,13 @@
 #include "ui/PopUpWin.h"
 
 #include "core/Mem.h"
-#include "game/Help.h"
-#include "game/Tutorial.h"
 #include "render/Texture.h"
 #include "render/TextureManager.h"
-#include "screens/front/OpMenu.h"
 #include "shell/DisplayMode.h"
 #include "shell/InputDevice.h"
 #include "ui/BmpRes.h"
 #include "ui/Font2D.h"
+#include "ui/UiHooks.h"
 #include "ui/View2D.h"
 
 #include <algorithm>
@@ -85,7 +83,7 @@ void PopUpWin::set_text(const char* message) {
 }
 
 bool PopUpWin::suppressed() const {
-    return !option_menu_popup && tutorial_state.tutorial_number != 0 && option_menu.is_open;
+    return !option_menu_popup && ui_hooks.are_popups_held();
 }
 
 void PopUpWin::draw_frame(int32_t ax1, int32_t ay1, int32_t ax2, int32_t ay2) {
@@ -108,8 +106,8 @@ void PopUpWin::disp(uint8_t layer) {
     if (!(state & OPEN) || suppressed()) return;
     if (layer & 1) draw_frame(x1, y1, x2, y2);
     // Nothing behind the window shows its tip while the mouse is over it.
-    help.set_help_area(x1, y1, x2, y2, "");
-    help.set_help_text(x1, y1, x2, y2, "", "");
+    ui_hooks.set_help_area(x1, y1, x2, y2, "");
+    ui_hooks.set_help_text(x1, y1, x2, y2, "", "");
     ok_button.disp(layer);
     cancel_button.disp(layer);
     if ((layer & 4) && font && text)

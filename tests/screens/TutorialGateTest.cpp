@@ -5,6 +5,7 @@
 #include "screens/front/OpMenu.h"
 #include "shell/MouseCursor.h"
 #include "shell/Sys.h"
+#include "ui/UiHooks.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,8 @@ TEST(TutorialGate, ClosedOnlyWhileATutorialRunsUnderTheOpenOptionMenu) {
         }
     tutorial_state.tutorial_number = 0;
     option_menu.visible = option_menu.created = 0;
+    // The same gate holds the 2D toolkit's pop-up windows back.
+    EXPECT_EQ(ui_hooks.popups_held, &tutorial_gate_closed);
 }
 
 TEST(PauseGuard, UndoesOnlyWhatItDid) {

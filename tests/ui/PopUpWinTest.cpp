@@ -4,14 +4,13 @@
 #include "render/DeviceFixture.h"
 #include "render/Texture.h"
 #include "render/TextureManager.h"
-#include "game/Tutorial.h"
 #include "platform/ScanCodes.h"
-#include "screens/front/OpMenu.h"
 #include "shell/DisplayMode.h"
 #include "shell/InputDevice.h"
 #include "ui/BmpRes.h"
 #include "ui/Font2D.h"
 #include "ui/PopUpWin.h"
+#include "ui/UiHooks.h"
 #include "ui/View2D.h"
 #include "ui/View2DBatch.h"
 
@@ -35,6 +34,7 @@ void key(bool down, int32_t scan) {
 class PopUp : public DeviceFixture {
 protected:
     PopUpWin win;
+    UiHooks game_hooks;
 
     void SetUp() override {
         DeviceFixture::SetUp();
@@ -42,16 +42,14 @@ protected:
         texture_manager.flush_loads();
         reset();
         Button::clock = test_clock;
-        tutorial_state.tutorial_number = 0;
-        option_menu.is_open = 0;
+        game_hooks = ui_hooks;
     }
     void TearDown() override {
         win.deinit();
         PopUpWin::deinit_globals();
         popup_win_res.free();
         Button::clock = Misc::get_time;
-        tutorial_state.tutorial_number = 0;
-        option_menu.is_open = 0;
+        ui_hooks = game_hooks;
         reset();
         view_2d.clear();
         DeviceFixture::TearDown();
@@ -188,23 +186,24 @@ TEST_F(PopUp, ClicksOnTheBodyAreSwallowedAndAReleaseOnAButtonFiresIt) {
     EXPECT_EQ(win.state & PopUpWin::OPEN, 0);
 }
 
-TEST_F(PopUp, DuringATutorialWithTheOptionMenuOpenOnlyTheMenusOwnPopUpsWork) {
+// While the game's gate holds the pop-ups back (a tutorial under the open option menu), only
+// the option menu's own pop-ups draw and take input.
+TEST_F(PopUp, WhileTheGateHoldsPopUpsOnlyTheOptionMenusOwnWork) {
     win.init(100, 100, 300, 150, 1, &font_verdana_12_bold, 1, 200);
     open(win);
+    static bool held;
+    ui_hooks.popups_held = [] { return held; };
     struct Case {
-        int32_t tutorial;
-        uint8_t menu_open, menu_popup;
+        bool held;
+        uint8_t menu_popup;
         bool active;
     };
-    const Case cases[] = {
-        {0, 0, 0, true}, {3, 0, 0, true}, {0, 1, 0, true}, {3, 1, 0, false}, {3, 1, 1, true},
-    };
+    const Case cases[] = {{false, 0, true}, {false, 1, true}, {true, 0, false}, {true, 1, true}};
     for (const Case& c : cases) {
-        tutorial_state.tutorial_number = c.tutorial;
-        option_menu.is_open = c.menu_open;
+        held = c.held;
         win.option_menu_popup = c.menu_popup;
         mouse(EVENT_LEFT_PRESS, 150, 120);
-        EXPECT_EQ(win.detect(), c.active ? 2 : 0) << c.tutorial << int(c.menu_open) << int(c.menu_popup);
+        EXPECT_EQ(win.detect(), c.active ? 2 : 0) << c.held << int(c.menu_popup);
         mouse(EVENT_LEFT_RELEASE, 50, 50);
         view_2d.clear();
         win.disp(1);
