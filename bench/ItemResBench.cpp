@@ -5,8 +5,8 @@
 #include "BenchRatio.h"
 
 #include "core/GameSet.h"
+#include "core/TableBin.h"
 #include "item/ItemRes.h"
-#include "tables/TableBin.h"
 
 #include "../tools/mvdata/Archive.h"
 #include "../tools/mvdata/Table.h"

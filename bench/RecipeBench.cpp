@@ -6,10 +6,10 @@
 #include "BenchRatio.h"
 
 #include "core/GameSet.h"
+#include "core/TableBin.h"
 #include "food/IngreRes.h"
 #include "food/RecipeRes.h"
 #include "tables/GamePlayRes.h"
-#include "tables/TableBin.h"
 
 #include "../tests/food/FoodTables.h"
 #include "../tools/mvdata/Archive.h"

@@ -1,13 +1,13 @@
 #include "food/RecipeRes.h"
 
 #include "core/ErrorReport.h"
+#include "core/TableBin.h"
 #include "firm/Firm.h"
 #include "food/IngreRes.h"
 #include "food/SortedCode.h"
 #include "game/Game.h"
 #include "mesh/ActorDef.h"
 #include "shell/Sys.h"
-#include "tables/TableBin.h"
 #include "tables/TableRes.h"
 #include "tables/TuningValue.h"
 

@@ -2,6 +2,7 @@
 
 #include "core/ErrorReport.h"
 #include "core/Misc.h"
+#include "core/TableBin.h"
 #include "mesh/ActorDef.h"
 #include "mesh/Material.h"
 #include "mesh/ModelDir.h"
@@ -11,7 +12,6 @@
 #include "render/TextureManager.h"
 #include "shell/Sys.h"
 #include "tables/FirmRes.h"
-#include "tables/TableBin.h"
 #include "item/TableRows.h"
 #include "tables/TuningValue.h"
 

@@ -3,6 +3,7 @@
 #include "core/ErrorReport.h"
 #include "core/Misc.h"
 #include "core/ResLx.h"
+#include "core/TableBin.h"
 #include "food/RecipeRes.h"
 #include "mesh/ActorDef.h"
 #include "mesh/ModelDir.h"
@@ -13,7 +14,6 @@
 #include "tables/FirmRes.h"
 #include "tables/RoomRes.h"
 #include "tables/ShadowRes.h"
-#include "tables/TableBin.h"
 #include "tables/TableRes.h"
 
 #include <algorithm>

@@ -5,9 +5,9 @@
 // copy whose version or length does not match its counts is refused, so the tables are read.
 #include "core/ErrorReport.h"
 #include "core/Misc.h"
+#include "core/TableBin.h"
 #include "item/ItemRes.h"
 #include "scene/particle/ParticleEmitterRes.h"
-#include "tables/TableBin.h"
 
 #include <cstring>
 #include <string>

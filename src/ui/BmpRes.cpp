@@ -5,7 +5,7 @@
 #include "core/GameSet.h"
 #include "core/Mem.h"
 #include "core/Misc.h"
-#include "tables/TableBin.h"
+#include "core/TableBin.h"
 
 #include <cstdio>
 #include <cstring>

@@ -3,7 +3,7 @@
 // refused so the tables are read.
 #include "ItemFixture.h"
 
-#include "tables/TableBin.h"
+#include "core/TableBin.h"
 
 #include <filesystem>
 

@@ -1,7 +1,7 @@
 // The cached binary copy: which of the copy and the data set a table loads from, when the
 // copy is written anew, and that a copy cut short is never taken as current.
 #include "TableFixture.h"
-#include "tables/TableBin.h"
+#include "core/TableBin.h"
 
 #include <gtest/gtest.h>
 

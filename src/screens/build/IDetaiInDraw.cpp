@@ -9,6 +9,7 @@
 #include "interior/Floor.h"
 #include "interior/FloorArray.h"
 #include "item/Item.h"
+#include "item/ItemArray.h"
 #include "item/ItemFoodLift.h"
 #include "item/ItemRes.h"
 #include "item/PlacedItemSet.h"

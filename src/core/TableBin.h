@@ -1,8 +1,9 @@
 #pragma once
-// Cached binary copies of the largest tables (RESOURCE\ITEM.BIN, UPITEM.BIN, RECIPE.BIN):
-// a table loads from its copy while the copy is current and whole, else from the data set,
-// and writes a fresh copy when the game folder holds the marker GENBIN.SYS. REGENBIN.SYS
-// makes every copy stale. The byte layout of a copy belongs to the table that writes it.
+// Cached binary copies of the largest tables (RESOURCE\ITEM.BIN, UPITEM.BIN, RECIPE.BIN) and
+// of the interface's bitmap sets (BMP_<set>.BIN): a table loads from its copy while the copy is
+// current and whole, else from the data set, and writes a fresh copy when the game folder holds
+// the marker GENBIN.SYS. REGENBIN.SYS makes every copy stale. The byte layout of a copy belongs
+// to the table that writes it.
 #include <cstdint>
 #include <vector>
 

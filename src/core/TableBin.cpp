@@ -1,4 +1,4 @@
-#include "tables/TableBin.h"
+#include "core/TableBin.h"
 
 #include "core/ErrorReport.h"
 #include "core/File.h"
