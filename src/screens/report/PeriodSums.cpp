@@ -39,6 +39,35 @@ PeriodRange period_range(int32_t period, const PeriodCalendar& c) {
     return {1, 0, 0};
 }
 
+void graph_period_range(int32_t period, const PeriodCalendar& c, int32_t newest, int32_t* first,
+                        int32_t* last) {
+    const int32_t m = c.month, ms = c.start_month;
+    const int32_t years_in = c.year - c.start_year;
+    switch (period) {
+    case PERIOD_THIS_MONTH:
+        *first = *last = 119;
+        return;
+    case PERIOD_LAST_MONTH:
+        *first = *last = 118;
+        return;
+    case PERIOD_THIS_YEAR:
+        *first = years_in == 0 ? 119 - (m - ms) : 120 - m;
+        *last = newest;
+        return;
+    case PERIOD_LAST_YEAR:
+        if (years_in == 0)
+            *first = *last = 0;
+        else
+            *first = years_in == 1 ? 107 - m + ms : 108 - m, *last = 119 - m;
+        return;
+    case PERIOD_SINCE_START:
+        *first = 119 - c.months_elapsed;
+        *last = newest;
+        return;
+    }
+    *first = *last = 119;
+}
+
 PeriodCalendar current_period_calendar(int32_t months_elapsed) {
     PeriodCalendar c;
     c.month = game_time.month;

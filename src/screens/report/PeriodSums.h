@@ -28,6 +28,11 @@ struct PeriodCalendar {
 };
 
 PeriodRange period_range(int32_t period, const PeriodCalendar& calendar);
+// The entries a period's graph spans (first, last), ending this year's and the since-start graph
+// on `newest`: the goal score's graph shows the month so far (119), the report's graph only
+// finished months (118). Last year in the game's first year is the single entry 0, no line.
+void graph_period_range(int32_t period, const PeriodCalendar& calendar, int32_t newest, int32_t* first,
+                        int32_t* last);
 // The calendar of the running game with the report's month count.
 PeriodCalendar current_period_calendar(int32_t months_elapsed);
 

@@ -18,7 +18,6 @@
 class BmpRes;
 class ScrollBar;
 struct EndCond;
-struct PeriodCalendar;
 
 class RepoGoal : public Widget {
 public:
@@ -90,9 +89,6 @@ public:
 
     static int32_t draw_vscroll_skin(ScrollBar* bar, uint8_t layer);
 
-    // The months of a period as history entries (first, last) from the calendar.
-    static void period_range_of(int32_t period, const PeriodCalendar& calendar, int32_t* first,
-                                int32_t* last);
     // The elapsed share of the time from the start to the deadline, within 0 to 1.
     static float gauge_fraction();
     // The columns of the gauge bitmap shown for a fraction (the first always).

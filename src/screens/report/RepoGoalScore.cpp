@@ -160,38 +160,8 @@ void RepoGoal::disp_score_graph() {
 
 // ---- the period range
 
-void RepoGoal::period_range_of(int32_t period, const PeriodCalendar& c, int32_t* first, int32_t* last) {
-    const int32_t m = c.month, s = c.start_month;
-    const int32_t years_in = c.year - c.start_year;
-    switch (period) {
-    case 0:
-        *first = *last = 119;
-        return;
-    case 1:
-        *first = *last = 118;
-        return;
-    case 2:
-        *first = years_in == 0 ? 119 - (m - s) : 120 - m;
-        *last = 119;
-        return;
-    case 3:
-        if (years_in == 0) {
-            *first = *last = 0;
-        } else {
-            *first = years_in == 1 ? 107 - m + s : 108 - m;
-            *last = 119 - m;
-        }
-        return;
-    case 4:
-        *first = 119 - c.months_elapsed;
-        *last = 119;
-        return;
-    }
-    *first = *last = 119;
-}
-
 void RepoGoal::get_period_range(int32_t* first, int32_t* last) const {
-    period_range_of(period, current_period_calendar(months_elapsed), first, last);
+    graph_period_range(period, current_period_calendar(months_elapsed), 119, first, last);
 }
 
 // ---- input

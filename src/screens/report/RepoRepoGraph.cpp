@@ -7,6 +7,7 @@
 #include "firm/FranchiseArray.h"
 #include "firm/Group.h"
 #include "game/GameTime.h"
+#include "screens/report/PeriodSums.h"
 #include "screens/report/RepoRepo.h"
 #include "screens/report/ReportIn.h"
 #include "tables/T_BASIC.h"
@@ -153,32 +154,7 @@ const char* graph_legend_text(int32_t n) {
 } // namespace
 
 void RepoRepo::get_graph_range(int32_t* first, int32_t* last) const {
-    const int32_t m = game_time.month, y = game_time.year, ys = game_time.start_year;
-    const int32_t ms = date_info.day_to_part(game_time.start_day_no, 'M');
-    switch (period) {
-    case 0:
-        *first = *last = 119;
-        return;
-    case 1:
-        *first = *last = 118;
-        return;
-    case 2:
-        *first = y == ys ? ms - m + 119 : 120 - m;
-        *last = 118;
-        return;
-    case 3:
-        if (y == ys)
-            *first = *last = 0;
-        else if (y - ys == 1)
-            *first = ms - m + 107, *last = 119 - m;
-        else
-            *first = 108 - m, *last = 119 - m;
-        return;
-    default:
-        *first = 119 - months_elapsed;
-        *last = 118;
-        return;
-    }
+    graph_period_range(period, current_period_calendar(months_elapsed), 118, first, last);
 }
 
 bool RepoRepo::is_only_series(int32_t n) const {

@@ -55,6 +55,36 @@ TEST(PeriodSums, RangesAndMonthCountsFollowTheCalendar) {
     }
 }
 
+// The graphs' spans: the goal score's graph ends on the month so far, the report's graph on
+// last month; last year in the first year is one entry, so neither draws a line.
+TEST(PeriodSums, GraphSpansEndOnTheNewestMonthTheGraphShows) {
+    struct Case {
+        const char* what;
+        int32_t period, month, year, start_month, start_year, elapsed, newest;
+        int32_t first, last;
+    };
+    const Case cases[] = {
+        {"this month", 0, 6, 2002, 3, 2002, 3, 118, 119, 119},
+        {"last month", 1, 6, 2002, 3, 2002, 3, 119, 118, 118},
+        {"this year, first year, score graph", 2, 7, 2002, 3, 2002, 4, 119, 115, 119},
+        {"this year, first year, report graph", 2, 7, 2002, 3, 2002, 4, 118, 115, 118},
+        {"this year, a later year", 2, 5, 2004, 3, 2002, 26, 118, 115, 118},
+        {"last year in the first year", 3, 6, 2002, 3, 2002, 3, 119, 0, 0},
+        {"last year in the second year", 3, 5, 2003, 3, 2002, 14, 118, 105, 114},
+        {"last year in a later year", 3, 5, 2005, 3, 2002, 38, 119, 103, 114},
+        {"since the start, score graph", 4, 5, 2003, 3, 2002, 14, 119, 105, 119},
+        {"since the start, report graph", 4, 5, 2003, 3, 2002, 14, 118, 105, 118},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        int32_t first = -1, last = -1;
+        graph_period_range(c.period, {c.month, c.year, c.start_month, c.start_year, c.elapsed}, c.newest,
+                           &first, &last);
+        EXPECT_EQ(first, c.first);
+        EXPECT_EQ(last, c.last);
+    }
+}
+
 TEST(PeriodSums, SumsAveragesAndEmptyRanges) {
     const Ramp h;
     const PeriodCalendar march_start = {5, 2003, 3, 2002, 14}; // last year: entries 105-114, 10 months
