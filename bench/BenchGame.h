@@ -13,6 +13,9 @@
 #include "render/VideoConfig.h"
 #include "shell/GameOption.h"
 #include "shell/Sys.h"
+#include "ui/View2D.h"
+
+#include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -90,4 +93,27 @@ inline const char* start_sample_program(const char* saves) {
     sys.begin_loop(0);
     sys.active = 1;
     return nullptr;
+}
+
+// The world one screen benchmark program draws: the bench game opened once with its tuning
+// resource, then `build` run once. False, with the benchmark marked skipped, where no offscreen
+// device can be made.
+template <void (*build)()> bool open_bench_world(benchmark::State& state) {
+    static const bool opened = [] {
+        if (!open_bench_game()) return false;
+        game_play_res.load((std::filesystem::path(MV_GAME_DIR) / "RESOURCE" / "GAMEPLAY.RES").c_str(), false);
+        build();
+        return true;
+    }();
+    if (!opened) state.SkipWithError("no offscreen device");
+    return opened;
+}
+
+// Frames of a screen built and batched by the 2D view, the batch then emptied without the
+// device: `frame` queues one frame's layer passes.
+template <class Frame> void bench_batched_frames(benchmark::State& state, Frame frame) {
+    for (auto _ : state) {
+        frame();
+        view_2d.clear();
+    }
 }

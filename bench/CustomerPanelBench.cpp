@@ -23,19 +23,12 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <filesystem>
 
 namespace {
-namespace fs = std::filesystem;
 constexpr int GUESTS = 499;
 
-// The game's window and device over the sample data in a scratch folder, and the restaurant.
-bool open_world() {
-    static int opened = 0;
-    if (opened) return opened > 0;
-    opened = open_bench_game() ? 1 : -1;
-    if (opened < 0) return false;
-    game_play_res.load((fs::path(MV_GAME_DIR) / "RESOURCE" / "GAMEPLAY.RES").c_str(), false);
+// The restaurant the benchmarks draw, built once over the bench game.
+void build_world() {
     for (BmpRes* set : {&customer_panel_res, &recipe_preview_res, &beverage_preview_res})
         set->free();
     customer_panel_res.load("CUSTOM");
@@ -52,23 +45,22 @@ bool open_world() {
     }
     city_view.selected_firm = &firm;
     customer_panel.init();
-    return true;
+}
+
+bool open_world(benchmark::State& state) {
+    return open_bench_world<build_world>(state);
 }
 } // namespace
 
 // One frame of the list page: the rows rebuilt from 499 customers, the three layer passes
 // built, the 2D view's batch then emptied without the device.
 static void CustomerListFrameBatchedOnly(benchmark::State& state) {
-    if (!open_world()) {
-        state.SkipWithError("no offscreen device");
-        return;
-    }
+    if (!open_world(state)) return;
     customer_panel.open_list();
-    for (auto _ : state) {
+    bench_batched_frames(state, [&] {
         for (uint8_t layer : {uint8_t(2), uint8_t(1), uint8_t(4)})
             customer_panel.disp(layer);
-        view_2d.clear();
-    }
+    });
     benchmark::DoNotOptimize(customer_panel.list_count);
     customer_panel.close();
 }
@@ -76,19 +68,15 @@ BENCHMARK(CustomerListFrameBatchedOnly)->Unit(benchmark::kMicrosecond);
 
 // One frame of a customer's profile: the portrait submitted and the layer passes batched.
 static void CustomerProfileFrameBatchedOnly(benchmark::State& state) {
-    if (!open_world()) {
-        state.SkipWithError("no offscreen device");
-        return;
-    }
+    if (!open_world(state)) return;
     customer_panel.open_list();
     customer_panel.build_customer_list();
     customer_panel.open_on_customer(customer_panel.customer_rows[1].customer_id);
-    for (auto _ : state) {
+    bench_batched_frames(state, [&] {
         customer_panel.render_preview();
         for (uint8_t layer : {uint8_t(2), uint8_t(1), uint8_t(4)})
             customer_panel.disp(layer);
-        view_2d.clear();
-    }
+    });
     customer_panel.close();
 }
 BENCHMARK(CustomerProfileFrameBatchedOnly)->Unit(benchmark::kMicrosecond);

@@ -56,21 +56,14 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 namespace {
-namespace fs = std::filesystem;
 constexpr int CITIES = 8, FIRMS = 300, PLAYER_EVERY = 5; // every fifth restaurant is the player's
 
-// The game's window and device over the sample data in a scratch folder, and the world.
-bool open_world() {
-    static int opened = 0;
-    if (opened) return opened > 0;
-    opened = open_bench_game() ? 1 : -1;
-    if (opened < 0) return false;
-    game_play_res.load((fs::path(MV_GAME_DIR) / "RESOURCE" / "GAMEPLAY.RES").c_str(), false);
+// The world the benchmarks draw, built once over the bench game.
+void build_world() {
     report_panel_res.load("REPORT");
     report_report_res.load("REPOREPO");
     // The cities and restaurants belong to their arrays, which free them at exit.
@@ -106,7 +99,10 @@ bool open_world() {
     cur_game.scenario_id = 5;
     report_panel.create(-1, -1, 0, 0, 0, 1, 0);
     report_report_panel.create(-1, -1, 0, 0, 0, 1, 0);
-    return true;
+}
+
+bool open_world(benchmark::State& state) {
+    return open_bench_world<build_world>(state);
 }
 
 void tick_report_screens() {
@@ -121,10 +117,7 @@ void tick_report_screens() {
 
 // The six updates of one tick with the report centre closed and its drop box built.
 static void ReportUpdatesClosed(benchmark::State& state) {
-    if (!open_world()) {
-        state.SkipWithError("no offscreen device");
-        return;
-    }
+    if (!open_world(state)) return;
     report_panel.current_tab = ReportIn::TAB_REPORT;
     report_panel.open();
     report_panel.open_tab();
@@ -138,21 +131,17 @@ BENCHMARK(ReportUpdatesClosed)->Unit(benchmark::kMicrosecond);
 // One frame of the open frame on the report tab with one restaurant chosen: its three layer
 // passes queued into the 2D view's batch, which is then emptied without the device.
 static void ReportFrameBatchedOnly(benchmark::State& state) {
-    if (!open_world()) {
-        state.SkipWithError("no offscreen device");
-        return;
-    }
+    if (!open_world(state)) return;
     report_panel.current_tab = ReportIn::TAB_REPORT;
     report_panel.open();
     report_panel.open_tab();
     report_panel.select_mode = ReportIn::SELECT_FIRM;
     report_panel.select_firm = 7;
     report_panel.update();
-    for (auto _ : state) {
+    bench_batched_frames(state, [&] {
         for (uint8_t layer : {uint8_t(1), uint8_t(2), uint8_t(4)})
             report_panel.disp(layer);
-        view_2d.clear();
-    }
+    });
     report_panel.close();
 }
 BENCHMARK(ReportFrameBatchedOnly)->Unit(benchmark::kMicrosecond);
@@ -160,10 +149,7 @@ BENCHMARK(ReportFrameBatchedOnly)->Unit(benchmark::kMicrosecond);
 // One frame of the income page of all the player's restaurants in this month, with the period
 // list open over it: the tab's three layer passes and its overlay, batched only.
 static void IncomePageFrameBatchedOnly(benchmark::State& state) {
-    if (!open_world()) {
-        state.SkipWithError("no offscreen device");
-        return;
-    }
+    if (!open_world(state)) return;
     report_panel.current_tab = ReportIn::TAB_REPORT;
     report_panel.select_mode = ReportIn::SELECT_ALL;
     report_report_panel.page = RepoRepo::PAGE_INCOME;
@@ -172,13 +158,12 @@ static void IncomePageFrameBatchedOnly(benchmark::State& state) {
     report_panel.open_tab();
     report_report_panel.update();
     report_report_panel.period_list_open = 1;
-    for (auto _ : state) {
+    bench_batched_frames(state, [&] {
         for (uint8_t layer : {uint8_t(1), uint8_t(2), uint8_t(4)})
             report_report_panel.disp(layer);
         for (uint8_t layer : {uint8_t(1), uint8_t(2), uint8_t(4)})
             report_report_panel.draw_overlay(layer);
-        view_2d.clear();
-    }
+    });
     state.counters["restaurants"] = report_report_panel.player_group->firm_count();
     report_panel.close();
 }
@@ -195,10 +180,7 @@ static const int budget_rows = [] {
 // The management tab's training page over the same company, with 20 of its 60 restaurants
 // joined into 6 chains: 6 chains and 40 restaurants listed, 14 rows shown.
 static void ManagementTrainingFrameBatchedOnly(benchmark::State& state) {
-    if (!open_world()) {
-        state.SkipWithError("no offscreen device");
-        return;
-    }
+    if (!open_world(state)) return;
     static const bool chains_made = [] {
         Firm::load_tuning();
         report_management_res.load("REPOMANA");
@@ -224,13 +206,12 @@ static void ManagementTrainingFrameBatchedOnly(benchmark::State& state) {
     report_management_panel.open();
     report_panel.update();
     report_management_panel.update();
-    for (auto _ : state) {
+    bench_batched_frames(state, [&] {
         for (uint8_t layer : {uint8_t(1), uint8_t(2), uint8_t(4)}) {
             report_panel.disp(layer);
             report_management_panel.disp(layer);
         }
-        view_2d.clear();
-    }
+    });
     benchmark::DoNotOptimize(report_management_panel.training_total_rows);
     report_panel.close();
 }
@@ -245,10 +226,7 @@ static const int management_budget_rows = [] {
 // One frame of the goal tab's goal page with three goals in each list and the deadline gauge: its
 // three layer passes queued into the 2D view's batch, which is then emptied without the device.
 static void GoalPageFrameBatchedOnly(benchmark::State& state) {
-    if (!open_world()) {
-        state.SkipWithError("no offscreen device");
-        return;
-    }
+    if (!open_world(state)) return;
     static const bool goals_made = [] {
         end_cond_res.init();
         restaurant_name_res.init();
@@ -272,11 +250,10 @@ static void GoalPageFrameBatchedOnly(benchmark::State& state) {
     report_panel.open_tab();
     report_goal_panel.show_goal_page();
     report_goal_panel.update();
-    for (auto _ : state) {
+    bench_batched_frames(state, [&] {
         for (uint8_t layer : {uint8_t(1), uint8_t(2), uint8_t(4)})
             report_goal_panel.disp(layer);
-        view_2d.clear();
-    }
+    });
     report_panel.close();
 }
 BENCHMARK(GoalPageFrameBatchedOnly)->Unit(benchmark::kMicrosecond);
@@ -304,10 +281,7 @@ void open_restaurant_list() {
 
 // Sorting 300 rows by a name column and by a number column, once per click.
 static void RestaurantListSort(benchmark::State& state) {
-    if (!open_world()) {
-        state.SkipWithError("no offscreen device");
-        return;
-    }
+    if (!open_world(state)) return;
     open_restaurant_list();
     // Every restaurant of the world as a row, so that the sort meets 300.
     std::vector<RepoList::RestaurantRow>& rows = report_list_panel.restaurant_rows;
@@ -325,16 +299,12 @@ BENCHMARK(RestaurantListSort)->Arg(0)->Arg(17)->Unit(benchmark::kMicrosecond);
 
 // One frame of the restaurant list with 13 lines and four columns, batched only.
 static void RestaurantListFrameBatchedOnly(benchmark::State& state) {
-    if (!open_world()) {
-        state.SkipWithError("no offscreen device");
-        return;
-    }
+    if (!open_world(state)) return;
     open_restaurant_list();
-    for (auto _ : state) {
+    bench_batched_frames(state, [&] {
         for (uint8_t layer : {uint8_t(1), uint8_t(2), uint8_t(4)})
             report_list_panel.disp(layer);
-        view_2d.clear();
-    }
+    });
     report_panel.close();
 }
 BENCHMARK(RestaurantListFrameBatchedOnly)->Unit(benchmark::kMicrosecond);
@@ -366,10 +336,7 @@ void make_ten_player_chains() {
 
 // Both sections of the drop box built again, as an opening after a change of counts does.
 static void DropBoxBuild(benchmark::State& state) {
-    if (!open_world()) {
-        state.SkipWithError("no offscreen device");
-        return;
-    }
+    if (!open_world(state)) return;
     make_ten_player_chains();
     report_panel.current_tab = ReportIn::TAB_REPORT;
     report_panel.open();
@@ -385,10 +352,7 @@ BENCHMARK(DropBoxBuild)->Unit(benchmark::kMicrosecond);
 // One frame of the restaurant pane's list page at 1024 x 768: its three layer passes queued into
 // the 2D view's batch, which is then emptied without the device.
 static void RestPaneListFrameBatchedOnly(benchmark::State& state) {
-    if (!open_world()) {
-        state.SkipWithError("no offscreen device");
-        return;
-    }
+    if (!open_world(state)) return;
     static const bool loaded = [] {
         restaurant_panel_res.load("RESTPANE");
         return true;
@@ -399,11 +363,10 @@ static void RestPaneListFrameBatchedOnly(benchmark::State& state) {
     restaurant_panel.load_textures();
     restaurant_panel.open();
     restaurant_panel.update();
-    for (auto _ : state) {
+    bench_batched_frames(state, [&] {
         for (uint8_t layer : {uint8_t(1), uint8_t(2), uint8_t(4)})
             restaurant_panel.disp(layer);
-        view_2d.clear();
-    }
+    });
     state.counters["rows shown"] = restaurant_panel.visible_rows;
     state.counters["rows"] = restaurant_panel.row_count;
     restaurant_panel.close();
@@ -507,10 +470,7 @@ struct SalesGame {
 } // namespace
 
 static void SalesRowsBuild(benchmark::State& state) {
-    if (!open_world()) {
-        state.SkipWithError("no offscreen device");
-        return;
-    }
+    if (!open_world(state)) return;
     make_sales_menus();
     SalesGame game;
     report_panel.select_mode = ReportIn::SELECT_ALL;
@@ -527,10 +487,7 @@ static void SalesRowsBuild(benchmark::State& state) {
 BENCHMARK(SalesRowsBuild)->Unit(benchmark::kMicrosecond);
 
 static void SalesPageFrameBatchedOnly(benchmark::State& state) {
-    if (!open_world()) {
-        state.SkipWithError("no offscreen device");
-        return;
-    }
+    if (!open_world(state)) return;
     make_sales_menus();
     SalesGame game;
     report_panel.current_tab = ReportIn::TAB_REPORT;
@@ -541,11 +498,10 @@ static void SalesPageFrameBatchedOnly(benchmark::State& state) {
     report_panel.open_tab();
     report_report_panel.update();
     report_report_panel.build_sales_rows();
-    for (auto _ : state) {
+    bench_batched_frames(state, [&] {
         for (uint8_t layer : {uint8_t(1), uint8_t(2), uint8_t(4)})
             report_report_panel.disp(layer);
-        view_2d.clear();
-    }
+    });
     state.counters["months"] = report_report_panel.months_elapsed;
     state.counters["lines"] = report_report_panel.sales_line_count;
     report_report_panel.page = RepoRepo::PAGE_RATING;
@@ -600,10 +556,7 @@ void make_opinions() {
 // Each tick's rebuild of the page over every opinion of the company; `changed` makes every
 // tick one after a change, which merges all the opinions again.
 static void complaints_ticks(benchmark::State& state, bool changed) {
-    if (!open_world()) {
-        state.SkipWithError("no offscreen device");
-        return;
-    }
+    if (!open_world(state)) return;
     make_opinions();
     report_panel.select_mode = ReportIn::SELECT_ALL;
     report_report_panel.player_group = group_array.get(1);
@@ -624,10 +577,7 @@ static void ComplaintsMerge(benchmark::State& state) {
 BENCHMARK(ComplaintsMerge)->Unit(benchmark::kMicrosecond);
 
 static void GraphPageFrameBatchedOnly(benchmark::State& state) {
-    if (!open_world()) {
-        state.SkipWithError("no offscreen device");
-        return;
-    }
+    if (!open_world(state)) return;
     SalesGame game; // ten years gone: every series over 120 months
     Group* company = group_array.get(1);
     for (int m = 0; m < 120; ++m) {
@@ -645,11 +595,10 @@ static void GraphPageFrameBatchedOnly(benchmark::State& state) {
     report_report_panel.update();
     for (int i = 1; i <= RepoRepo::CHECK_BOX_COUNT; ++i)
         report_report_panel.check_boxes[i].pressed = 1;
-    for (auto _ : state) {
+    bench_batched_frames(state, [&] {
         for (uint8_t layer : {uint8_t(1), uint8_t(2), uint8_t(4)})
             report_report_panel.disp(layer);
-        view_2d.clear();
-    }
+    });
     for (int i = 1; i <= RepoRepo::CHECK_BOX_COUNT; ++i)
         report_report_panel.check_boxes[i].pressed = i <= 3 ? 1 : 0;
     report_report_panel.page = RepoRepo::PAGE_RATING;

@@ -46,19 +46,12 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 
 namespace {
-namespace fs = std::filesystem;
 constexpr int STAFF = 50, GUESTS = 10;
 
-// The game's window and device over the sample data in a scratch folder, and the restaurant.
-bool open_world() {
-    static int opened = 0;
-    if (opened) return opened > 0;
-    opened = open_bench_game() ? 1 : -1;
-    if (opened < 0) return false;
-    game_play_res.load((fs::path(MV_GAME_DIR) / "RESOURCE" / "GAMEPLAY.RES").c_str(), false);
+// The restaurant the benchmarks draw, built once over the bench game.
+void build_world() {
     for (BmpRes* set : {&chef_panel_res, &chef_hire_list_res, &chef_face_res, &performance_panel_res})
         set->free();
     chef_panel_res.load("CHEF");
@@ -108,26 +101,25 @@ bool open_world() {
     }
     city_view.selected_firm = &firm;
     chef_panel.init();
-    return true;
+}
+
+bool open_world(benchmark::State& state) {
+    return open_bench_world<build_world>(state);
 }
 } // namespace
 
 // One frame of the open staff list page: its three layer passes and the preview queued, the 2D
 // view's batch then emptied without the device.
 static void StaffListFrameBatchedOnly(benchmark::State& state) {
-    if (!open_world()) {
-        state.SkipWithError("no offscreen device");
-        return;
-    }
+    if (!open_world(state)) return;
     chef_panel.load_textures();
     chef_panel.open();
     chef_panel.update();
-    for (auto _ : state) {
+    bench_batched_frames(state, [&] {
         chef_panel.render_preview();
         for (uint8_t layer : {uint8_t(2), uint8_t(1), uint8_t(4)})
             chef_panel.disp(layer);
-        view_2d.clear();
-    }
+    });
     chef_panel.close();
 }
 BENCHMARK(StaffListFrameBatchedOnly)->Unit(benchmark::kMicrosecond);
@@ -135,10 +127,7 @@ BENCHMARK(StaffListFrameBatchedOnly)->Unit(benchmark::kMicrosecond);
 // One frame of the chefs page in the status view with 13 dish orders waiting (a full page of the
 // cooking queue at 1024 x 768), batched by the 2D view without the device.
 static void ChefStatusFrameBatchedOnly(benchmark::State& state) {
-    if (!open_world()) {
-        state.SkipWithError("no offscreen device");
-        return;
-    }
+    if (!open_world(state)) return;
     static const bool queued = [] {
         recipe_res.init();
         recipe_preview_res.free();
@@ -160,11 +149,10 @@ static void ChefStatusFrameBatchedOnly(benchmark::State& state) {
     chef_panel.selected_chef = 1;
     chef_panel.chef_choice_valid = 1;
     chef_panel.action = ChefIn::STATUS_ACTION;
-    for (auto _ : state) {
+    bench_batched_frames(state, [&] {
         for (uint8_t layer : {uint8_t(2), uint8_t(1), uint8_t(4)})
             chef_panel.disp(layer);
-        view_2d.clear();
-    }
+    });
     chef_panel.action = ChefIn::NO_ACTION;
     chef_panel.close();
 }
@@ -172,10 +160,7 @@ BENCHMARK(ChefStatusFrameBatchedOnly)->Unit(benchmark::kMicrosecond);
 
 // The per-tick update with the screen closed over the restaurant of 60 units.
 static void StaffUpdateClosed(benchmark::State& state) {
-    if (!open_world()) {
-        state.SkipWithError("no offscreen device");
-        return;
-    }
+    if (!open_world(state)) return;
     chef_panel.load_textures();
     chef_panel.open();
     chef_panel.close();
@@ -215,19 +200,15 @@ void fill_market(int32_t total) {
 // One frame of the hiring page with 60 applicants: the list's bitmap and text layers built and
 // batched by the 2D view without the device.
 static void HiringPageFrameBatchedOnly(benchmark::State& state) {
-    if (!open_world()) {
-        state.SkipWithError("no offscreen device");
-        return;
-    }
+    if (!open_world(state)) return;
     fill_market(STAFF + 60);
     chef_panel.load_textures();
     chef_panel.open();
     chef_panel.press_hire();
-    for (auto _ : state) {
+    bench_batched_frames(state, [&] {
         chef_panel.draw_applicants();
         chef_panel.draw_applicant_texts();
-        view_2d.clear();
-    }
+    });
     benchmark::DoNotOptimize(chef_panel.applicant_line_count);
     chef_panel.close();
 }
@@ -236,10 +217,7 @@ BENCHMARK(HiringPageFrameBatchedOnly)->Unit(benchmark::kMicrosecond);
 // The applicant list rebuilt over a staff table of 2,000 records (on opening and on a change
 // of restaurant).
 static void ApplicantRowsOf2000Records(benchmark::State& state) {
-    if (!open_world()) {
-        state.SkipWithError("no offscreen device");
-        return;
-    }
+    if (!open_world(state)) return;
     fill_market(2000);
     for (auto _ : state)
         chef_panel.build_applicant_rows();
@@ -257,10 +235,7 @@ static const int hiring_budget_rows = [] {
 // five lots of the dish's ingredients: the portrait submitted, the three layer passes built and
 // batched by the 2D view without the device.
 static void ChefAssignmentFrameBatchedOnly(benchmark::State& state) {
-    if (!open_world()) {
-        state.SkipWithError("no offscreen device");
-        return;
-    }
+    if (!open_world(state)) return;
     static const int32_t dish = [] {
         if (!ingred_res.get_count()) ingred_res.init();
         if (!recipe_res.get_count()) recipe_res.init();
@@ -284,12 +259,11 @@ static void ChefAssignmentFrameBatchedOnly(benchmark::State& state) {
         return menu->find_dish(known);
     }();
     chef_assignment_panel.open(dish);
-    for (auto _ : state) {
+    bench_batched_frames(state, [&] {
         chef_assignment_panel.render_preview();
         for (uint8_t layer : {uint8_t(1), uint8_t(2), uint8_t(4)})
             chef_assignment_panel.disp(layer);
-        view_2d.clear();
-    }
+    });
     benchmark::DoNotOptimize(chef_assignment_panel.slot_count());
     chef_assignment_panel.close();
 }
