@@ -18,6 +18,8 @@ public:
     Widget() = default;
     Widget(const Widget&) = delete;
     Widget& operator=(const Widget&) = delete;
+    // Each screen that can still be created at exit writes its own `if (created) destroy();`
+    // destructor: here the screen's own deinit is no longer reachable, the derived part is gone.
     virtual ~Widget() = default;
 
     // Non-zero: ready.
