@@ -25,19 +25,27 @@ struct SetClock {
     ~SetClock() { LogFile::now = LogFile::system_now; }
 };
 
+// A scratch folder entered as the current folder: a log's prefix names its files relative to it,
+// so that the prefix stays short however long the temporary folder's path is.
+struct PrefixDir : FileTestDir {
+    std::filesystem::path old_cwd = std::filesystem::current_path();
+    PrefixDir() { std::filesystem::current_path(dir); }
+    ~PrefixDir() { std::filesystem::current_path(old_cwd); }
+};
+
 } // namespace
 
 TEST(LogFile, NamesFollowTheDayAndTheTenMinutes) {
-    FileTestDir dir;
+    PrefixDir dir;
     SetClock clock(1000, 2024, 3, 7, 14, 37, 5);
     LogFile daily;
-    ASSERT_EQ(daily.open_daily((dir.path("logs") + "\\s").c_str(), 1, 0), 1);
+    ASSERT_EQ(daily.open_daily("logs\\s", 1, 0), 1);
     EXPECT_EQ(daily.write_line("hello", LogFile::WITH_DATE | LogFile::WITH_TIME | 2), 1);
     EXPECT_EQ(read_text_file(dir.path("logs/s20240307.log")), "  24-03-07 14:37:05 hello\r\n");
 
     LogFile tens;
-    ASSERT_EQ(tens.open_ten_minute(dir.path("t").c_str(), 1, 0), 1);
-    EXPECT_EQ(std::string(tens.day_folder), dir.path("t20240307\\"));
+    ASSERT_EQ(tens.open_ten_minute("t", 1, 0), 1);
+    EXPECT_EQ(std::string(tens.day_folder), "t20240307\\");
     tens.write_line("a", LogFile::NO_LINE_END);
     EXPECT_EQ(read_text_file(dir.path("t20240307/1430.log")), "a");
 
@@ -48,7 +56,7 @@ TEST(LogFile, NamesFollowTheDayAndTheTenMinutes) {
     test_clock = {130000, 2024, 3, 8, 0, 1, 0};
     tens.write_line("c", 0);
     EXPECT_EQ(read_text_file(dir.path("t20240308/0000.log")), "c\r\n");
-    EXPECT_EQ(std::string(tens.day_folder), dir.path("t20240308\\"));
+    EXPECT_EQ(std::string(tens.day_folder), "t20240308\\");
 
     LogFile fixed; // a fixed file never moves
     ASSERT_EQ(fixed.open(dir.path("fixed.log").c_str(), 1, 0), 1);
@@ -59,10 +67,10 @@ TEST(LogFile, NamesFollowTheDayAndTheTenMinutes) {
 }
 
 TEST(LogFile, ADailyLogMovesToTheNewDateAMinuteAfterItsLastReopening) {
-    FileTestDir dir;
+    PrefixDir dir;
     SetClock clock(500000, 2023, 12, 31, 23, 59, 30);
     LogFile log;
-    ASSERT_EQ(log.open_daily(dir.path("d").c_str(), 1, 0), 1);
+    ASSERT_EQ(log.open_daily("d", 1, 0), 1);
     log.write_line("before", 0);
     test_clock = {530000, 2024, 1, 1, 0, 0, 0}; // midnight, 30 s after opening
     log.write_line("midnight", 0);
@@ -146,16 +154,14 @@ TEST(LogFile, CopiesItselfAndGoesOnWriting) {
 }
 
 TEST(LogFile, PrefixesAndFilesThatCannotBeUsedStopTheProgram) {
-    FileTestDir dir;
+    PrefixDir dir;
     SetClock clock(1, 2024, 1, 2, 3, 4, 5);
-    std::string prefix = dir.path("p");
-    ASSERT_LT(prefix.size(), 31u);
-    prefix += std::string(31 - prefix.size(), 'q');
+    std::string prefix = "p" + std::string(30, 'q');
     LogFile log;
     EXPECT_EQ(log.open_ten_minute(prefix.c_str(), 1, 0), 1);
     EXPECT_EQ(std::string(log.day_folder), prefix + "20240102\\");
     log.write_line("fits", 0);
-    EXPECT_EQ(read_text_file(prefix + "20240102/0300.log"), "fits\r\n");
+    EXPECT_EQ(read_text_file(dir.path(prefix + "20240102/0300.log")), "fits\r\n");
     EXPECT_EXIT(log.open_daily((prefix + "q").c_str(), 1, 0), ::testing::ExitedWithCode(254),
                 "log file prefix too long");
     // A folder in the file's place: the open fails as appending to it fails, naming it.

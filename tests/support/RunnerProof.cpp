@@ -7,6 +7,7 @@
 //   report-text  every test passes, and one prints a sanitizer's report
 //   report-file  every test passes, and a sanitizer report is written after the last test
 //   outside      a suite's set-up fails, outside any of its tests
+//   scratch      every test passes, and one leaves a folder in the temporary folder
 #include "Sanitizer.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <unistd.h>
 
@@ -79,6 +81,8 @@ TEST(Proof, EndsOnlyAfterTheMark) {
 }
 
 TEST(Proof, Passes) {
+    if (mode("scratch"))
+        std::filesystem::create_directories(std::filesystem::temp_directory_path() / "mvfileLEFT" / "save");
     if (mode("report-text"))
         std::fprintf(stderr, "==4242==ERROR: AddressSanitizer: heap-use-after-free on address 0x602000000014\n"
                              "SUMMARY: AddressSanitizer: heap-use-after-free RunnerProof.cpp:70\n");

@@ -40,7 +40,7 @@ run() {
 }
 
 rm -rf "$scratch" && mkdir -p "$scratch"
-for m in pass order exit report-text outside; do run "$m"; done
+for m in pass order exit report-text outside scratch; do run "$m"; done
 # A finding the sanitizer reports and goes on from: only its report is left.
 run report-file UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=0
 
@@ -70,6 +70,14 @@ expect report-text program-exit 1 "Sanitizer report text" "ERROR: AddressSanitiz
 
 expect report-file Proof.Passes 0
 expect report-file program-exit 1 "A sanitizer report (sanitizer." "runtime error: signed integer overflow"
+
+# A scratch folder a test left behind fails the program; the run's temporary folder goes with it.
+expect scratch Proof.Passes 0
+expect scratch program-exit 1 "left scratch files in its temporary folder" "mvfileLEFT"
+if compgen -G "${TMPDIR:-/tmp}/mvrun*/mvfileLEFT" >/dev/null; then
+  echo "FAILED: the scratch folder the proof left was not removed"
+  failures=$((failures + 1))
+fi
 
 # GoogleTest skips the tests of a suite whose set-up failed.
 expect outside ProofSuite.PassesItself 77

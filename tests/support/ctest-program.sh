@@ -18,6 +18,10 @@
 # - A sanitizer report fails the program: every report file (the sanitizers of the program and of
 #   every process it starts write theirs into DIR) and every report text in its output. A report
 #   written while a test runs that ends the program is also that test's.
+# - Each run of the program gets a temporary folder of its own (TMPDIR), removed when the run
+#   ends, so that a run that crashes or is stopped leaves no scratch folder behind; a run that
+#   ends as its main returned and still left something there fails the program: its tests must
+#   remove their own scratch files.
 set -u
 encode() { printf '%s' "${1//\//\~}"; }
 
@@ -46,7 +50,7 @@ take_reports() {
 run_rounds() {
   local folder=$1 label=$2
   shift 2
-  local round rc name filter failed_before failed_after main_rc output=$folder/output.txt
+  local round rc name filter failed_before failed_after main_rc scratch left output=$folder/output.txt
   local sanitize="log_path=$folder/sanitizer"
   : >"$folder/done"
   : >"$folder/problems"
@@ -61,9 +65,12 @@ run_rounds() {
     rm -f "$folder/finished" "$folder/outside"
     failed_before=$(find "$folder" -maxdepth 1 -name '*.fail' | wc -l)
     printf '[ctest-program] %s: run %s of the program\n' "$label" "$round" >>"$output"
-    MV_TEST_RESULTS="$folder" ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}$sanitize" \
+    scratch=$(mktemp -d "${TMPDIR:-/tmp}/mvrunXXXXXX") || return 1
+    TMPDIR="$scratch" MV_TEST_RESULTS="$folder" ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}$sanitize" \
       UBSAN_OPTIONS="${UBSAN_OPTIONS:+$UBSAN_OPTIONS:}$sanitize" "$exe" "${args[@]}" >>"$output" 2>&1
     rc=$?
+    left=$(cd "$scratch" && ls -A | head -n 5 | paste -sd' ')
+    rm -rf "$scratch"
     printf '[ctest-program] %s: run %s of the program ended (exit status %s)\n' "$label" "$round" "$rc" >>"$output"
     if [ -f "$folder/running" ]; then
       name=$(head -n 1 "$folder/running")
@@ -91,6 +98,10 @@ run_rounds() {
           "$round" "$rc" "$main_rc" >>"$folder/problems"
       elif [ "$main_rc" != 0 ] && [ "$failed_after" = "$failed_before" ] && [ ! -s "$folder/outside" ]; then
         printf 'Run %s of the program returned %s with no failed test.\n' "$round" "$main_rc" >>"$folder/problems"
+      fi
+      if [ -n "$left" ]; then
+        printf 'Run %s of the program left scratch files in its temporary folder (removed now): %s\n' \
+          "$round" "$left" >>"$folder/problems"
       fi
     fi
     break
