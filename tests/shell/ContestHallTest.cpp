@@ -6,7 +6,8 @@
 // Go, the chefs cook by their own tasks while the progress bar fills, the dishes appear at their
 // cells, the score board follows each round and the result window, once the player's chefs have
 // reacted to the result, ends the contest and leads back to the city.
-// A won final of the first campaign ends it: a new game, the ending scene in "Intro".
+// A final won by play ends the first campaign: a new game, the ending scene in "Intro", the
+// credits.
 #include "SdlClick.h"
 #include "HarbourContest.h"
 #include "contest/CCScore.h"
@@ -26,11 +27,14 @@
 #include "people/UnitChef.h"
 #include "people/UnitPlayer.h"
 #include "scene/View3D.h"
+#include "screens/front/Credits.h"
 #include "screens/front/MainMenu.h"
 #include "screens/front/SelCmp.h"
 #include "shell/InputHold.h"
 #include "screens/menu/RecipeIn.h"
 #include "firm/Firm.h"
+#include "firm/Group.h"
+#include "firm/GroupArray.h"
 #include "screens/hud/BotBar.h"
 #include "unit/UnitArray.h"
 #include "shell/GameOption.h"
@@ -40,6 +44,7 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -123,6 +128,11 @@ protected:
         Place* hall = place_view.get_place();
         if (!hall || !hall->is_contest_active()) return nullptr;
         CookCont* c = hall->cook_contest;
+        join_first_qualified_chef(c);
+        return c->team.count ? c : nullptr;
+    }
+    // The first of the company's chefs the contest admits, in its team.
+    static void join_first_qualified_chef(CookCont* c) {
         for (int32_t n = 1; n <= unit_array.size() && c->team.count == 0; ++n) {
             Unit* u = unit_array.get_unit(n);
             const Firm* firm = u && u->as_chef() ? u->get_firm() : nullptr;
@@ -131,7 +141,51 @@ protected:
                 c->team.add(&id);
             }
         }
-        return c->team.count ? c : nullptr;
+    }
+    // One round through the screens: the first recipe of the round the company holds the
+    // ingredients for, picked and cooked by Go; the chefs cook on the fastest clock; the score
+    // board after the round, closed by its button once it has slid in.
+    static void play_round(CookCont* c, int8_t round) {
+        SCOPED_TRACE(int(round));
+        CCcksIn& screen = cook_cont_cs_panel;
+        CCScore& board = cook_cont_score_broad;
+        ASSERT_TRUE(frames_until(c, 14, 2000, true)) << step(c);
+        ASSERT_TRUE(frames_until_shown(screen.visible)) << "the cooking screen, step " << step(c);
+        ASSERT_EQ(c->round, round);
+        const int16_t cookable = cookable_recipe(screen, c);
+        ASSERT_NE(cookable, 0) << "a recipe of the round the company holds the ingredients for";
+        pick_recipe(screen, c, cookable);
+        ASSERT_EQ(c->recipe, cookable);
+        ASSERT_TRUE(c->can_cook());
+        click_on(screen.go_button);
+        ASSERT_EQ(c->phase, CookCont::PHASE_COOKING);
+        ASSERT_TRUE(frames_until_shown(board.visible, 3000)) << "the score board after the round, step " << step(c);
+        EXPECT_EQ(screen.visible, 0);
+        EXPECT_EQ(c->score_board.count, c->get_desc()->team_count() + 1);
+        const uint32_t opened = Misc::get_time();
+        while (Misc::get_time() - opened < 1100)
+            frame();
+        click_on(board.next_button);
+        EXPECT_EQ(board.visible, 0);
+    }
+    // The contest started and each of its rounds played, the player's clock at its fastest:
+    // the chefs cook in game minutes.
+    static void play_every_round(CookCont* c) {
+        c->start_contest();
+        bot_menu_bar.set_game_speed(4, 0);
+        for (int8_t round = 1; round <= c->get_desc()->round_count(); ++round) {
+            play_round(c, round);
+            if (::testing::Test::HasFatalFailure()) return;
+        }
+    }
+    // The result window's pages, a click each, until the view leaves the hall.
+    static void click_through_the_result(const Place* hall) {
+        for (int32_t i = 0; i < 12 && place_view.get_place() == hall && sys.view_mode == VIEW_MODE_PLACE; ++i) {
+            SDL_Delay(300);
+            click_on(cook_cont_cs_panel.quit_button); // any click goes on
+            for (int32_t k = 0; k < 3; ++k)
+                frame();
+        }
     }
     // The round's recipe picked as the player picks it: with the screen's arrows when the round
     // admits more than one, else in the recipe book, opened by the screen's Recipe button,
@@ -268,27 +322,87 @@ TEST_F(ContestHall, TheContestIsStagedInTheHall) {
     EXPECT_EQ(platform_message_box_last_text(), "");
 }
 
-// The first campaign's final, won: the campaign is counted complete, a new game stands behind
-// the title menu, and the ending scene plays in "Intro" in the interior view.
+// The first campaign's final, played: the hall holds it as a won harbour contest leaves it; the
+// company's chef, a year of cooking later the master of every dish the company knows, cooks its
+// three rounds through the cooking screen, the board after each round, then the result window's
+// pages. A final the player does not head is held again, as a player meets it again, and
+// entered again; once the player heads the board the campaign is counted complete, a new game
+// is made, the ending scene plays in "Intro" and hands over to the city, where the credits roll.
 TEST_F(ContestHall, AWonFinalEndsTheCampaign) {
     start_program();
     into_the_announced_contest();
     if (HasFatalFailure()) return;
-    CookCont* c = enter_hall();
-    ASSERT_NE(c, nullptr);
-    ASSERT_EQ(c->set_contest("FINAL.TXT"), 1);
-    ASSERT_TRUE(c->get_desc()->is_final_contest());
-    c->score_board.create(c->get_desc()); // the player heads the board
+    ASSERT_GT(place_view.enter_place_by_name("Harbour Hall"), 0);
+    Place* hall = place_view.get_place();
+    ASSERT_NE(hall, nullptr);
+    ASSERT_TRUE(hall->is_contest_active());
+    ASSERT_EQ(hall->cook_contest->set_contest("FINAL.TXT"), 1);
+    ASSERT_TRUE(hall->cook_contest->get_desc()->is_final_contest());
+    place_view.exit_to_city();
+    frame();
+    // The company's year: the bell pepper the final's stuffed peppers ask for learnt (its
+    // recipes take it up), every dish it knows cooked from the best ingredients its suppliers
+    // sell, each of them, and cooked to mastery by its chef.
+    Group* company = group_array.get(1);
+    ASSERT_NE(company, nullptr);
+    const int32_t pepper = ingred_res.find_code("PEPPER");
+    ASSERT_GT(pepper, 0);
+    company->learn_ingredient(pepper);
+    UnitChef* master = nullptr;
+    for (int32_t n = 1; n <= unit_array.size() && !master; ++n)
+        if (Unit* u = unit_array.get_unit(n); u && u->as_chef() && u->get_firm() && u->get_firm()->group_recno == 1)
+            master = u->as_chef();
+    ASSERT_NE(master, nullptr);
+    for (int32_t k = 1; k <= recipe_array.size(); ++k) {
+        Recipe* r = recipe_array.get(k);
+        const RecipeInfo* info = r ? recipe_res.get_recipe(r->recipe) : nullptr;
+        if (!info) continue;
+        for (int32_t i = 1; i <= info->ingredient_count(); ++i) {
+            const RecipeIngredient* e = info->get_ingredient(i);
+            company->learn_ingredient(e->ingredient);
+            r->set_ingredient(e->ingredient, 100, e->amount, 1, 0);
+        }
+        master->raise_recipe_skill(r->recipe, 100);
+    }
     const int32_t completed = game_option.completed_campaigns;
-    c->end_contest(true);
+    bool won = false;
+    std::string boards;
+    for (int32_t attempt = 1; attempt <= 4 && !won; ++attempt) {
+        SCOPED_TRACE(attempt);
+        CookCont* c = enter_hall();
+        ASSERT_NE(c, nullptr) << "the hall holds the final and admits the company's chef";
+        ASSERT_TRUE(c->get_desc()->is_final_contest());
+        ASSERT_EQ(c->get_desc()->round_count(), 3);
+        play_every_round(c);
+        if (HasFatalFailure()) return;
+        CCWinLos& result = cook_cont_win_lose_panel;
+        ASSERT_TRUE(frames_until_shown(result.visible, 3000)) << "the result window, step " << step(c);
+        // The board's order, as the player read it after the last round.
+        ASSERT_GT(c->score_board.count, 0);
+        won = c->score_board.entries[0].row == -1;
+        boards += "\nattempt " + std::to_string(attempt) + ", rows (-1 the player) and totals:";
+        for (int32_t i = 0; i < c->score_board.count; ++i)
+            boards += " " + std::to_string(c->score_board.entries[i].row) + ":" +
+                      std::to_string(CookCont::team_total(c->score_board.entries[i]));
+        click_through_the_result(hall);
+        if (won) break;
+        EXPECT_EQ(sys.view_mode, VIEW_MODE_CITY) << "a lost final leads back to the city";
+        EXPECT_EQ(int(game_option.completed_campaigns), int(completed));
+        ASSERT_STREQ(hall->cook_contest->contest_name, "FINAL.TXT") << "the final is held again";
+    }
+    ASSERT_TRUE(won) << "the company's master heads the final's board" << boards;
     EXPECT_EQ(int(game_option.completed_campaigns), int(completed + 1));
     EXPECT_EQ(int(cur_game.campaign_id), 0);
     EXPECT_EQ(int(cur_game.scenario_id), 0);
     EXPECT_TRUE(cur_game.in_game) << "a new game was made";
-    EXPECT_EQ(sys.view_mode, VIEW_MODE_PLACE);
     ASSERT_NE(place_view.get_place(), nullptr);
     EXPECT_STREQ(place_view.get_place()->script_name, "Ending.txt");
     EXPECT_TRUE(place_view.is_ending_scene());
+    // The ending scene hands over to the city at once, where the credits roll in the title
+    // menu's place.
+    EXPECT_EQ(sys.view_mode, VIEW_MODE_CITY);
+    EXPECT_TRUE(credits_screen.is_visible());
+    EXPECT_FALSE(main_menu.is_visible());
     EXPECT_EQ(int(cur_game.busy), 0) << "the wait cursor ended";
     EXPECT_EQ(platform_message_box_last_text(), "");
     game_option.completed_campaigns = completed;
@@ -330,36 +444,10 @@ TEST_F(ContestHall, BothRoundsToTheResultWindow) {
     if (HasFatalFailure()) return;
     CookCont* c = enter_hall();
     ASSERT_NE(c, nullptr);
-    const CookContDesc* d = c->get_desc();
-    ASSERT_EQ(d->round_count(), 2);
-    c->start_contest();
-    // The player's clock at its fastest: the chefs cook in game minutes.
-    bot_menu_bar.set_game_speed(4, 0);
-    CCcksIn& screen = cook_cont_cs_panel;
-    CCScore& board = cook_cont_score_broad;
-    for (int8_t round = 1; round <= 2; ++round) {
-        SCOPED_TRACE(int(round));
-        ASSERT_TRUE(frames_until(c, 14, 2000, true)) << step(c);
-        ASSERT_TRUE(frames_until_shown(screen.visible)) << "the cooking screen, step " << step(c);
-        ASSERT_EQ(c->round, round);
-        // The second round asks for an Italian dish with flour: the company's pizza.
-        const int16_t cookable = cookable_recipe(screen, c);
-        ASSERT_NE(cookable, 0) << "a recipe of the round the company holds the ingredients for";
-        pick_recipe(screen, c, cookable);
-        ASSERT_EQ(c->recipe, cookable);
-        ASSERT_TRUE(c->can_cook());
-        click_on(screen.go_button);
-        ASSERT_EQ(c->phase, CookCont::PHASE_COOKING);
-        ASSERT_TRUE(frames_until_shown(board.visible, 3000)) << "the score board after the round, step " << step(c);
-        EXPECT_EQ(screen.visible, 0);
-        EXPECT_EQ(c->score_board.count, d->team_count() + 1);
-        // Its button, once it has slid in.
-        const uint32_t opened = Misc::get_time();
-        while (Misc::get_time() - opened < 1100)
-            frame();
-        click_on(board.next_button);
-        EXPECT_EQ(board.visible, 0);
-    }
+    ASSERT_EQ(c->get_desc()->round_count(), 2);
+    // The second round asks for an Italian dish with flour: the company's pizza.
+    play_every_round(c);
+    if (HasFatalFailure()) return;
     EXPECT_GE(c->step, CCScore::FINAL_STEP) << "the contest's end is staged";
     // The player's chefs walk to their places and react to the result; then the result window.
     CCWinLos& result = cook_cont_win_lose_panel;
@@ -367,12 +455,7 @@ TEST_F(ContestHall, BothRoundsToTheResultWindow) {
     EXPECT_EQ(c->step, 25);
     EXPECT_TRUE(result.page == 0 || result.page == CCWinLos::PAGE_FAILED) << result.page;
     // Its pages, a click each, until the contest has ended.
-    for (int32_t i = 0; i < 12 && sys.view_mode == VIEW_MODE_PLACE; ++i) {
-        SDL_Delay(300);
-        click_on(screen.quit_button); // any click goes on
-        for (int32_t k = 0; k < 3; ++k)
-            frame();
-    }
+    click_through_the_result(place_view.get_place());
     EXPECT_EQ(sys.view_mode, VIEW_MODE_CITY);
     EXPECT_EQ(result.visible, 0);
     EXPECT_EQ(c->phase, CookCont::PHASE_SET) << "the contest is over; the hall waits for its next one";
