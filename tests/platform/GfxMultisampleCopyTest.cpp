@@ -1,5 +1,6 @@
 // A copy out of a multisampled back buffer resolves the samples first and keeps the top-left
-// origin: copied into the top rows of a square texture, those rows alone change.
+// origin: copied into the top rows of a square texture, those rows alone change. A read-only
+// lock of it reads the resolved frame the same way.
 #include "platform/GfxTestWindow.h"
 #include "platform/gfx/GfxTexture.h"
 
@@ -7,8 +8,9 @@
 
 #include <vector>
 
-TEST(GfxMultisampleCopy, IntoTheTopRowsOfATexture) {
-    GfxTestWindow w;
+namespace {
+// A hidden 320 x 240 window with a device whose back buffer has four samples.
+void open_multisampled(GfxTestWindow& w) {
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0);
     w.window = SDL_CreateWindow("gfx test", 0, 0, 320, 240, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     ASSERT_NE(w.window, nullptr);
@@ -26,6 +28,13 @@ TEST(GfxMultisampleCopy, IntoTheTopRowsOfATexture) {
     p.enable_auto_depth_stencil = 1;
     p.auto_depth_stencil_format = GFX_FMT_D24S8;
     ASSERT_EQ(w.system->create_device(0, 1, w.window, GFX_CREATE_HARDWARE_VP, &p, &w.device), GFX_OK);
+}
+} // namespace
+
+TEST(GfxMultisampleCopy, IntoTheTopRowsOfATexture) {
+    GfxTestWindow w;
+    open_multisampled(w);
+    if (::testing::Test::HasFatalFailure()) return;
     GfxDevice* dev = w.device;
 
     GfxSurface* back = nullptr;
@@ -55,6 +64,37 @@ TEST(GfxMultisampleCopy, IntoTheTopRowsOfATexture) {
 
     level->release();
     tex->release();
+    back->release();
+    w.close();
+}
+
+// A screenshot of an antialiased frame locks the multisampled back buffer to read it: the read
+// sees the resolved pixels with the top-left origin; a lock to write stays refused.
+TEST(GfxMultisampleCopy, AReadOnlyLockReadsTheResolvedFrame) {
+    GfxTestWindow w;
+    open_multisampled(w);
+    if (::testing::Test::HasFatalFailure()) return;
+    GfxDevice* dev = w.device;
+    GfxSurface* back = nullptr;
+    dev->get_back_buffer(0, 0, &back);
+    ASSERT_GT(back->sample_count(), 1u);
+
+    dev->clear(0, nullptr, GFX_CLEAR_TARGET, 0xFFFF0000, 1.0f, 0);
+    const GfxRect top = {0, 0, 320, 120};
+    dev->clear(1, &top, GFX_CLEAR_TARGET, 0xFF00FF00, 1.0f, 0);
+
+    GfxLockedRect lr{};
+    ASSERT_EQ(back->lock_rect(&lr, nullptr, GFX_LOCK_READONLY), GFX_OK);
+    const auto at = [&](int x, int y) {
+        return static_cast<const uint32_t*>(lr.bits)[size_t(y) * size_t(lr.pitch / 4) + size_t(x)] & 0xFFFFFF;
+    };
+    EXPECT_EQ(at(0, 0), 0x00FF00u);
+    EXPECT_EQ(at(319, 119), 0x00FF00u);
+    EXPECT_EQ(at(0, 120), 0xFF0000u);
+    EXPECT_EQ(at(319, 239), 0xFF0000u);
+    EXPECT_EQ(back->unlock_rect(), GFX_OK);
+    EXPECT_EQ(back->lock_rect(&lr, nullptr, 0), GFX_ERR_INVALID_CALL);
+
     back->release();
     w.close();
 }

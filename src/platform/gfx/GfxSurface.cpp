@@ -83,7 +83,11 @@ GfxResult GfxSurface::lock_rect(GfxLockedRect* out, const GfxRect* rect, uint32_
     if (r.left < 0 || r.top < 0 || r.right > (int32_t)desc.width || r.bottom > (int32_t)desc.height ||
         r.left >= r.right || r.top >= r.bottom)
         return GFX_ERR_INVALID_CALL;
-    if (desc.multisample_type != GFX_MULTISAMPLE_NONE && samples > 1) return GFX_ERR_INVALID_CALL;
+    // A multisampled surface is read through its resolved picture (screenshots of an
+    // antialiased frame, pixel tests); it cannot be written through a lock.
+    if (desc.multisample_type != GFX_MULTISAMPLE_NONE && samples > 1 &&
+        (!(flags & GFX_LOCK_READONLY) || info->is_depth || has_memory_copy()))
+        return GFX_ERR_INVALID_CALL;
     if (gfx_format_is_block(info)) {
         // Whole blocks only: a rectangle starts on a block and ends on one or at the edge.
         const bool aligned = r.left % 4 == 0 && r.top % 4 == 0 &&
