@@ -126,6 +126,9 @@ void GameOpti::open() {
     visible = 1;
     // The frame that opened the panel is not its input.
     input_frame = sys.frame_count;
+    // The folder is read anew: a save copied in or removed while the game runs is listed as
+    // it now stands.
+    game_file_array.scan(".\\", 1);
     refresh();
     if (tutorial_runs()) tutorial_panel.minimize();
 }
@@ -334,6 +337,19 @@ int32_t GameOpti::detect() {
     // before opening the name box must not work the view's hot keys (W took the walls down, a
     // digit ran the clock the panel holds). L and S stay the keys that switch and close it.
     const int32_t c = input_device.event_char;
+    // With the new-save row picked the player has chosen to name a save: a letter typed now
+    // opens the name box and goes into it, L and S among them, instead of turning the page.
+    const SaveListEntry* picked = row(selection);
+    if (page == SAVE_PAGE && picked && picked->kind == SaveListEntry::NEW_SAVE_ROW && c >= ' ' && c <= 0xFF &&
+        c != 0x7F) {
+        activate_selection();
+        if (name_box_open()) {
+            const char typed[2] = {char(c), 0};
+            name_box.set_text(typed);
+            name_box.entry.caret = name_box.entry.anchor = 1;
+        }
+        return 1;
+    }
     if (c && c != 'l' && c != 'L' && c != 's' && c != 'S') return 1;
     const bool inside = input_device.get_press_count_in_area(x1, y1, x1 + WIDTH, y1 + HEIGHT, BUTTON_LEFT) != 0 ||
                         input_device.is_released_in_area(x1, y1, x1 + WIDTH, y1 + HEIGHT, BUTTON_LEFT) != 0;

@@ -42,6 +42,8 @@ public:
     // Control places, relative to the panel's corner.
     static constexpr ScreenRect CLOSE_BUTTON = {488, 0, 518, 20};
     static constexpr int32_t THUMB_X = 30, THUMB_Y = 100, THUMB_W = 128, THUMB_H = 96;
+    static constexpr int32_t NAME_FIELD_MARGIN = 4;
+    static constexpr uint32_t NAME_FIELD_FRAME = 0xFF6A3A2A; // 0xAABBGGRR: a dark blue
     static constexpr int32_t COLOUR_X1 = 18, COLOUR_Y1 = 215, COLOUR_X2 = 28, COLOUR_Y2 = 225;
 
     int16_t x1 = 0, y1 = 0, x2 = -1, y2 = -1;
@@ -148,6 +150,7 @@ private:
     int32_t detect_windows();
     int32_t detect_rows();
     void set_help_areas();
+    void disp_name_field();
     void disp_details(uint8_t layer, GameFile* save);
     void disp_rows(uint8_t layer);
     void update_tutorial_areas();

@@ -106,10 +106,23 @@ void GameOpti::disp(uint8_t layer) {
     if (layer & 4) {
         for (uint8_t l : {uint8_t(1), uint8_t(2), uint8_t(4)})
             confirm_window.disp(l);
-        if (page == SAVE_PAGE)
-            for (uint8_t l : {uint8_t(1), uint8_t(2), uint8_t(4)})
-                name_box.disp(l);
+        if (page == SAVE_PAGE) {
+            name_box.disp(1);
+            if (name_box_open()) disp_name_field();
+            name_box.disp(2);
+            name_box.disp(4);
+        }
     }
+}
+
+// The name box's entry on a white field in a dark frame, so that the player sees where the
+// name goes before typing it; the box's own panel is as light as the field would be.
+void GameOpti::disp_name_field() {
+    const TextBox& e = name_box.entry;
+    const int32_t fx1 = e.x1 - NAME_FIELD_MARGIN, fy1 = e.y1 - NAME_FIELD_MARGIN;
+    const int32_t fx2 = e.x2 + NAME_FIELD_MARGIN, fy2 = e.bottom() + NAME_FIELD_MARGIN;
+    view_2d.draw_quad(fx1, fy1, fx2, fy2, PANEL_WHITE, nullptr, 0, 0, 0, -1, -1, -1, -1, 0, 3, 0.0f);
+    view_2d.draw_frame(fx1, fy1, fx2, fy2, NAME_FIELD_FRAME, 2, nullptr, 0, 0, 0, -1, -1, -1, -1, 0, 0.0f);
 }
 
 void GameOpti::disp_details(uint8_t layer, GameFile* save) {

@@ -590,6 +590,8 @@ TEST_F(SavePanel, ASectionThatDoesNotReadBringsBackTheGameInProgress) {
     city_res.init();
     cur_game.in_game = 1;
     open_on(GameOpti::LOAD_PAGE);
+    entry = game_file_array.find("SAVE\\MV0001.SAV"); // the panel read the folder anew
+    ASSERT_NE(entry, nullptr);
     const int32_t shown = platform_message_box_shown_count();
     testing::internal::CaptureStderr();
     EXPECT_EQ(panel().load_saved_game(entry, true), 0);
