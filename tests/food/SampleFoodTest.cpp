@@ -157,19 +157,25 @@ TEST_F(SampleFood, EveryCourseHasARecipeAndEveryMethodIsKnown) {
         }
     }
 
-    // The coffee-shop and dessert-shop recipes of the courses that had none, with their steps.
+    // The coffee-shop and dessert-shop recipes with their steps, each under the course its
+    // name says: the staff screen's skill lists and the sales page head them with that name.
     const struct {
         const char* code;
         const char* type;
+        const char* heading;
         int16_t cuisine_class;
         std::vector<int16_t> actions;
     } cases[] = {
-        {"YUZUTEA", "NOODLES", 5, {101, 102}},   // brewed, then iced
-        {"ZEBRAMOC", "CNMAIN", 5, {103, 105}},   // made at the coffee machine, then decorated
-        {"ZESTCAKE", "ANTOJITO", 6, {108, 111}}, // the batter mixed, then baked
-        {"ZABAGLIO", "SALSA", 6, {109, 110}},    // mixed, then frozen
-        {"YUANYANG", "CNSWEET", 5, {103, 105}},
-        {"FLANPUD", "MXSWEET", 6, {108, 110}},
+        {"YUZUTEA", "ICEDRINK", "Iced drinks", 5, {101, 102}}, // brewed, then iced
+        {"ZEBRAMOC", "HOTCOF", "Hot coffee", 5, {103, 105}},   // made at the coffee machine, then decorated
+        {"ZHOTCHOC", "OTHDRINK", "Other drinks", 5, {103, 105}},
+        {"YUANYANG", "TEA", "Teas", 5, {103, 105}},
+        {"FRIEDRCE", "CAFEFOOD", "Cafe food", 5, {}},
+        {"ZESTCAKE", "CAKE", "Cakes", 6, {108, 111}},                 // the batter mixed, then baked
+        {"ZABAGLIO", "SORBET", "Sorbets", 6, {109, 110}},              // mixed, then frozen
+        {"FLANPUD", "GELATO", "Puddings and gelato", 6, {108, 110}},
+        {"CHURROS", "PASTRY", "Pastries", 6, {}},
+        {"ZSHAKE", "DSDRINK", "Dessert drinks", 6, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.code);
@@ -178,6 +184,8 @@ TEST_F(SampleFood, EveryCourseHasARecipeAndEveryMethodIsKnown) {
         const RecipeInfo* r = recipe_res.get_recipe(n);
         EXPECT_EQ(r->get_first_class(), c.cuisine_class);
         EXPECT_GE(r->find_type(recipe_res.find_type(c.type)), 1);
+        EXPECT_STREQ(recipe_res.get_type(r->get_main_type())->name, c.heading);
+        if (c.actions.empty()) continue;
         ASSERT_EQ(r->get_steps().count, int16_t(c.actions.size()));
         for (size_t s = 0; s < c.actions.size(); ++s)
             EXPECT_EQ(r->get_steps().steps[s].action, c.actions[s]) << s;
