@@ -319,7 +319,7 @@ const LoadStep LOAD_STEPS[Game::LOAD_STEP_COUNT] = {
     {"recipe_research_report", [] { create_hidden(recipe_research_report); }},
     {"option_menu",
      [] {
-         option_menu.create(int16_t(cur_display_mode.width - 224), int16_t(cur_display_mode.height - 312),
+         option_menu.create(int16_t(cur_display_mode.width - OpMenu::WIDTH - OpMenu::RIGHT_MARGIN), int16_t(cur_display_mode.height - 312),
                             216, 256, 0, 1, 0);
      }},
     {"close_firm_panel", [] { create_hidden(close_firm_panel); }},

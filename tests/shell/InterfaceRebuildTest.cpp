@@ -28,7 +28,7 @@ protected:
         EXPECT_EQ(bot_menu_bar.area.y1, h - 39);
         EXPECT_EQ(bot_menu_bar.area.x2, w - 1);
         EXPECT_EQ(bot_menu_bar.bar_buttons[BotBar::OPTIONS].x1, BotBar::layout_for(w).c[14]);
-        EXPECT_EQ(option_menu.x1, w - 224);
+        EXPECT_EQ(option_menu.x1, w - OpMenu::WIDTH - OpMenu::RIGHT_MARGIN) << "the frame whole inside the screen";
         EXPECT_EQ(option_menu.y1, h - 312);
         EXPECT_EQ(interior_panel.x1, cur_display_mode.interior_x1);
         EXPECT_EQ(interior_panel.y1, cur_display_mode.interior_y1);

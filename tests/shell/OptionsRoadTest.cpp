@@ -131,7 +131,7 @@ TEST_F(OptionsRoad, TheVideoPageTakesTheScreenTo1280x1024AndTheInterfaceFollows)
     EXPECT_EQ(sys3d.present_params.back_buffer_width, 1280u);
     EXPECT_EQ(sys3d.present_params.back_buffer_height, 1024u);
     EXPECT_EQ(cur_game.interface_width, 1280) << "the interface was made for the new size";
-    EXPECT_EQ(option_menu.x1, 1280 - 224);
+    EXPECT_EQ(option_menu.x1, 1280 - OpMenu::WIDTH - OpMenu::RIGHT_MARGIN);
     EXPECT_EQ(option_menu.y1, 1024 - 312);
     EXPECT_EQ(main_menu.buttons[MainMenu::ROW_NEW].x1, MainMenu::column_x(1280));
     EXPECT_EQ(main_menu.buttons[MainMenu::ROW_NEW].y1, MainMenu::row_top(1024, 1));

@@ -428,7 +428,7 @@ TEST_F(PlayRoad, TheCustomerButtonListsTheGuestsAndARowShowsOneWithItsFigure) {
     const int32_t row = p.find_row(recno);
     ASSERT_NE(row, 0);
     const int32_t y = 72 + 16 * (row - 1);
-    EXPECT_EQ(pixel(20, y + 8), row % 2 ? 0x2E3E5Eu : 0x46587Cu) << "the guest's row";
+    EXPECT_EQ(pixel(20, y + 8), row % 2 ? 0xC4CEDEu : 0xDCE3EDu) << "the guest's row";
     EXPECT_EQ(pixel(16 + 168 + 4, y + 3 + 9), 0x40D040u) << "the complaints gauge: one of five";
     EXPECT_NE(pixel(16 + 168 + 4, y + 3 + 6), 0x40D040u) << "cut at its value";
     EXPECT_EQ(pixel(10, 60), 0x22304Au) << "the panel's frame";

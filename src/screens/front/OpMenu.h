@@ -17,6 +17,9 @@ public:
     enum Row : int32_t { ROW_OPTIONS, ROW_SAVE, ROW_LOAD, ROW_RESTART, ROW_MAIN, ROW_QUIT, ROW_CONTINUE };
     static constexpr int32_t MAX_ROWS = 7;
     static constexpr int32_t WIDTH = 226;
+    // The menu stands this far inside the screen's right edge: its frame, drawn WIDTH wide,
+    // shows whole.
+    static constexpr int32_t RIGHT_MARGIN = 6;
     static constexpr int32_t ROW_PITCH = 35;
     static constexpr int32_t INTERIOR_ROW_OFFSET = 40;
 

@@ -311,6 +311,12 @@ void RepoList::disp_restaurant_cell(int32_t x, int32_t y, int32_t column, int32_
         float stars = Game::get_star_rating(v, half);
         if (column == 3 && firm_tuning.fixed_stars >= 0 && firm_tuning.fixed_stars <= 5)
             stars = float(firm_tuning.fixed_stars);
+        // A rating too low for half an icon reads 0, as the statistics page writes it, rather
+        // than leaving the cell empty as though the figure were missing.
+        if (int32_t(stars) == 0 && !half) {
+            list_text(x, y, misc.format_number(0, 1), LIST_WHITE, -1);
+            return;
+        }
         draw_icon_row(x, y, stars, half, column == 7 ? 2 : column == 8 ? 3 : 1);
         return;
     }

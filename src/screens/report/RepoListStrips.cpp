@@ -10,6 +10,7 @@
 #include "item/ItemRes.h"
 #include "item/PerfGRes.h"
 #include "render/TextureManager.h"
+#include "tables/ItemSetRes.h"
 #include "screens/report/RepoList.h"
 #include "screens/report/ReportIn.h"
 #include "tables/T_BASIC.h"
@@ -248,6 +249,12 @@ void RepoList::disp_furni_supplier_rows() {
                     [s](int32_t t, const char*& picture, const char*& display) {
                         const FurniOffer* o = s->get_offer(t);
                         furni_res.get_entry_texts(o->kind, o->entry, picture, display);
+                        // A set's picture is named by its code; its name is what the tip shows.
+                        if ((o->kind == FurniRes::SETS_1 || o->kind == FurniRes::SETS_2) && o->entry >= 1 &&
+                            o->entry <= item_set_res.rec_count) {
+                            display = picture;
+                            picture = item_set_res[o->entry]->code;
+                        }
                     });
     furni_strip_left.disp(7);
     furni_strip_right.disp(7);

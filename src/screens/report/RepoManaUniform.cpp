@@ -28,6 +28,7 @@
 #include "tables/UnitConstants.h"
 #include "ui/Font2D.h"
 
+#include <algorithm>
 #include <new>
 #include <vector>
 
@@ -277,6 +278,19 @@ int32_t RepoMana::disp_uniform_texts() {
     for (int32_t k = 0; k < 4; ++k)
         font_verdana_10_bold.put_centre(uniform_prev[k].x1, at(Y + 328), uniform_next[k].x2, at(Y + 328 + line_h),
                                         names[k], BLACK, 0, 1, 2, 0, 1.0f, 1.0f); // light face: black
+    // The uniform the kind wears, centred on the bar between its arrows (narrowed to fit when
+    // the name is wider than the bar), so that the arrows visibly step through named uniforms.
+    if (const Firm* firm = uniform_page_firm())
+        for (int32_t k = 0; k < 4; ++k) {
+            const UniformInfo* info = uniform_res.get(firm->get_uniform(UNIFORM_KINDS[k]));
+            if (!info || !info->name[0]) continue;
+            const int32_t left = uniform_prev[k].x2 + 2, right = uniform_next[k].x1 - 2;
+            const int32_t full = font_verdana_10.text_width(info->name, -1, 0, 0, 1.0f);
+            const float sx = full > right - left ? std::max(0.7f, float(right - left) / float(full)) : 1.0f;
+            const int32_t w = font_verdana_10.text_width(info->name, -1, 0, 0, sx);
+            font_verdana_10.put(at(std::max(left, (left + right - w) / 2)), at(uniform_prev[k].y1 + 2), info->name,
+                                WHITE, at(right), 0, 1, 2, 0, sx, 1.0f);
+        }
     for (int32_t b = 0; b < 8; ++b) {
         const Button& s = sex_buttons[b];
         if (!s.head.enabled) continue;

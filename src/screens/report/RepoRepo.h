@@ -28,6 +28,8 @@ public:
     static constexpr int32_t PAGE_COUNT = 6;
     static constexpr int32_t PERIOD_COUNT = 5;
     static constexpr int32_t CHECK_BOX_COUNT = 12;
+    // The graph legend's first strip and its name, below the frame's top (a strip every 16).
+    static constexpr int32_t LEGEND_STRIP_Y = 281, LEGEND_TEXT_Y = 281;
     static constexpr int32_t SALES_GROUP_COUNT = 18;
     static constexpr uint32_t TEXTURE_DELAY = 10000; // ms the texture outlives a close
 

@@ -169,7 +169,7 @@ void RepoRepo::draw_graph() {
     view_2d.draw_panel(x0 + 160, y0 + 112, x0 + 520, y0 + 272, "graph", set, GRAPH_WHITE, 0, 0, 0, 0.0f);
     for (int32_t i = 1; i <= CHECK_BOX_COUNT; ++i) {
         const int32_t k = (i - 1) % 6;
-        view_2d.draw_bitmap(i <= 6 ? x0 + 160 : x0 + 375, y0 + 281 + 16 * k, GRAPH_SERIES[i].legend, set,
+        view_2d.draw_bitmap(i <= 6 ? x0 + 160 : x0 + 375, y0 + LEGEND_STRIP_Y + 16 * k, GRAPH_SERIES[i].legend, set,
                             GRAPH_WHITE, 0, 0, 0, -1, -1, -1, -1, 0, -1, -1, 0.0f);
     }
     for (int32_t k = 0; k <= 5; ++k)
@@ -217,9 +217,11 @@ void RepoRepo::draw_graph_texts() {
     const int32_t x0 = ReportIn::origin_x(), y0 = ReportIn::origin_y();
     font_verdana_12_bold.put(int16_t(x0 + 72), int16_t(y0 + 74), t_basic.report_104(), GRAPH_BLACK, -1, 0, 1,
                              2, 0, 1.0f, 1.0f);
+    // Each name stands on its legend strip (drawn from y0 + 281): written from the strip's top,
+    // as the other pages write on theirs, no letter reaches the light gap above it.
     for (int32_t i = 1; i <= CHECK_BOX_COUNT; ++i) {
         const int32_t k = (i - 1) % 6;
-        font_verdana_10_bold.put(int16_t(i <= 6 ? x0 + 192 : x0 + 407), int16_t(y0 + 278 + 16 * k),
+        font_verdana_10_bold.put(int16_t(i <= 6 ? x0 + 192 : x0 + 407), int16_t(y0 + RepoRepo::LEGEND_TEXT_Y + 16 * k),
                                  graph_legend_text(i), GRAPH_WHITE, -1, 0, 1, 2, 0, 1.0f, 1.0f);
     }
 

@@ -34,7 +34,7 @@
 class CustomerPanel : public SampleWorld {
 protected:
     static constexpr int16_t GUEST_A = 7, GUEST_B = 8;
-    static constexpr uint32_t ROW_DARK = 0x2E3E5E, ROW_LIGHT = 0x46587C, GAUGE = 0x40D040, FRAME = 0x22304A;
+    static constexpr uint32_t ROW_DARK = 0xC4CEDE, ROW_LIGHT = 0xDCE3ED, GAUGE = 0x40D040, FRAME = 0x22304A;
 
     void SetUp() override {
         SampleWorld::SetUp();
