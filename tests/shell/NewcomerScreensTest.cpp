@@ -215,16 +215,9 @@ TEST_F(NewcomerScreens, TheCatalogueNamesItsFurnitureInsideEachPicture) {
 TEST_F(NewcomerScreens, TheNewRestaurantsCostsRead) {
     use_steady_clock();
     play_sandbox_from_title();
-    BuilBdIn& bd = building_resturant_building_detail_panel;
-    click(bot_menu_bar.bar_buttons[BotBar::BUILD]);
-    ASSERT_TRUE(bd.visible);
-    input_frame();
-    std::vector<LotRow>& rows = bd.building_rows.empty() ? bd.lot_rows : bd.building_rows;
-    ASSERT_FALSE(rows.empty());
-    click(rows[0].button);
-    click(bd.confirm_button);
+    into_the_wizards_second_step();
+    if (HasFatalFailure()) return;
     BuilIpIn& ip = building_resturant_independent_panel;
-    ASSERT_TRUE(ip.visible);
     if (!ip.type_cards.empty()) click(*ip.type_cards[0]);
     hover(cur_display_mode.width / 2, cur_display_mode.height / 2);
     input_frame();

@@ -10,6 +10,8 @@
 #include "food/FoodMenu.h"
 #include "game/Tutorial.h"
 #include "game/TutorialPanel.h"
+#include "screens/build/BuilBdIn.h"
+#include "screens/build/BuilIpIn.h"
 #include "screens/hud/EndMonth.h"
 #include "screens/menu/RecipeIn.h"
 #include "screens/report/IncomeStatement.h"
@@ -168,6 +170,19 @@ protected:
             if (sales <= 0) click(report_report_panel.next_button);
         }
         return sales;
+    }
+    // The bottom bar's build button over the city (no restaurant selected), the plot step's
+    // first site and its confirm: the wizard's independent step shows.
+    void into_the_wizards_second_step() {
+        BuilBdIn& bd = building_resturant_building_detail_panel;
+        click(bot_menu_bar.bar_buttons[BotBar::BUILD]);
+        ASSERT_TRUE(bd.visible);
+        input_frame();
+        std::vector<LotRow>& rows = bd.building_rows.empty() ? bd.lot_rows : bd.building_rows;
+        ASSERT_FALSE(rows.empty());
+        click(rows[0].button);
+        click(bd.confirm_button);
+        ASSERT_TRUE(building_resturant_independent_panel.visible);
     }
     static float company_cash() {
         const Group* g = group_array.get(1);
