@@ -195,6 +195,7 @@ void GameOpti::set_page(int32_t new_page) {
 
 void GameOpti::clear_selection() {
     selection = -1;
+    typing_names = 0;
     delete_button.head.visible = 0;
     delete_button.drawn = 0;
 }
@@ -291,6 +292,7 @@ void GameOpti::select_row(int32_t i) {
     if (!r) return;
     r->button.pressed = 1;
     selection = i;
+    typing_names = r->kind == SaveListEntry::NEW_SAVE_ROW ? 1 : 0;
     if (r->kind == SaveListEntry::SAVE_ROW) {
         delete_button.head.visible = 1;
         if (const GameFile* save = save_of_row(i)) load_thumbnail(save);
@@ -340,8 +342,8 @@ int32_t GameOpti::detect() {
     // With the new-save row picked the player has chosen to name a save: a letter typed now
     // opens the name box and goes into it, L and S among them, instead of turning the page.
     const SaveListEntry* picked = row(selection);
-    if (page == SAVE_PAGE && picked && picked->kind == SaveListEntry::NEW_SAVE_ROW && c >= ' ' && c <= 0xFF &&
-        c != 0x7F) {
+    if (typing_names && page == SAVE_PAGE && picked && picked->kind == SaveListEntry::NEW_SAVE_ROW && c >= ' ' &&
+        c <= 0xFF && c != 0x7F) {
         activate_selection();
         if (name_box_open()) {
             const char typed[2] = {char(c), 0};
@@ -373,6 +375,8 @@ int32_t GameOpti::detect_windows() {
         return 1;
     }
     if (page != SAVE_PAGE || !name_box_open()) return 0;
+    // Once the box has been answered, a letter typed over the list is a key again.
+    typing_names = 0;
     if (name_box.detect() == InputBox::CONFIRMED) save_named(name_box.entry.text ? name_box.entry.text : "");
     return 1;
 }

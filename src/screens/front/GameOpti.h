@@ -57,6 +57,8 @@ public:
     VScrollBar scroll_bar;
     PopUpWin confirm_window;
     uint8_t prompt_mode = PROMPT_DELETE;
+    // The new-save row was picked and its name not yet asked for: a letter typed names it.
+    uint8_t typing_names = 0;
     InputBox name_box;
     uint8_t music_table_read = 0;
     int32_t music_table[11] = {};
