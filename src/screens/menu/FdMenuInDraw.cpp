@@ -103,11 +103,12 @@ void prepare_price_controls(FdMenuLine* line, const Font2D* font) {
     }
 }
 
-// The price text of a line shown in its box while selected, else the money text; its width.
-const char* shown_price(FdMenuLine* line, float price, int32_t bx1, int32_t by1, int32_t bx2, Font2D* font,
-                        uint32_t colour) {
+// The price text of a line: while selected, its box holding the menu price the player edits;
+// otherwise what a guest pays, the menu's discount taken off (the price sales charge).
+const char* shown_price(FdMenuLine* line, float price, float charged, int32_t bx1, int32_t by1, int32_t bx2,
+                        Font2D* font, uint32_t colour) {
+    if (!line->is_selected()) return misc.format_float(charged, 2);
     const char* money = misc.format_float(price, 2);
-    if (!line->is_selected()) return money;
     if (!line->has_price_box() || line->price_box_font != font) {
         line->price_box.init_aligned(int16_t(bx1), int16_t(by1), int16_t(bx2), int16_t(by1 + 12), money,
                                      FdMenuLine::PRICE_LENGTH, font, colour, BOOK_INK, 0, 0, 0x22, 0);
@@ -379,7 +380,7 @@ int32_t FdMenuIn::draw_dish_line(Button* button, uint8_t layer) {
     const bool assigned = dish_has_assignment(d);
     if (assigned) show_drawn(line->chef_button);
     const int32_t x = button->x1, y = button->y1, x2 = button->x2, y2 = button->y2;
-    const char* text = shown_price(line, d->price, x, y + 35, x + 215, font, colour);
+    const char* text = shown_price(line, d->price, d->get_price(), x, y + 35, x + 215, font, colour);
     const int32_t w = font ? font->text_width(text, -1, 0, 0, 1.0f) : 0;
     const int32_t m = (216 - w) / 2;
     if (layer & 1) {
@@ -437,7 +438,7 @@ int32_t FdMenuIn::draw_beverage_line(Button* button, uint8_t layer) {
     const bool selected = line->is_selected();
     prepare_price_controls(line, font);
     const int32_t x = button->x1, y = button->y1, x2 = button->x2, y2 = button->y2;
-    const char* text = shown_price(line, b->price, x, y + 35, x2, font, colour);
+    const char* text = shown_price(line, b->price, b->get_price(), x, y + 35, x2, font, colour);
     const int32_t w = font ? font->text_width(text, -1, 0, 0, 1.0f) : 0;
     const int32_t m = (x2 - x - w + 1) / 2;
     if ((layer & 1) && selected) {

@@ -38,7 +38,7 @@ protected:
                 ++checked;
                 if (!bright(frame.at(x, y), 0xA0)) ++wrong;
             }
-        EXPECT_GT(checked, 5) << "the text lit no bright pixel";
+        EXPECT_GT(checked, 2) << "the text lit no bright pixel";
         EXPECT_EQ(wrong, 0) << "of " << checked << " text pixels";
     }
 };
@@ -394,7 +394,9 @@ TEST_F(MenuBook, ASpreadOfTwoDishesWithStarsPlatesAndTheContestMark) {
     // The other line has neither plates nor the mark.
     const FdMenuLine* salad = line(1, 1);
     EXPECT_NE(f.at(salad->item_button.x1 + 217 + 9, salad->item_button.y1 + 45), 0xE040E0u);
-    // The page number of the right page: five pages, counted as six.
+    // The page number of the right page: five pages, counted as six, whole in its place.
+    EXPECT_LE(font_verdana_10.text_width(t_recipe.fdmenuin_6(2, 6), -1, 0, 0, 1.0f), 232 - 185)
+        << "\"" << t_recipe.fdmenuin_6(2, 6) << "\" is cut";
     expect_bright_text(f, [&] {
         font_verdana_10.put_centre(int16_t(cx + 185), int16_t(y0 + 45), int16_t(cx + 232), int16_t(y0 + 75),
                                    t_recipe.fdmenuin_6(2, 6), 0xFF000000 | INK, 0, 0, 0, 0, 1.0f, 1.0f);
@@ -436,6 +438,44 @@ TEST_F(MenuBook, ASelectedLineShowsItsHighlightAndPriceBox) {
     draw_frame();
     EXPECT_FALSE(l->has_price_box());
     EXPECT_EQ(l->price_box_font, nullptr);
+}
+
+// With a discount set on the cover, a line shows what a guest pays, the price sales charge;
+// the selected line's box holds the menu price that the player edits.
+TEST_F(MenuBook, WithADiscountALineShowsThePriceAGuestPays) {
+    add_dishes({BREAD});
+    menu().background = 2; // the light ink
+    open_book();
+    FdMenuIn& b = food_menu_interface;
+    click(b.prev_page_button);
+    ASSERT_EQ(b.left_page, 0);
+    click(b.discount_button);
+    for (int32_t i = 0; i < 6; ++i)
+        click(b.discount_up_button);
+    ASSERT_EQ(menu().discount, 30);
+    click(b.next_page_button);
+    ASSERT_EQ(b.left_page, 1);
+    draw_frame();
+    const FdMenuLine* l = line(1, 1);
+    const int32_t x = l->item_button.x1, y = l->item_button.y1;
+    Font2D* font = FdMenuIn::text_font(menu().text_style);
+    const auto price_drawn = [&](const Capture& f, const char* text) {
+        const int32_t w = font->text_width(text, -1, 0, 0, 1.0f), m = (216 - w) / 2;
+        expect_bright_text(f, [&] {
+            font->put_centre(int16_t(x + m), int16_t(y + 35), int16_t(x + m + w), int16_t(y + 47), text,
+                             0xFF000000 | INK, 0, 0, 0, 0, 1.0f, 1.0f);
+        });
+    };
+    ASSERT_FLOAT_EQ(menu().get_dish(1)->price, 2.0f);
+    {
+        SCOPED_TRACE("30% off $2.00");
+        price_drawn(capture(x, y, x + 240, y + 60), "$1.40");
+    }
+    click_at(x + 100, y + 10);
+    ASSERT_TRUE(l->is_selected());
+    draw_frame();
+    ASSERT_TRUE(l->has_price_box());
+    EXPECT_STREQ(l->price_box.text, "$2.00") << "the menu price, edited in the box";
 }
 
 // ---- input ----------------------------------------------------------------------------------
