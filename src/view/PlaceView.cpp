@@ -185,7 +185,7 @@ void PlaceView::set_place(int16_t id) {
     place_id = id;
     shown_place = nullptr;
     if (Place* place = get_place()) {
-        if (place_access::reloads_script(place)) place_access::clear(place);
+        if (place_access::reloads_script(place)) empty_place(place);
     }
     get_scene();
     refresh(15);
@@ -357,7 +357,7 @@ void PlaceView::deactivate() {
     clear_sector_actors();
     option_menu.allow_save();
     option_menu.leave_interior();
-    if (Place* place = get_place()) place_access::clear(place);
+    if (Place* place = get_place()) empty_place(place);
     if (mode == PV_MODE_CONTEST) lock_contest_anims(false);
     tile_game_panel.finish_won();
 }
@@ -451,8 +451,17 @@ void PlaceView::close_panels() {
 void PlaceView::clear_place() {
     Place* place = get_place();
     if (!place) return;
-    place_access::clear(place);
+    empty_place(place);
     if (show_floor_cells) refresh(1);
+}
+
+void PlaceView::empty_place(Place* place) {
+    place_access::clear(place);
+    // The lights the place's script added go with the rest of what it built: its script adds
+    // them again when it runs anew, and a light left behind would shine once more each visit.
+    for (int32_t handle = 1; handle <= int32_t(script_lights.size()); ++handle)
+        del_light(handle);
+    script_lights.clear();
 }
 
 bool PlaceView::pick_cell(int32_t sx, int32_t sy, int16_t* cell_x, int16_t* cell_y) {

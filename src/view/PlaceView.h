@@ -145,6 +145,9 @@ public:
     void close_panels();
     // Empties the shown place.
     void clear_place();
+    // Empties the place as a script's reload or the view's leaving empties it, with the lights
+    // its script added.
+    void empty_place(Place* place);
     // Shows the place whose name (in `place_name_res`) matches; its floor number. A name that
     // no place carries is reported (unless the caller reports it) and changes nothing: 0.
     int16_t enter_place_by_name(const char* name, bool report_missing = true);

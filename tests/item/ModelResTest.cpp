@@ -292,9 +292,11 @@ protected:
 TEST_F(LooksOnDevice, ModelsLoadOnFirstUseByDetailAndAreFreed) {
     struct Case {
         uint8_t detail;
-        int32_t vertices; // the "#2" variant's legs are one triangle; figures are two-sided
+        // The "#2" variant's legs are one triangle; figures are slabs: a front and a back, and
+        // four corners of side for each edge round the body's five and the legs' three or four.
+        int32_t vertices;
     };
-    for (const Case& c : {Case{2, 16}, Case{1, 16}, Case{0, 18}}) {
+    for (const Case& c : {Case{2, 16 + 4 * 8}, Case{1, 16 + 4 * 8}, Case{0, 18 + 4 * 9}}) {
         game_option.field_17 = c.detail;
         UnitBody* chef = model_res.get_body(model_res.find_body("CHEF_M", 0));
         ActorDef* def = chef->get_model();

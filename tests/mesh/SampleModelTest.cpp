@@ -112,8 +112,10 @@ TEST_F(SampleModels, PersonSkinnedOnTheDevice) {
     EXPECT_EQ(person.vertex_format, 7);
     EXPECT_EQ(person.bone_count, 5);
     EXPECT_EQ(person.material_count, 2);
-    EXPECT_EQ(person.face_count, 10) << "five faces, each with its back";
-    EXPECT_EQ(skin.vertex_count, 18) << "the back's corners are its own";
+    // A slab: five faces, each with its back, and two triangles of side for each of the nine
+    // edges round the body's and the legs' outlines.
+    EXPECT_EQ(person.face_count, 10 + 2 * 9);
+    EXPECT_EQ(skin.vertex_count, 18 + 4 * 9) << "the back's corners and each side's are their own";
     EXPECT_EQ(skin.vertices[4].count, 3);
     EXPECT_EQ(person.materials[0].lighting_word & 0xF000u, 0x1000u) << "shaded by its vertex colours";
     EXPECT_EQ(person.materials[1].lighting_word & 0xF000u, 0u);

@@ -287,3 +287,36 @@ TEST_F(SkyDevice, NightLayerAtNoStrengthIsNotDrawnAndChangesNoPixel) {
     EXPECT_EQ(pixel(100, 100) & 0xFFFFFF, sky_alone);
     EXPECT_LT(device()->counters().draw_calls, half_draws);
 }
+
+// The sample city's night layer, at its full strength over a dark sky, looked at along each side
+// of the box and straight up: blue going to white stars, never a coloured texel (no channel rises
+// above the one after it, as a pixel of red-over-green or green-over-blue noise would).
+TEST_F(SkyDevice, TheSampleNightLayerShowsNoColouredSpeckle) {
+    scene.set_sky(solid_box(0xFF000008, 0x10002, 2));
+    ASSERT_EQ(chdir(MV_GAME_DIR), 0);
+    sys3d.vs_usable = 1;
+    SkyBox::load_sky(&scene, "MODEL\\SKY\\SKY01.SMO");
+    sys3d.vs_usable = 0;
+    ASSERT_NE(scene.sky_overlay, nullptr);
+    scene.set_sky(solid_box(0xFF000008, 0x10002, 2));
+    scene.sky_overlay->color = 0xFFFFFFFF;
+    const float pi = std::numbers::pi_v<float>;
+    int32_t bright = 0;
+    for (float heading : {0.0f, pi / 2, pi, -pi / 2}) {
+        for (float tilt : {0.0f, -pi / 3}) {
+            SCOPED_TRACE(heading * 100 + tilt);
+            look(heading, tilt);
+            view.render(1);
+            for (int32_t y = 0; y < 200; y += 3)
+                for (int32_t x = 0; x < 200; x += 3) {
+                    const uint32_t p = pixel(x, y);
+                    const int32_t r = p >> 16 & 255, g = p >> 8 & 255, b = p & 255;
+                    ASSERT_LE(r, g + 2) << std::hex << p << " at " << std::dec << x << "," << y;
+                    ASSERT_LE(g, b + 2) << std::hex << p << " at " << std::dec << x << "," << y;
+                    if (b > 0x20) ++bright;
+                }
+        }
+    }
+    ASSERT_EQ(chdir(dir.dir.c_str()), 0);
+    EXPECT_GT(bright, 100) << "the night layer is drawn, not only the sky under it";
+}

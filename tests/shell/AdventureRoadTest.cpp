@@ -237,7 +237,8 @@ TEST_F(AdventureRoad, FlyingToAPlaceWithoutAContestEntersItWithTheChefAtItsEntry
             const uint32_t c = read_screen_pixel(x, y);
             const int32_t r = (c >> 16) & 0xFF, g = (c >> 8) & 0xFF, b = c & 0xFF;
             coloured += r <= 20 && ((g >= 60 && b <= 20) || (b >= 60 && g <= 20));
-            white += r > 120 && g > 120 && b > 120;
+            // The model's white is brighter than the hall's lit stone floor around the arrow.
+            white += r > 180 && g > 180 && b > 180;
         }
     EXPECT_GT(coloured, 100) << "about the arrow at (" << mx << ", " << my << ")";
     EXPECT_EQ(white, 0);

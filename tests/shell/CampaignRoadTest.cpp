@@ -105,8 +105,9 @@ GfxRect intro_figure_box(const Unit& u) {
 }
 
 // The pixels of the person's figure box that change when the figure is hidden; -1 when the
-// person has no figure.
-int64_t intro_figure_pixels(const Unit& person) {
+// person has no figure. `lightness`, when given, takes the mean of the figure's own pixels
+// (the sum of the three channels over three).
+int64_t intro_figure_pixels(const Unit& person, int64_t* lightness = nullptr) {
     Actor* figure = person.get_actor();
     if (!figure) return -1;
     const GfxRect box = intro_figure_box(person);
@@ -116,9 +117,13 @@ int64_t intro_figure_pixels(const Unit& person) {
     CampaignRoadFrames::frame();
     const std::vector<uint32_t> hidden = CampaignRoadFrames::pixels(box);
     figure->visible = 1;
-    int64_t differ = 0;
+    int64_t differ = 0, sum = 0;
     for (size_t i = 0; i < shown.size() && i < hidden.size(); ++i)
-        differ += shown[i] != hidden[i] ? 1 : 0;
+        if (shown[i] != hidden[i]) {
+            ++differ;
+            sum += int64_t((shown[i] >> 16 & 255) + (shown[i] >> 8 & 255) + (shown[i] & 255)) / 3;
+        }
+    if (lightness) *lightness = differ ? sum / differ : 0;
     return differ;
 }
 } // namespace
@@ -231,7 +236,8 @@ TEST_F(CampaignRoad, TheIntroSpeaksWithItsPeopleOnAFloorLitByTheKeyLight) {
 
 // Each person of the intro is seen by what the frame loses when that person's figure is
 // hidden: the host Norah, the scene's speaker, and the guide Tom, who stands turned away from
-// the key light. A figure seen from behind is drawn too (the sample figures have two sides).
+// the key light. A figure seen from behind is drawn too (the sample figures have two sides),
+// and neither is dark.
 TEST_F(CampaignRoad, TheIntrosHostAndGuideBothShowOnTheFrame) {
     start_program();
     enter_intro();
@@ -247,8 +253,12 @@ TEST_F(CampaignRoad, TheIntrosHostAndGuideBothShowOnTheFrame) {
         SCOPED_TRACE(names[n]);
         EXPECT_STREQ(UnitPlayer::speaker_name(*person), names[n]);
         ASSERT_NE(person->get_actor(), nullptr) << "the view made the person's actor";
-        // A figure some 100 pixels tall and 30 wide at this distance.
-        EXPECT_GT(intro_figure_pixels(*person), 2000) << "pixels of the figure";
+        // A figure some 100 pixels tall and 30 wide at this distance, lit by the room's light
+        // all round as well as by the key light that grazes the side it shows: its skin and
+        // cloth show, not a dark shape.
+        int64_t lightness = 0;
+        EXPECT_GT(intro_figure_pixels(*person, &lightness), 2000) << "pixels of the figure";
+        EXPECT_GT(lightness, 70) << "the figure's mean lightness";
     }
 }
 

@@ -74,17 +74,27 @@ protected:
         }
         return c->step == wanted;
     }
-    // How many pixels of a screen box change when the actor is hidden.
-    static int64_t pixels_of(Actor* actor, GfxRect box) {
+    // How many pixels of a screen box change when the actor is hidden; `columns`, when given,
+    // takes how many columns of the box hold such pixels, and `lightness` their mean (the sum
+    // of the three channels over three).
+    static int64_t pixels_of(Actor* actor, GfxRect box, int32_t* columns = nullptr, int64_t* lightness = nullptr) {
         frame();
         const std::vector<uint32_t> shown = screen_pixels(box);
         actor->visible = 0;
         frame();
         const std::vector<uint32_t> hidden = screen_pixels(box);
         actor->visible = 1;
-        int64_t differ = 0;
+        const size_t width = size_t(box.right - box.left);
+        std::vector<bool> column(width, false);
+        int64_t differ = 0, sum = 0;
         for (size_t i = 0; i < shown.size() && i < hidden.size(); ++i)
-            differ += shown[i] != hidden[i];
+            if (shown[i] != hidden[i]) {
+                ++differ;
+                column[i % width] = true;
+                sum += int64_t((shown[i] >> 16 & 255) + (shown[i] >> 8 & 255) + (shown[i] & 255)) / 3;
+            }
+        if (columns) *columns = int32_t(std::count(column.begin(), column.end(), true));
+        if (lightness) *lightness = differ ? sum / differ : 0;
         return differ;
     }
     static GfxRect box_at(float x, float y, float z, int32_t half) {
@@ -302,12 +312,25 @@ TEST_F(ContestHall, TheContestIsStagedInTheHall) {
     ASSERT_TRUE(place_view.view3d->project(D3DVECTOR{kx, ky, 0}, &sx, &sy, &depth));
     EXPECT_NEAR(sx, 512, 120);
     EXPECT_NEAR(sy, 384, 120);
-    // ...and the contest units and the set dishes drawn where it projects their cells.
+    // ...and the contest units and the set dishes drawn where it projects their cells: each
+    // figure as wide as a person stands, whichever way it is turned (the sample figures are
+    // slabs, 24 units wide and 12 deep: some 10 pixels at the least at this distance), and lit.
     for (UnitPlayer* u : units) {
         SCOPED_TRACE(u->get_display_name());
         ASSERT_NE(u->get_actor(), nullptr);
-        EXPECT_GT(pixels_of(u->get_actor(), box_at(u->x + 16, u->y + 16, 40, 30)), 40);
+        int32_t columns = 0;
+        int64_t lightness = 0;
+        EXPECT_GT(pixels_of(u->get_actor(), box_at(u->x + 16, u->y + 16, 40, 30), &columns, &lightness), 40);
+        EXPECT_GE(columns, 10) << "the figure's width in pixels";
+        EXPECT_GT(lightness, 70) << "the figure's mean lightness";
     }
+    // The hall's floor around the kitchens shows in its stone grey, not as a dark slab.
+    const std::vector<uint32_t> floor = screen_pixels({200, 450, 800, 740});
+    ASSERT_FALSE(floor.empty());
+    int64_t floor_sum = 0;
+    for (uint32_t p : floor)
+        floor_sum += int64_t((p >> 16 & 255) + (p >> 8 & 255) + (p & 255)) / 3;
+    EXPECT_GT(floor_sum / int64_t(floor.size()), 90) << "the floor's mean lightness";
     std::vector<int16_t> dishes = {d->player_dish_item};
     for (int t = 0; t < 2; ++t)
         dishes.push_back(d->teams[size_t(t)].dish_item);

@@ -140,8 +140,11 @@ TEST_F(OptionsRoad, TheVideoPageTakesTheScreenTo1280x1024AndTheInterfaceFollows)
     EXPECT_EQ(game_option_ex.mode, GameOpEx::CENTRED);
     EXPECT_EQ(game_option_ex.x1, (1280 - GameOpEx::WIDTH) / 2);
     EXPECT_EQ(game_option_ex.y1, (1024 - GameOpEx::HEIGHT) / 2);
-    input_frame();
-    EXPECT_TRUE(dialog_drawn()) << "drawn in its new place";
+    // The first frames after the switch may come late, and a late frame is not drawn.
+    for (int32_t i = 0; i < 5 && !dialog_drawn(); ++i)
+        input_frame();
+    EXPECT_TRUE(dialog_drawn()) << "drawn in its new place: " << std::hex
+                                << (screen_pixel(game_option_ex.x1 + 100, game_option_ex.y1 + 300) & 0xFFFFFF);
 
     // Multisampling switched at once, in the same context.
     SDL_GLContext context = SDL_GL_GetCurrentContext();

@@ -4,8 +4,11 @@
 // rows. And a game whose event script is missing from the script pack plays on: the player is
 // told once, and the clock runs.
 #include "WholeGame.h"
+#include "city/CityRes.h"
 #include "core/ErrorReport.h"
 #include "game/GameTime.h"
+#include "item/ModelRes.h"
+#include "mesh/Actor.h"
 #include "platform/MessageBox.h"
 #include "save/GameFile.h"
 #include "save/GameFileArray.h"
@@ -17,6 +20,7 @@
 #include "screens/front/SelCmp.h"
 #include "shell/DisplayMode.h"
 #include "shell/InputDevice.h"
+#include "view/CityView.h"
 
 #include <string>
 #include <vector>
@@ -140,6 +144,10 @@ TEST_F(TitleRoad, AfterAFailedLoadTheCreditsAndEscapeEveryRowAnswers) {
 // answer.
 TEST_F(TitleRoad, TheCreditsRowRollsTheSampleCreditsAndEscapeReturns) {
     open_title();
+    // The sample credits' figure.
+    const UniqueModel* figure = model_res.get_unique(model_res.find("PERSON", 0));
+    ASSERT_NE(figure, nullptr);
+    const int32_t kept_type = figure->type;
     click_row(5);
     ASSERT_TRUE(credits_screen.is_visible());
     EXPECT_FALSE(main_menu.is_visible());
@@ -149,6 +157,13 @@ TEST_F(TitleRoad, TheCreditsRowRollsTheSampleCreditsAndEscapeReturns) {
     EXPECT_EQ(first.info, &credits_screen.stage_infos[0]);
     EXPECT_NE(first.view, nullptr);
     EXPECT_NE(first.actor, nullptr) << "the sample figure on the first stage";
+    // The figure's actor reports to the stage's own owner: the model record every figure of
+    // that model shares keeps its own kind.
+    const UniqueModel* look = model_res.get_unique(model_res.find(first.info->model_name.c_str(), 0));
+    ASSERT_EQ(look, figure);
+    ASSERT_NE(first.actor, nullptr);
+    EXPECT_NE(first.actor->owner, static_cast<const WorldObject*>(look));
+    EXPECT_EQ(look->type, kept_type);
     input_frame();
     const int16_t panel_y = first.y;
     // The roll goes by the clock: 20 frames, and more while it has not moved in 5 s of it.
@@ -220,4 +235,21 @@ TEST_F(TitleRoad, AGameWhoseScriptIsMissingPlaysOnWithOneReport) {
     EXPECT_EQ(platform_message_box_last_text(), report);
     EXPECT_EQ(error_report.shown_texts[report], 1) << "the script was looked for again";
     EXPECT_TRUE(game_time.minutes != start_minutes || game_time.day_no != start_day) << "the clock runs";
+}
+
+// The title's background city stands on its ground: under the menu, where the camera looks
+// down on the streets it circles, the picture is the grass of the stage (greener than it is
+// blue), not the sky or a bare blue plane below the streets.
+TEST_F(TitleRoad, TheBackgroundCityStandsOnGrass) {
+    open_title();
+    for (int32_t i = 0; i < 10; ++i)
+        input_frame();
+    const int32_t w = cur_display_mode.width, h = cur_display_mode.height;
+    const std::vector<uint32_t> lower = screen_pixels({0, h * 3 / 4, w / 3, h * 3 / 4 + 60});
+    ASSERT_FALSE(lower.empty());
+    size_t grass = 0;
+    for (uint32_t p : lower)
+        if (int32_t(p >> 8 & 255) > int32_t(p & 255) + 4) ++grass;
+    EXPECT_GT(grass, lower.size() / 2) << std::hex << lower[lower.size() / 2] << " of "
+                                       << city_res.name_of(city_view.get_city());
 }

@@ -393,7 +393,8 @@ TEST_F(SampleWalkers, AWalkerStaysOnItsPlaceWhicheverWayItHeads) {
         }
         if (p.count == 0) continue;
         EXPECT_LT(p.x2 - p.x1, 90) << "heading " << heading << ": no wider than a figure";
-        EXPECT_LT(p.y2 - p.y1, 140) << "heading " << heading << ": no taller than a figure";
+        // The figure's slab, 12 units deep, adds its top to what the camera sees from above.
+        EXPECT_LT(p.y2 - p.y1, 160) << "heading " << heading << ": no taller than a figure";
         EXPECT_TRUE(p.x1 <= sx && sx <= p.x2 && p.y1 <= sy + 20 && sy - 20 <= p.y2)
             << "heading " << heading << ": where the camera projects it";
     }

@@ -236,6 +236,17 @@ TEST_F(PlaceServiceTest, LightsByHandle) {
     EXPECT_EQ(first->light_count, before);
     EXPECT_EQ(place_view.get_light(h), nullptr);
     place_view.del_light(h); // twice: nothing
+
+    // The place emptied for its script to build it anew (a visit's end, a reload) drops the
+    // lights its script added: the next run's lights do not shine over the last ones.
+    const int32_t again = place_view.add_light(Light::AMBIENT);
+    ASSERT_NE(again, 0);
+    ASSERT_EQ(first->light_count, before + 1);
+    place_view.clear_place();
+    EXPECT_EQ(first->light_count, before);
+    EXPECT_EQ(place_view.get_light(again), nullptr);
+    EXPECT_NE(place_view.add_light(Light::AMBIENT), 0);
+    EXPECT_EQ(first->light_count, before + 1);
 }
 
 // The visiting chef's avatar stands for the chef it copies ("get_staff_recno" reads the link);

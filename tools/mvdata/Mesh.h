@@ -14,6 +14,10 @@
 //   strip I0 I1 I2 ...               500/501: the block's strip (instead of faces)
 //   box X1 Y1 Z1 X2 Y2 Z2            the six sides of a solid box between two corners, as
 //                                    vertices and faces of the block (turned as "v" is)
+//   solid D                          each block's two-sided card (a front facing -z, a back
+//                                    facing +z) becomes a slab D deep: the front and the back
+//                                    move D/2 out, and the card's outline is closed by sides,
+//                                    so that the figure keeps a width seen from its side
 //   scale S                          positions and bounds in units of S (before the first
 //                                    vertex): sources drawn in cells of the storey say 16
 //   up y                             the source stands on its y axis and faces -z (before the
@@ -38,6 +42,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -73,6 +78,7 @@ struct MeshSource {
     std::vector<Tag> tags;
     float scale = 1.0f;
     bool y_up = false;
+    float solid_depth = 0;
 };
 
 // A point or direction of a source that stands on y and faces -z, moved to stand on z and face
@@ -106,6 +112,88 @@ public:
         out.insert(out.end(), b, b + 20);
     }
 };
+
+// A block's two-sided card made a slab `depth` deep along `axis` (the card's facing axis as
+// stored): the front (its normals along -axis) and the back move half the depth out, and each
+// edge of the front's outline gets a side of two triangles from the front's corners to the
+// back's, facing out of the outline, its corners' colours, texture places and bones those of
+// the front corners it joins. The sides are wound as the block's own front faces are.
+inline void make_solid(MeshSource::Block& b, float depth, int axis, const std::string& file) {
+    if (!b.strip.empty()) throw BuildError(file, "\"solid\" takes blocks of faces");
+    auto is_front = [&](uint16_t i) { return b.vertices[i].n[axis] < -0.5f; };
+    auto is_back = [&](uint16_t i) { return b.vertices[i].n[axis] > 0.5f; };
+    const int u = 0, w = axis == 1 ? 2 : 1; // the card's own two axes
+    auto cross_along = [&](const float* p0, const float* p1, const float* p2, const float* n) {
+        const float e1[3] = {p1[0] - p0[0], p1[1] - p0[1], p1[2] - p0[2]};
+        const float e2[3] = {p2[0] - p0[0], p2[1] - p0[1], p2[2] - p0[2]};
+        const float c[3] = {e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2], e1[0] * e2[1] - e1[1] * e2[0]};
+        return c[0] * n[0] + c[1] * n[1] + c[2] * n[2];
+    };
+    // The front's outline: its edges that only one front face has, in that face's turn.
+    std::vector<std::pair<uint16_t, uint16_t>> edges;
+    float turn = 0, centre[2] = {0, 0};
+    int32_t front_count = 0;
+    for (size_t f = 0; f + 2 < b.faces.size(); f += 3) {
+        const uint16_t* t = &b.faces[f];
+        if (!is_front(t[0]) || !is_front(t[1]) || !is_front(t[2])) continue;
+        if (turn == 0) turn = cross_along(b.vertices[t[0]].p, b.vertices[t[1]].p, b.vertices[t[2]].p, b.vertices[t[0]].n);
+        for (int k = 0; k < 3; ++k)
+            edges.push_back({t[k], t[(k + 1) % 3]});
+    }
+    for (size_t i = 0; i < b.vertices.size(); ++i)
+        if (is_front(uint16_t(i))) centre[0] += b.vertices[i].p[u], centre[1] += b.vertices[i].p[w], ++front_count;
+    if (!front_count) return;
+    centre[0] /= float(front_count), centre[1] /= float(front_count);
+    auto same_place = [&](const MeshSource::Vertex& a, const MeshSource::Vertex& c) {
+        return std::abs(a.p[u] - c.p[u]) < 1e-4f && std::abs(a.p[w] - c.p[w]) < 1e-4f;
+    };
+    std::vector<std::pair<uint16_t, uint16_t>> outline;
+    for (const auto& e : edges) {
+        int32_t shared = 0;
+        for (const auto& o : edges)
+            shared += (same_place(b.vertices[o.first], b.vertices[e.second]) &&
+                       same_place(b.vertices[o.second], b.vertices[e.first]));
+        if (!shared) outline.push_back(e);
+    }
+    for (MeshSource::Vertex& v : b.vertices)
+        v.p[axis] += v.n[axis] < -0.5f ? -depth / 2 : v.n[axis] > 0.5f ? depth / 2 : 0.0f;
+    for (const auto& [a, c] : outline) {
+        const uint16_t corners[2] = {a, c};
+        uint16_t backs[2] = {0, 0};
+        for (int k = 0; k < 2; ++k) {
+            bool found = false;
+            for (size_t i = 0; i < b.vertices.size() && !found; ++i)
+                if (is_back(uint16_t(i)) && same_place(b.vertices[i], b.vertices[corners[k]]))
+                    backs[k] = uint16_t(i), found = true;
+            if (!found) throw BuildError(file, "\"solid\": a front corner has no back corner behind it");
+        }
+        const MeshSource::Vertex& p = b.vertices[a];
+        const MeshSource::Vertex& q = b.vertices[c];
+        float n[3] = {0, 0, 0};
+        n[u] = q.p[w] - p.p[w], n[w] = -(q.p[u] - p.p[u]);
+        const float mid[2] = {(p.p[u] + q.p[u]) / 2 - centre[0], (p.p[w] + q.p[w]) / 2 - centre[1]};
+        if (n[u] * mid[0] + n[w] * mid[1] < 0) n[u] = -n[u], n[w] = -n[w];
+        const float length = std::sqrt(n[u] * n[u] + n[w] * n[w]);
+        if (length <= 0) continue;
+        n[u] /= length, n[w] /= length;
+        const size_t first = b.vertices.size();
+        if (first + 4 > 65535) throw BuildError(file, "too many vertices in the block");
+        for (uint16_t from : {corners[0], corners[1], backs[1], backs[0]}) {
+            MeshSource::Vertex v = b.vertices[from];
+            const MeshSource::Vertex& look = b.vertices[from == backs[1] ? corners[1] : from == backs[0] ? corners[0] : from];
+            v.color[0] = look.color[0], v.color[1] = look.color[1], v.color[2] = look.color[2];
+            v.uv[0] = look.uv[0], v.uv[1] = look.uv[1];
+            v.bones = look.bones;
+            std::memcpy(v.n, n, sizeof n);
+            b.vertices.push_back(v);
+        }
+        int order[4] = {0, 1, 2, 3};
+        if ((cross_along(b.vertices[first].p, b.vertices[first + 1].p, b.vertices[first + 2].p, n) > 0) != (turn > 0))
+            std::swap(order[1], order[3]);
+        for (int t : {0, 1, 2, 0, 2, 3})
+            b.faces.push_back(uint16_t(first + size_t(order[t])));
+    }
+}
 
 inline MeshSource parse_mesh(const std::string& text, const std::string& file) {
     MeshSource m;
@@ -234,6 +322,8 @@ inline MeshSource parse_mesh(const std::string& text, const std::string& file) {
                     for (int t : {0, 1, 2, 0, 2, 3})
                         blk.faces.push_back(uint16_t(first + size_t(t)));
                 }
+        } else if (cmd == "solid") {
+            if (!(in >> m.solid_depth) || m.solid_depth <= 0) throw BuildError(here, "solid D, above zero");
         } else if (cmd == "f" || cmd == "strip") {
             MeshSource::Block& b = need_block();
             std::vector<uint16_t>& list = cmd == "f" ? b.faces : b.strip;
@@ -267,6 +357,13 @@ inline MeshSource parse_mesh(const std::string& text, const std::string& file) {
         }
     }
     if (!m.version) throw BuildError(file, "the first command is \"record\"");
+    if (m.solid_depth > 0) {
+        for (MeshSource::Block& b : m.blocks)
+            make_solid(b, m.solid_depth * m.scale, m.y_up ? 1 : 2, file);
+        for (std::vector<MeshSource::Block>& level : m.levels)
+            for (MeshSource::Block& b : level)
+                make_solid(b, m.solid_depth * m.scale, m.y_up ? 1 : 2, file);
+    }
     for (float& b : m.bounds)
         b *= m.scale;
     if (m.y_up) y_up_to_z_up(m.bounds);

@@ -95,8 +95,9 @@ void CreditStage::create_view() {
     actor = model ? actors->get_actor(actors->add(model)) : nullptr;
     if (actor) {
         actor->set_event_callback(BaseView::on_actor_event);
-        look->type = CREDIT_UNIT_KIND;
-        actor->owner = look;
+        owner.type = CREDIT_UNIT_KIND;
+        owner.use = look;
+        actor->owner = &owner;
         if (!actor->anim_set) {
             const ModelClass* kind = model_res.get_class(look->model_class);
             if (kind && kind->anim_set) actor->anim_set = animation_res(kind->anim_set);

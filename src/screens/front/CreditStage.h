@@ -2,6 +2,8 @@
 // One running stage of the credits roll: a framed panel that slides up to the middle of the
 // screen, shows its picture or small 3D stage with two captions, darkens and slides out, while
 // its scroller text and picture rise over the whole screen.
+#include "item/ModelRes.h"
+
 #include <cstdint>
 
 class Actor;
@@ -29,6 +31,9 @@ struct CreditStage {
     View3D* view = nullptr;
     ActorArray* actors = nullptr;
     Actor* actor = nullptr;
+    // The actor's owner: the stage's own kind word, standing for the figure's shared model
+    // record (the stage stays where it was made while its actor lives).
+    UnitModelOwner owner;
 
     // Waiting for its start time after `now`; a stage with a model builds its 3D stage.
     void create(const StageInfo* stage_info, uint32_t now);
