@@ -369,7 +369,9 @@ TEST_F(Tick, TheSelectedRestaurantRelightsItsAmbientLights) {
     firm.set_ambient_brightness(0.4f);
     EXPECT_EQ(firm.lights_dirty, 1);
     call_log.start();
+    city_view.floor_lights_done = 1;
     firm.process_lighting();
+    EXPECT_EQ(city_view.floor_lights_done, 0) << "the storey's items are lit again at the new level";
     EXPECT_FLOAT_EQ(floor_lights.get_light(0)->intensity, 0.4f);
     EXPECT_FLOAT_EQ(floor_lights.get_light(1)->intensity, 0.4f);
     EXPECT_FLOAT_EQ(floor_lights.get_light(2)->intensity, 0) << "not an ambient kind";
