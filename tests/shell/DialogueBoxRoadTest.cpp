@@ -80,6 +80,7 @@ protected:
         look.head = int16_t(model_res.find_head("HEAD_F", 0));
         return floor->add_unit(Unit::TYPE_CUSTOMER, x, y, look, 0, visitor, 0);
     }
+    void until_ada_speaks(int32_t& ada);
     static int32_t count_near(const std::vector<uint32_t>& px, uint32_t colour) {
         int32_t n = 0;
         for (uint32_t p : px) {
@@ -93,7 +94,9 @@ protected:
 };
 } // namespace
 
-TEST_F(DialogueBoxRoad, AMinuteAfterTheGreetingAdaTalksWithTheChef) {
+// Into the first chapter, the greeting read and the clock running, Ada seated in the bistro; a
+// minute later the script opens the dialogue box on her first line. `ada` takes her unit.
+void DialogueBoxRoad::until_ada_speaks(int32_t& ada) {
     ScriptCallArgs::clock = talk_clock;
     talk_clock_skip = 0;
     start_program();
@@ -116,7 +119,7 @@ TEST_F(DialogueBoxRoad, AMinuteAfterTheGreetingAdaTalksWithTheChef) {
     sys.resume_game();
     bot_menu_bar.set_game_speed(1, 0);
     city_view.select_occupier(f->recno, 0);
-    const int32_t ada = seat_ada(*f);
+    ada = seat_ada(*f);
     ASSERT_GT(ada, 0);
     frame();
     EXPECT_FALSE(customer_dialog_panel.is_visible()) << "not before the minute";
@@ -127,6 +130,13 @@ TEST_F(DialogueBoxRoad, AMinuteAfterTheGreetingAdaTalksWithTheChef) {
         frame();
     ASSERT_TRUE(box.is_visible());
     ASSERT_NE(box.customer_line, nullptr);
+}
+
+TEST_F(DialogueBoxRoad, AMinuteAfterTheGreetingAdaTalksWithTheChef) {
+    int32_t ada = 0;
+    until_ada_speaks(ada);
+    if (HasFatalFailure()) return;
+    Cust4Dlg& box = customer_dialog_panel;
     EXPECT_STREQ(box.customer_line->speaker.text, "Ada Lane");
     EXPECT_NE(box.customer_portrait.figure.body, nullptr) << "her figure";
     EXPECT_NE(box.chef_recno, 0) << "the bistro's chef";
@@ -200,4 +210,35 @@ TEST_F(DialogueBoxRoad, AMinuteAfterTheGreetingAdaTalksWithTheChef) {
     EXPECT_EQ(guest->get_morph(0)->start, 0u) << "her face at rest after her last line";
     EXPECT_FALSE(guest->flags & Unit::FLAG_MORPH_ACTIVE);
     EXPECT_EQ(platform_message_box_last_text(), "") << "no error on the way";
+}
+
+// Ada pays and goes while the chef's answer waits: the script's reply still comes and the box
+// closes, and her face, gone with her, is never asked to stop (no error box for a guest who left).
+TEST_F(DialogueBoxRoad, AdaGoneBeforeHerReplyLeavesNoErrorBehind) {
+    int32_t ada = 0;
+    until_ada_speaks(ada);
+    if (HasFatalFailure()) return;
+    Cust4Dlg& box = customer_dialog_panel;
+    click_at(box.customer_box.x + 200, box.customer_box.y + 60);
+    frame();
+    click_at(box.customer_box.x + 200, box.customer_box.y + 60);
+    for (int32_t i = 0; i < 5 && !box.chef_line; ++i)
+        frame();
+    ASSERT_NE(box.chef_line, nullptr) << "the chef's question";
+    ASSERT_NE(unit_array.get_unit(ada), nullptr);
+    Floor* floor = unit_array.get_unit(ada)->get_floor();
+    ASSERT_NE(floor, nullptr);
+    for (size_t n = floor->units.size(); n >= 1; --n)
+        if (floor->units[n - 1] == ada) floor->remove_unit(int32_t(n));
+    ASSERT_EQ(unit_array.get_unit(ada), nullptr) << "she has gone";
+    frame();
+    frame();
+    const DialogEntry& thanks = *box.chef_line->get_choice(1);
+    click_at(thanks.x + 10, thanks.y + thanks.height / 2);
+    for (int32_t i = 0; i < 20 && box.is_visible(); ++i) {
+        frame();
+        if (box.customer_line) click_at(box.customer_box.x + 200, box.customer_box.y + 60);
+    }
+    EXPECT_FALSE(box.is_visible()) << "closed, the game goes on";
+    EXPECT_EQ(platform_message_box_last_text(), "") << "no error for the guest who left";
 }
