@@ -4,11 +4,21 @@
 #include "game/Game.h"
 #include "render/TextureManager.h"
 #include "shell/DisplayMode.h"
+#include "shell/GameOption.h"
 #include "ui/BmpRes.h"
 #include "ui/ScreenTextureHold.h"
 #include "ui/View2D.h"
 
+#include <chrono>
+
 namespace {
+// The display's refresh when the options leave it to the adapter.
+constexpr double DEFAULT_REFRESH_HZ = 60;
+
+double steady_ms() {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
 constexpr uint32_t WHITE = 0xFFFFFFFF;
 constexpr uint32_t HALF_BLACK = 0x80000000;
 const char* const SHEET_TEXTURE = "Progress";
@@ -92,6 +102,7 @@ void LoadingProgress::begin(int32_t new_kind) {
     step_count = 0;
     last_bar = last_fade = -1;
     frames_presented = 0;
+    presented_at_ms = NEVER_PRESENTED;
     if (!sheet_texture) sheet_texture = take_screen_texture(SHEET_TEXTURE);
     release_texture(picture_texture);
     picture_texture = take_screen_texture(picture_of(new_kind));
@@ -135,11 +146,31 @@ bool LoadingProgress::draw() {
     return changed;
 }
 
+double LoadingProgress::now_ms() const {
+    return clock_ms ? clock_ms() : steady_ms();
+}
+
+double LoadingProgress::refresh_period_ms() {
+    const int32_t hz = game_option.display_refresh;
+    return 1000.0 / (hz > 0 ? double(hz) : DEFAULT_REFRESH_HZ);
+}
+
 void LoadingProgress::step(const char* text) {
+    step(text, true);
+}
+
+void LoadingProgress::step(const char* text, bool paced) {
     if (!kind) return;
     if (step_observer) step_observer(text);
+    // A frame sooner than one refresh after the last one ended would never be seen: the step
+    // only counts, and the next step late enough shows what changed since the last frame.
+    if (paced && presented_at_ms != NEVER_PRESENTED && now_ms() - presented_at_ms < refresh_period_ms()) {
+        ++step_count;
+        return;
+    }
     if (draw()) {
         cur_game.present_loading_frame(&view_2d, nullptr);
+        presented_at_ms = now_ms();
         ++frames_presented;
     } else {
         // Nothing changed: what was queued is not shown.
@@ -151,8 +182,9 @@ void LoadingProgress::step(const char* text) {
 void LoadingProgress::end() {
     if (kind) {
         step_count = static_cast<int16_t>(total_steps(kind));
-        step(FINAL_STEP);
-        step(FINAL_STEP);
+        // The full bar is shown however soon it comes.
+        step(FINAL_STEP, false);
+        step(FINAL_STEP, false);
     }
     kind = 0;
     release_textures();

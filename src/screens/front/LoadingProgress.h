@@ -1,7 +1,8 @@
 #pragma once
 // The loading screen, global `loading_progress`: while the frame loop does not run (resource
 // loading, game start and end, loading a saved game, quitting) it draws a full-screen picture,
-// a caption and a progress bar, and presents a frame of its own whenever what it shows changed.
+// a caption and a progress bar, and presents a frame of its own whenever what it shows changed,
+// no sooner than one refresh of the display after the frame before.
 #include <cstdint>
 
 class BmpRes;
@@ -38,6 +39,11 @@ public:
     int32_t frames_presented = 0;
     // Called with each step's text, before it counts; tests follow the loaders through it.
     void (*step_observer)(const char* text) = nullptr;
+    // Milliseconds of a steady clock; null: the program's. Tests set their own.
+    double (*clock_ms)() = nullptr;
+    // When the last frame's present ended, on that clock; NEVER_PRESENTED since `begin`.
+    static constexpr double NEVER_PRESENTED = -1.0;
+    double presented_at_ms = NEVER_PRESENTED;
 
     LoadingProgress() = default;
     LoadingProgress(const LoadingProgress&) = delete;
@@ -57,12 +63,18 @@ public:
     void step(const char* text);
     void end();
     void add_fade_step();
+    // One refresh of the display in milliseconds (its rate from the options, else 60 Hz).
+    static double refresh_period_ms();
     // The bar length for the current count, 0 to BAR_LENGTH.
     int32_t bar_length() const;
     // Queues the frame on the 2D view; true when the background or the bar changed.
     bool draw();
 
 private:
+    // A paced step presents only once a refresh has passed since the last frame; the end's
+    // full bar is not paced.
+    void step(const char* text, bool paced);
+    double now_ms() const;
     void release_textures();
 };
 

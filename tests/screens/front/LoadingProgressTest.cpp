@@ -1,6 +1,7 @@
 // The loading screen: steps while idle, the bar and present rules for a small and a large total,
-// the kinds without a bar and their fade, the full bar at the end, pixels read back; and the
-// start-up load of the sample game filling the bar exactly once.
+// frames no sooner than the display shows them, the kinds without a bar and their fade, the full
+// bar at the end, pixels read back; and the start-up load of the sample game filling the bar
+// exactly once.
 #include "support/TestPaths.h"
 #include "FrontFixture.h"
 #include "core/GameSet.h"
@@ -11,6 +12,12 @@
 #include <filesystem>
 
 namespace {
+// The screen's clock: each reading moves it on by `clock_step` milliseconds.
+double clock_now = 0, clock_step = 0;
+double test_clock() {
+    return clock_now += clock_step;
+}
+
 class Loading : public FrontFixture {
 protected:
     LoadingProgress screen;
@@ -18,6 +25,10 @@ protected:
     void SetUp() override {
         FrontFixture::SetUp();
         screen.bitmaps = &progress_res;
+        // Unless a test says otherwise, every step comes a whole second after the one before.
+        clock_now = 0;
+        clock_step = 1000;
+        screen.clock_ms = test_clock;
     }
     void TearDown() override {
         screen.deinit();
@@ -72,6 +83,37 @@ TEST_F(Loading, TheBarAndThePresentRule) {
         EXPECT_EQ(screen.sheet_texture, nullptr);
         EXPECT_EQ(screen.picture_texture, nullptr);
     }
+}
+
+// Steps that come faster than the display refreshes present the first frame only; a step once a
+// refresh has passed shows the bar as it has grown meanwhile, and the end shows the full bar at
+// once, however soon.
+TEST_F(Loading, FramesComeNoSoonerThanTheDisplayShowsThem) {
+    clock_step = 0;
+    const double refresh = LoadingProgress::refresh_period_ms();
+    ASSERT_NEAR(refresh, 1000.0 / 60, 0.01);
+    screen.begin(LoadingProgress::KIND_LOAD_GAME); // 40 steps, 5 pixels each
+    for (int i = 0; i < 10; ++i)
+        screen.step("quick");
+    EXPECT_EQ(screen.step_count, 10);
+    EXPECT_EQ(screen.frames_presented, 1);
+    EXPECT_EQ(screen.last_bar, -1); // the first frame: an empty bar
+    clock_now += refresh * 0.9;
+    screen.step("still too soon");
+    EXPECT_EQ(screen.frames_presented, 1);
+    clock_now += refresh * 0.2;
+    screen.step("a refresh later");
+    EXPECT_EQ(screen.frames_presented, 2);
+    EXPECT_EQ(screen.last_bar, 55); // 11 of 40 steps counted before it drew
+    screen.step("quick again");
+    EXPECT_EQ(screen.frames_presented, 2);
+    screen.end();
+    EXPECT_EQ(screen.frames_presented, 3);
+    EXPECT_EQ(screen.last_bar, LoadingProgress::BAR_LENGTH);
+    // A new sequence shows its first step at once.
+    screen.begin(LoadingProgress::KIND_LOAD_GAME);
+    screen.step("first");
+    EXPECT_EQ(screen.frames_presented, 1);
 }
 
 // The frame a step presents, drawn again and read back before the chain turns.
