@@ -4,7 +4,9 @@
 // world's arrays empty without releasing anything, reads the file, and answers whether it read
 // and why not. The game in progress is never touched, and a file that passes reads as the load
 // will read it. The copy shows nothing and draws nothing (its reports are kept as text); it
-// ends without running any exit code, so that nothing of the program's devices is touched.
+// ends without running any exit code, so that nothing of the program's devices is touched. Its
+// answer is read as soon as it is written; the copy's end, the release of a copy of the whole
+// program's memory, is not waited for.
 #include "city/CityArray.h"
 #include "city/CityBoxArray.h"
 #include "city/DecorArray.h"
@@ -61,6 +63,8 @@
 #include <poll.h>
 #include <string>
 #include <sys/wait.h>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
 
 bool GameFile::check_in_this_process = false;
@@ -71,6 +75,9 @@ namespace {
 constexpr int CHECK_TIME_LIMIT_MS = 60 * 1000;
 // The copy's status when something in it reached for the display: it has no answer then.
 constexpr int COPY_USED_DISPLAY = 3;
+// The first byte of the copy's answer, before the reason of a refusal. A copy that ends
+// without one (a crash, a reach for the display) answers by its status.
+constexpr char ANSWER_READ = 'R', ANSWER_REFUSED = 'N';
 
 // The world's arrays made again empty over the old ones, whose records are never released:
 // releasing them would release their views' device objects, which the copy shares with the
@@ -126,13 +133,32 @@ int32_t read_every_section(const char* name, std::string& why) {
     std::string why;
     const int32_t read = read_every_section(name, why);
     if (!read && !kept.empty()) why = kept;
+    const std::string answer = (read ? ANSWER_READ : ANSWER_REFUSED) + why;
     size_t at = 0;
-    while (at < why.size()) {
-        const ssize_t n = ::write(answer_fd, why.data() + at, why.size() - at);
+    while (at < answer.size()) {
+        const ssize_t n = ::write(answer_fd, answer.data() + at, answer.size() - at);
         if (n <= 0) break;
         at += size_t(n);
     }
+    // The answer is complete when the pipe closes, well before the end of a copy of a large
+    // program has released all its memory.
+    ::close(answer_fd);
     ::_exit(read ? 0 : 1);
+}
+
+// A copy that answered is left to end by itself; its status is collected aside.
+void collect_aside(pid_t pid) {
+    try {
+        std::thread([pid] {
+            int status = 0;
+            while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+            }
+        }).detach();
+    } catch (const std::system_error&) {
+        int status = 0;
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+    }
 }
 
 // The copy's answer: 1 read, 0 refused with `why` (empty when it gave none, as when reading
@@ -168,6 +194,13 @@ int32_t read_in_a_copy(const char* name, std::string& why) {
         why.append(buffer, size_t(n));
     }
     ::close(fds[0]);
+    if (!timed_out && !why.empty() && (why[0] == ANSWER_READ || why[0] == ANSWER_REFUSED)) {
+        const bool read = why[0] == ANSWER_READ;
+        why.erase(0, 1);
+        collect_aside(pid);
+        return read ? 1 : 0;
+    }
+    why.clear();
     if (timed_out) ::kill(pid, SIGKILL);
     int status = 0;
     pid_t waited;
