@@ -283,7 +283,7 @@ int32_t GameFile::load(int32_t retry_count) {
     return 1;
 }
 
-int32_t GameFile::write_file(const char* title_text) {
+int32_t GameFile::write_file(const char* title_text, bool durable) {
     fill_header(title_text);
     const std::string target = save_io::full_path(file_name);
     const std::string temporary = target + ".TMP";
@@ -293,7 +293,7 @@ int32_t GameFile::write_file(const char* title_text) {
             set_error(t_error.id_11(), file_name);
             return 0;
         }
-        if (!write_header(&file) || !write_body(&file) || !save_io::finish(file)) {
+        if (!write_header(&file) || !write_body(&file) || !save_io::finish(file, durable)) {
             file.file_close();
             std::remove(temporary.c_str());
             set_error(t_error.id_10(), file_name);

@@ -50,9 +50,10 @@ public:
     // Without a title the entry's title stays.
     int32_t save(const char* title_text);
     // The file alone, as `load` and `save` read and write it: no view mode, option or
-    // scenario autosave is touched. 1 or 0 with the error text set.
+    // scenario autosave is touched. 1 or 0 with the error text set. A file only this run reads
+    // back is written without waiting for the disk (`durable` false).
     int32_t read_file();
-    int32_t write_file(const char* title_text);
+    int32_t write_file(const char* title_text, bool durable = true);
     // Renders the view into the 128 x 96 top of a 128 x 128 bitmap beside the save.
     int32_t save_thumbnail(View3D* view);
     // The thumbnail and the save; 1 only when both went.

@@ -20,7 +20,8 @@ bool keep() {
     GameFile kept;
     std::snprintf(kept.file_name, sizeof kept.file_name, "%s", FILE_NAME);
     std::memcpy(kept_autosave, autosave_file_name, sizeof kept_autosave);
-    return kept.write_file(nullptr) != 0;
+    // Only this run reads it back, after a failed load: it need not wait for the disk.
+    return kept.write_file(nullptr, false) != 0;
 }
 
 bool bring_back() {

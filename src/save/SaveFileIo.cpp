@@ -90,9 +90,9 @@ bool open_whole_save(File& file, const char* name) {
     return open_as(file, spelled, false, true, name) || open_whole(file, full_path(name), name);
 }
 
-bool finish(File& file) {
+bool finish(File& file, bool durable) {
     if (!file.is_open()) return false;
-    const bool ok = file.flush() && ::fdatasync(file.file_handle) == 0;
+    const bool ok = file.flush() && (!durable || ::fdatasync(file.file_handle) == 0);
     file.file_close();
     return ok;
 }

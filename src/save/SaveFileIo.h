@@ -22,8 +22,9 @@ bool open_whole(File& file, const std::string& path, const char* shown_name);
 // Opens the save of a name relative to the saved-game folder as `open_whole` does, the file
 // `full_path` names.
 bool open_whole_save(File& file, const char* name);
-// Flushes and closes a written file; false when any of it did not reach the disk.
-bool finish(File& file);
+// Flushes and closes a written file; false when any of it did not reach the disk. A file that
+// only this run reads back (`durable` false) is handed to the system and not waited onto the disk.
+bool finish(File& file, bool durable = true);
 bool read_whole(const std::string& path, std::vector<uint8_t>& out);
 // Writes the bytes to `path` through "<path>.TMP", renamed over it when complete.
 bool write_atomic(const std::string& path, const std::vector<uint8_t>& bytes);
