@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <spawn.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -108,16 +109,32 @@ double bench_run_seconds(const std::vector<std::string>& argv, const std::string
     return read ? seconds : 0;
 }
 
-void bench_empty_caches() {
-    // Twice the last cache the system names, and never less than 64 MB.
-    static std::vector<uint64_t> scratch = [] {
+namespace {
+// The words that push everything else out of the caches: twice the last cache the system
+// names, and never less than 64 MB (up to 1 GB). They are the benchmark's own memory, not the
+// game's: a copy of the program that the game makes (the save check's) does not get them, so
+// it costs what it costs in the game alone.
+struct Scratch {
+    uint64_t* words = nullptr;
+    size_t count = 0;
+    Scratch() {
         const long named = sysconf(_SC_LEVEL3_CACHE_SIZE);
-        const size_t size = std::max<size_t>(size_t(64) << 20, named > 0 ? 2 * size_t(named) : 0);
-        return std::vector<uint64_t>(std::min<size_t>(size, size_t(1) << 30) / sizeof(uint64_t));
-    }();
+        const size_t size = std::min<size_t>(std::max<size_t>(size_t(64) << 20, named > 0 ? 2 * size_t(named) : 0),
+                                             size_t(1) << 30);
+        void* at = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (at == MAP_FAILED) return;
+        ::madvise(at, size, MADV_DONTFORK);
+        words = static_cast<uint64_t*>(at);
+        count = size / sizeof(uint64_t);
+    }
+};
+} // namespace
+
+void bench_empty_caches() {
+    static Scratch scratch;
     // A read and a plain write of every word, in order: a bulk fill may go around the caches,
     // and so would leave them as they were.
-    for (uint64_t& word : scratch)
-        ++word;
+    for (size_t i = 0; i < scratch.count; ++i)
+        ++scratch.words[i];
     benchmark::ClobberMemory();
 }
