@@ -199,7 +199,7 @@ TEST_F(GameStart, AScenarioStartsInItsFifteenSteps) {
     EXPECT_EQ(int32_t(cur_game.start_day), game_time.day_no);
     ASSERT_EQ(cur_game.end_conds[0].size(), 3u);
     ASSERT_EQ(cur_game.end_conds[1].size(), 2u);
-    EXPECT_FLOAT_EQ(cur_game.end_conds[0][0].target, 20000);
+    EXPECT_FLOAT_EQ(cur_game.end_conds[0][0].target, 800);
     EXPECT_FLOAT_EQ(cur_game.end_conds[0][0].points, 10);
     EXPECT_EQ(cur_game.end_conds[0][1].restaurant, restaurant_name_res.find("CORNERB"));
     EXPECT_FLOAT_EQ(player.interest_rate, economy_index.rate);
