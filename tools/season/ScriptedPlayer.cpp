@@ -719,6 +719,11 @@ bool ScriptedPlayer::next_chapter() {
     if (chapter_result() != 1) return fail("no won board to go on from");
     input_frame();
     input_frame();
+    // The month's summary that came with the won board is read first: it lies over the board.
+    for (int32_t k = 0; k < 20 && end_of_month_report.showing(); ++k) {
+        click(end_of_month_report.proceed_button);
+        input_frame();
+    }
     click(win_lose_screen.next_button);
     if (win_lose_screen.is_visible()) return fail("the won board's Next does not close it");
     return settle_chapter();

@@ -1,0 +1,30 @@
+// Campaign one's first chapter played on the whole program from the title menu by the season
+// tool's scripted good player, through the input path only (clicks at the rectangles the screens
+// draw, keys), on a steady clock: it hires the staff, puts the recipe book's dishes and the
+// drinks on the menu, opens the doors and plays at the top speed, and wins the chapter with
+// months to spare. Its month table is printed when it fails.
+#include "season/SeasonRuns.h"
+
+#include <cstdlib>
+
+namespace {
+using season::Style;
+using season::Where;
+
+std::string game_folder() {
+    const char* data = std::getenv("MORVANTA_DATA");
+    return data ? data : "";
+}
+} // namespace
+
+TEST(ChapterSeason, TheGoodPlayerWinsTheFirstChapterWithMonthsToSpare) {
+    season::SeasonOptions options;
+    options.data = game_folder();
+    season::RunSpec spec;
+    spec.where = Where::C1S1, spec.style = Style::GOOD, spec.months = 12;
+    const season::RunResult r = season::play_run(spec, options);
+    ASSERT_EQ(r.failure, "") << r.table;
+    ASSERT_FALSE(r.rows.empty()) << r.table;
+    EXPECT_EQ(r.result, 1) << "the chapter's won board\n" << r.table;
+    EXPECT_GE(r.months_left, 1) << r.table;
+}
