@@ -252,7 +252,9 @@ void CityView::update_buildings() {
             UpgradeItem* record = firm_upgrade_item_res.get(upgrade->upgrade_id);
             if (!record) continue;
             Firm* firm = building->as_firm();
-            const int32_t storeys = firm ? firm->storey_count : building->top_storey;
+            // A restaurant's storeys are its floors (the building's storey count is one more
+            // than its top storey, which would lift a one-storey restaurant's roof a storey).
+            const int32_t storeys = firm ? firm->get_floor_count() : building->top_storey;
             const int32_t level = upgrade_level(record->placement, storeys);
             const bool indoor = record->indoor != 0;
             if (!shows_upgrade(building, level, indoor)) continue;

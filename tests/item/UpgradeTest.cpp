@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -176,14 +179,25 @@ protected:
 } // namespace
 
 TEST_F(SampleUpgrades, TheSampleBuildingsGetTheirDefaults) {
-    ASSERT_EQ(firm_upgrade_item_res.upgrade_count(), 11);
-    const int32_t bistro = firm_res.find_code("BISTRO");
-    // CORNER2 is a two-storey bistro of 2 x 2 cells: the sign and the awning; on one storey
-    // only the sign; the roof garden is bought, never given.
-    EXPECT_EQ(firm_upgrade_item_res.find_default_upgrades(2, 2, bistro, 2), (std::vector<int16_t>{1, 2}));
-    EXPECT_EQ(firm_upgrade_item_res.find_default_upgrades(2, 2, bistro, 1), (std::vector<int16_t>{1}));
-    EXPECT_TRUE(firm_upgrade_item_res.find_default_upgrades(1, 1, firm_res.find_code("CAFE"), 1).empty());
-    EXPECT_TRUE(firm_upgrade_item_res.find_default_upgrades(2, 2, firm_res.find_code("CAFE"), 1).empty());
+    ASSERT_GT(firm_upgrade_item_res.upgrade_count(), 11);
+    const auto models = [](const std::vector<int16_t>& ids) {
+        std::set<std::string> out;
+        for (int16_t id : ids)
+            out.insert(firm_upgrade_item_res.get(id)->model_name);
+        return out;
+    };
+    using Models = std::set<std::string>;
+    const int32_t bistro = firm_res.find_code("BISTRO"), cafe = firm_res.find_code("CAFE");
+    // CORNER2 is a two-storey bistro of 2 x 2 cells: its ground storey, first storey and roof,
+    // the sign and the awning; on one storey the ground storey, the roof and the sign; the roof
+    // garden is bought, never given.
+    EXPECT_EQ(models(firm_upgrade_item_res.find_default_upgrades(2, 2, bistro, 2)),
+              (Models{"B22GF", "B22FF", "B22RF", "SIGN01", "AWNING01"}));
+    EXPECT_EQ(models(firm_upgrade_item_res.find_default_upgrades(2, 2, bistro, 1)),
+              (Models{"B22GF", "B22RF", "SIGN01"}));
+    EXPECT_EQ(models(firm_upgrade_item_res.find_default_upgrades(1, 1, cafe, 1)), (Models{"B11GF", "B11RF"}))
+        << "a kiosk: its ground storey and roof";
+    EXPECT_EQ(models(firm_upgrade_item_res.find_default_upgrades(2, 2, cafe, 1)), (Models{"B22GF", "B22RF"}));
     // The level-2 pieces take the place of level-1 ones.
     EXPECT_EQ(firm_upgrade_item_res.get(firm_upgrade_item_res.find_by_model("ROOFBAR01"))->replaces,
               firm_upgrade_item_res.find_by_model("ROOFGDN01"));

@@ -6,6 +6,7 @@
 // month summaries show its takings, the clock running on after each. Northbay's chapter plays
 // the same way, with the pantry's tile level between the tutorial and the months.
 #include "ServeInput.h"
+#include "city/Building.h"
 #include "city/City.h"
 #include "contest/TileGame.h"
 #include "contest/TileGameIn.h"
@@ -138,7 +139,10 @@ protected:
         float point[3];
         Actor* hit = nullptr;
         ASSERT_NE(city_view.pick_actor(sx, sy, point, ~0u, ~0u, &hit), nullptr) << "something under the mouse";
-        EXPECT_FALSE(hit && hit->owner && hit->owner->type == OBJ_BUILDING) << "the walls, not an upgrade piece";
+        // The walls are the building's own pieces: a piece hit there is the restaurant's.
+        EXPECT_TRUE(!hit || !hit->owner || hit->owner->type != OBJ_BUILDING ||
+                    static_cast<Building*>(hit->owner) == static_cast<Building*>(firm))
+            << "the restaurant's walls, not another building's";
         double_click_at(sx, sy);
     }
     // The mouse rests on a locked tab: after the help's delay a box of its title and text (the

@@ -58,8 +58,9 @@ protected:
     }
     // Whether the actor shows in the city view's picture, the camera on the point: the pixels
     // around it change when the actor is hidden.
-    static bool drawn(Actor* actor, const D3DVECTOR& p) {
+    static bool drawn(Actor* actor, const D3DVECTOR& p, float turn = 0) {
         ViewCamera camera = *city_view.default_camera;
+        camera.heading += turn;
         camera.target = p;
         camera.tilt = 0.6f;
         camera.distance = 500;
@@ -159,7 +160,11 @@ TEST_F(NorthbayPlay, AtNightTheCitysStreetLifeIsDrawn) {
     ASSERT_NE(door, nullptr);
     Actor* door_actor = BaseView::get_actor(door->actor_id);
     ASSERT_NE(door_actor, nullptr);
-    EXPECT_TRUE(drawn(door_actor, centre_of(door_actor))) << "the restaurant's door";
+    // The door stands in its front wall: seen from the street it faces, from one of four sides.
+    bool door_seen = false;
+    for (int32_t side = 0; side < 4 && !door_seen; ++side)
+        door_seen = drawn(door_actor, centre_of(door_actor), float(side) * 1.5707964f);
+    EXPECT_TRUE(door_seen) << "the restaurant's door";
 
     StreetLight* lamp = city->get_street_light(1);
     ASSERT_NE(lamp, nullptr);

@@ -125,3 +125,26 @@ TEST_F(MvdataMeshTest, AnimatedFacesAndBoundsAreWrittenAsTheSourceSaysThem) {
                   .find("not both"),
               std::string::npos);
 }
+
+// A facade source is built by the game's building-mesh builder: a base wall and a middle wall
+// stacked in one colour give one merged quad a column, textured from the named atlas, in a
+// record the static reader takes; a wall of a band the builder does not know fails by name.
+TEST_F(MvdataMeshTest, AFacadeBecomesTheBuildersQuadsInAStaticRecord) {
+    source("M/F.SMO.facade", "# two columns, a base and a middle stacked\n"
+                             "wall 1 1 2 1 0 BDM01  -128 0 40  -128 0 0  128 0 40  128 0 0\n"
+                             "wall 2 1 2 3 0 BDM01  -128 0 160  -128 0 40  128 0 160  128 0 40\n");
+    build();
+    FileMem f;
+    ASSERT_TRUE(f.file_open(tmp.path("game/M/F.SMO").c_str()));
+    Plane p;
+    ASSERT_EQ(p.load_static(f, 0), 1);
+    EXPECT_EQ(p.face_count, 4) << "two columns of one merged quad each";
+    EXPECT_EQ(p.vertex_count, 8);
+    p.clear();
+    // The record names its texture; the game finds the atlas by that name.
+    std::ifstream in(tmp.path("game/M/F.SMO"), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(bytes.find("BDM01"), std::string::npos);
+    EXPECT_NE(failure("M/G.SMO.facade", "wall 2 2 1 3 0 BDM01  0 0 1  0 0 0  1 0 1  1 0 0\n").find("G.SMO.facade"),
+              std::string::npos);
+}

@@ -11,6 +11,7 @@
 //   NAME.mesh                -> NAME, a mesh record (see Mesh.h)
 //   NAME.morph               -> NAME, morph targets over a mesh source (a .MDA; see Mesh.h)
 //   NAME.walls               -> NAME, a building mesh file (see BuildingMesh.h)
+//   NAME.facade              -> NAME, a static model of building mesh walls (see BuildingMesh.h)
 //   NAME.anim                -> NAME, an animation or bone file (.AM2, .AM3; see Anim.h)
 //   NAME.wave                -> NAME, a WAV sound synthesised from the source (see Sound.h)
 //   NAME.music               -> NAME, the same sound encoded as Ogg Vorbis (see Music.h)
@@ -107,6 +108,7 @@ enum class JobKind {
     MESH,
     MORPH,
     BUILDING_MESH,
+    FACADE,
     ANIM,
     WAVE,
     MUSIC,
@@ -259,6 +261,8 @@ inline void plan_folder(const fs::path& root, const fs::path& dir, const std::st
         } else if (ends_with(name, ".walls")) {
             jobs.push_back(
                 {JobKind::BUILDING_MESH, e.path(), out_dir + name.substr(0, name.size() - 6), {e.path()}});
+        } else if (ends_with(name, ".facade")) {
+            jobs.push_back({JobKind::FACADE, e.path(), out_dir + name.substr(0, name.size() - 7), {e.path()}});
         } else if (ends_with(name, ".anim")) {
             jobs.push_back({JobKind::ANIM, e.path(), out_dir + name.substr(0, name.size() - 5), {e.path()}});
         } else if (ends_with(name, ".wave")) {
@@ -468,6 +472,8 @@ inline std::vector<uint8_t> make_output(const Job& job, const fs::path& scratch)
     }
     case JobKind::BUILDING_MESH:
         return building_mesh_file(read_file(job.source), job.source.string(), scratch);
+    case JobKind::FACADE:
+        return facade_model_file(read_file(job.source), job.source.string(), scratch);
     case JobKind::ANIM:
         return anim_file(read_file(job.source), job.source.string());
     case JobKind::TABLE:
