@@ -112,6 +112,12 @@ public:
     // COMMON 1 on the edit line, when the player's company cannot pay for item n or set n.
     // Computer-run companies and floors without a firm always pass.
     bool check_affordable(int32_t n, bool is_set) const;
+    // A room the player builds costs its kind's price, as the catalogue shows it; one removed is
+    // sold back as a furnishing is. The check refuses, as an item's does, what the company
+    // cannot pay; the purchase books the price from cash to furnishings.
+    bool check_room_affordable(int32_t kind) const;
+    void buy_room(int32_t kind) const;
+    void sell_back_room(int32_t kind) const;
 
     std::vector<ItemRef> items; // item n at n - 1
 
@@ -222,6 +228,7 @@ public:
     int32_t pick_random_free_item(int32_t item_class, int32_t item_type, int32_t room, ItemRef* ref) const;
 
 private:
+    bool can_pay(float price) const;
     void list_item(class Item& item);
     float refund_value(const class Item& host) const;
     void book_refund(float value) const;

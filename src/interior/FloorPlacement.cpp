@@ -35,12 +35,35 @@ bool Floor::check_affordable(int32_t n, bool is_set) const {
     } else {
         price = item_res.get_price(n);
     }
+    return can_pay(price);
+}
+
+bool Floor::can_pay(float price) const {
     const Firm* firm = get_firm();
     const Group* group = firm ? group_array.get(firm->group_recno) : nullptr;
     const GroupPlayer* player = group ? group->as_player_group() : nullptr;
     if (!player || player->get_cash() >= price) return true;
     city_view.set_edit_message(t_inter.common_1(), -1);
     return false;
+}
+
+namespace {
+float room_price(int32_t kind) {
+    return kind >= 1 && kind <= room_res.rec_count ? float(room_res[kind]->price) : 0.0f;
+}
+} // namespace
+
+bool Floor::check_room_affordable(int32_t kind) const {
+    return tutorial_state.tutorial_number != 0 || can_pay(room_price(kind));
+}
+
+void Floor::buy_room(int32_t kind) const {
+    Firm* firm = get_firm();
+    if (const float price = room_price(kind); firm && price > 0) firm->transfer_asset(ASSET_FIXED, ASSET_CASH, price);
+}
+
+void Floor::sell_back_room(int32_t kind) const {
+    if (const float price = room_price(kind); price > 0) book_refund(price);
 }
 
 // ---- the placement rules, tried in their order; each refusal leaves one text

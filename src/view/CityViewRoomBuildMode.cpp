@@ -42,8 +42,9 @@ void add_room_frame(CityView& view, Floor& floor, const CellPick& pick) {
         // A release that ended no drag of this tool builds nothing.
         if (view.mode7_state && input_device.is_released(0)) {
             rect(x1, y1, x2, y2);
-            if (floor.check_room_rect(x1, y1, x2, y2, view.room_kind_shown, 0, 0)) {
-                floor.add_room(view.room_kind_shown, x1, y1, x2, y2);
+            if (floor.check_room_rect(x1, y1, x2, y2, view.room_kind_shown, 0, 0) &&
+                floor.check_room_affordable(view.room_kind_shown)) {
+                if (floor.add_room(view.room_kind_shown, x1, y1, x2, y2)) floor.buy_room(view.room_kind_shown);
                 sound_man.try_play_sound("I_ADDITM", 0, 0, 0);
                 if (City* city = view.get_city())
                     if (Scene* scene = city->get_scene()) scene->delete_overlay_plane();
@@ -63,7 +64,9 @@ void add_room_frame(CityView& view, Floor& floor, const CellPick& pick) {
         view.drag_end_x = x, view.drag_end_y = y;
     }
     rect(x1, y1, x2, y2);
-    view.drag_valid = floor.check_room_rect(x1, y1, x2, y2, view.room_kind_shown, 0, 0) ? 1 : 0;
+    const bool allowed = floor.check_room_rect(x1, y1, x2, y2, view.room_kind_shown, 0, 0) &&
+                         floor.check_room_affordable(view.room_kind_shown);
+    view.drag_valid = allowed ? 1 : 0;
     view.draw_cell_rect(int16_t(x1), int16_t(y1), int16_t(x2), int16_t(y2),
                         view.drag_valid ? ALLOWED : REFUSED, &floor, 0);
 }

@@ -25,7 +25,9 @@ void delete_room_frame(CityView& view, Floor& floor, const CellPick& pick) {
     const View3D* v = view.view3d;
     if (!allowed || !v || !input_device.is_double_pressed_in_area(v->x1, v->y1, v->x2, v->y2, 0)) return;
     if (room->recno == view.selected_room) view.select_room(0);
+    const int32_t kind = room->kind;
     floor.remove_room(n);
+    floor.sell_back_room(kind);
     sound_man.try_play_sound("I_DELITM", 0, 0, 0);
 }
 

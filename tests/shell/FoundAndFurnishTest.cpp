@@ -250,6 +250,7 @@ TEST_F(FoundAndFurnish, FromTheTitleMenuToAFurnishedRestaurant) {
     int32_t ax = 0, ay = 0, bx = 0, by = 0;
     ASSERT_TRUE(cell_point(storey, 2, 16, ax, ay));
     ASSERT_TRUE(cell_point(storey, 14, 28, bx, by));
+    const float before_kitchen = cash(bought);
     hover(ax, ay);
     input_time += 2000;
     mouse(EVENT_LEFT_PRESS, ax, ay, input_time);
@@ -259,6 +260,8 @@ TEST_F(FoundAndFurnish, FromTheTitleMenuToAFurnishedRestaurant) {
     ASSERT_EQ(storey->room_count(), 1) << city_view.edit_message;
     const Room* kitchen = storey->get_room(1);
     ASSERT_EQ(kitchen->kind, kitchen_kind);
+    EXPECT_FLOAT_EQ(before_kitchen - cash(bought), float(room_res[kitchen_kind]->price))
+        << "the kitchen costs what the catalogue shows";
 
     // A click in the kitchen turns the bar to its fittings: a counter, a stove, a fridge and a
     // sink in a row, each charged at its price.

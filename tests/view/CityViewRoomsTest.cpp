@@ -4,6 +4,9 @@
 #include "city/CityArray.h"
 #include "firm/Firm.h"
 #include "firm/FirmTestSupport.h"
+#include "firm/FirmTuning.h"
+#include "firm/Group.h"
+#include "firm/GroupArray.h"
 #include "interior/Floor.h"
 #include "interior/FloorArray.h"
 #include "interior/Room.h"
@@ -13,6 +16,7 @@
 #include "platform/math/MathLib.h"
 #include "render/VertexFormat.h"
 #include "scene/Scene.h"
+#include "tables/RoomRes.h"
 #include "support/TestPaths.h"
 #include "tables/T_INTER.h"
 #include "view/CityView.h"
@@ -182,6 +186,51 @@ TEST_F(RoomTools, ADoubleClickRemovesTheRoomUnderTheCursorAndClearsTheSelection)
     EXPECT_EQ(storey->room_count(), 0);
     EXPECT_EQ(city_view.selected_room, 0);
     EXPECT_EQ(room_array.get(recno), nullptr);
+}
+
+// A room is bought at its kind's price, as the catalogue shows it: a company that cannot pay
+// is refused with the buying text, one that can pays from cash into furnishings, and a room
+// removed is sold back as a furnishing is, at the write-off's loss.
+TEST_F(RoomTools, ARoomIsPaidForAndSoldBack) {
+    const std::filesystem::path here = std::filesystem::current_path();
+    std::filesystem::current_path(MV_GAME_DIR);
+    room_res.init();
+    std::filesystem::current_path(here);
+    const float price = float(room_res[2]->price);
+    ASSERT_GT(price, 0);
+    GroupPlayer player;
+    player.recno = 1;
+    group_array.groups = {&player};
+    firm.group_recno = 1;
+    player.cash = firm.account.assets[ASSET_CASH] = price - 1;
+
+    build(EVENT_LEFT_PRESS, 2, 2);
+    build(-1, 12, 12);
+    EXPECT_EQ(city_view.drag_valid, 0) << "drawn refused while the company is short";
+    EXPECT_STREQ(city_view.edit_message, t_inter.common_1());
+    build(EVENT_LEFT_RELEASE, 12, 12);
+    EXPECT_EQ(storey->room_count(), 0);
+
+    player.cash = firm.account.assets[ASSET_CASH] = price + 50;
+    build(EVENT_LEFT_PRESS, 2, 2);
+    build(-1, 12, 12);
+    EXPECT_EQ(city_view.drag_valid, 1);
+    build(EVENT_LEFT_RELEASE, 12, 12);
+    ASSERT_EQ(storey->room_count(), 1);
+    EXPECT_FLOAT_EQ(player.cash, 50);
+    EXPECT_FLOAT_EQ(firm.account.assets[ASSET_CASH], 50);
+    EXPECT_FLOAT_EQ(firm.account.assets[ASSET_FIXED], price);
+
+    frame(8, EVENT_LEFT_PRESS, 12, 5);
+    frame(8, EVENT_LEFT_RELEASE, 12, 5);
+    frame(8, EVENT_LEFT_PRESS, 12, 5);
+    ASSERT_EQ(storey->room_count(), 0);
+    EXPECT_FLOAT_EQ(firm.account.assets[ASSET_FIXED], 0);
+    EXPECT_FLOAT_EQ(firm.account.this_month[LINE_WRITE_OFF], price * firm_tuning.write_off);
+    EXPECT_FLOAT_EQ(player.cash, 50 + price - price * firm_tuning.write_off);
+
+    group_array.groups.clear();
+    room_res.deinit();
 }
 
 TEST_F(RoomTools, ACornerDragResizesOnReleaseAndARefusedOneSnapsBack) {
