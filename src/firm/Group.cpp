@@ -43,7 +43,8 @@ void Group::init(int32_t type, const char* name_arg, const char* code_arg, Color
     std::snprintf(display_name, sizeof display_name, "%s %s", name, t_basic.default_1());
     founded = game_time.day_no;
     colour = colour_arg;
-    cash = tuning_real("GROUP", as_ai_group() ? "CASHAI" : "CASHSAND");
+    cash = 0;
+    set_cash(tuning_real("GROUP", as_ai_group() ? "CASHAI" : "CASHSAND"));
     account.assets[ASSET_CREDIT_LINE] = tuning_real("GROUP", "DEFTC");
 }
 

@@ -135,7 +135,11 @@ public:
     virtual bool knows_staff(int32_t) const { return false; }
 
     // ---- bookings: the account's rules, moving the cash with category 0
-    void add_cash(float amount) { cash += amount; }
+    // Cash given or set outside the statement (the starting capital, a chapter's capital, a
+    // script's gift) is still an asset: category 0 holds all of it, so that the company's worth
+    // and its borrowing capacity count the cash it has, not only what it has earned.
+    void add_cash(float amount) { add_asset(ASSET_CASH, amount); }
+    void set_cash(float amount) { add_asset(ASSET_CASH, amount - cash); }
     float get_cash() const { return cash; }
     void add_income(int32_t line, float amount, bool count_today = false);
     void add_expense(int32_t line, float amount, bool count_today = false);

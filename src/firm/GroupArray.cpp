@@ -65,5 +65,5 @@ void GroupArray::new_year() {
 }
 
 void GroupArray::set_cash(int32_t n, float cash) {
-    if (Group* group = get(n)) group->cash = cash;
+    if (Group* group = get(n)) group->set_cash(cash);
 }

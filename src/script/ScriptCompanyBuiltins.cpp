@@ -124,7 +124,7 @@ void add_cash(ScriptCallArgs& a) {
     const float amount = a.get_float(1);
     Group* group = player_group();
     if (!group || a.failed) return;
-    group->cash += amount;
+    group->add_cash(amount);
     sound_man.play_music(CASH_CUE);
 }
 
@@ -133,7 +133,7 @@ void set_cash(ScriptCallArgs& a) {
     Group* group = player_group();
     if (!group || a.failed) return;
     const bool more = amount > group->cash;
-    group->cash = amount;
+    group->set_cash(amount);
     if (more) sound_man.play_music(CASH_CUE);
 }
 

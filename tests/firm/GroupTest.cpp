@@ -83,6 +83,7 @@ TEST_F(Companies, TheArrayMakesPlayerAndComputerRunCompaniesOnly) {
     EXPECT_STREQ(mine->display_name, (std::string("Mine ") + t_basic.default_1()).c_str());
     group_array.set_cash(1, float(tuning_whole("GROUP", "CASHRPG")));
     EXPECT_FLOAT_EQ(mine->cash, 250000);
+    EXPECT_FLOAT_EQ(mine->account.assets[ASSET_CASH], 250000) << "a chapter's capital is an asset";
     group_array.del(2);
     EXPECT_EQ(group_array.get(2), nullptr);
     EXPECT_EQ(group_array.size(), 2) << "the slot stays, empty";
@@ -231,6 +232,30 @@ TEST_F(Companies, BorrowingIsCutToTheCapacityAndRepayingToTheCash) {
     poor.scenario_credit = 5000;
     EXPECT_FLOAT_EQ(poor.borrow(3000), 1000);
     EXPECT_FLOAT_EQ(poor.scenario_credit, 4000);
+}
+
+// The cash a company starts with or is given is an asset like the cash it earns: a company
+// whose spending took its cash below 0 still borrows against the restaurant it bought.
+TEST_F(Companies, TheStartingCashAndGivenCashCountInTheCompanysWorth) {
+    GroupPlayer g;
+    g.init(Group::TYPE_PLAYER, "Mine", "M", colour(1, 2, 3));
+    const float start = tuning_real("GROUP", "CASHSAND");
+    ASSERT_GT(start, 0);
+    EXPECT_FLOAT_EQ(g.account.assets[ASSET_CASH], start);
+    EXPECT_FLOAT_EQ(g.get_total_assets(), start);
+
+    g.set_cash(60000);
+    g.add_cash(6000);
+    EXPECT_FLOAT_EQ(g.cash, 66000);
+    EXPECT_FLOAT_EQ(g.account.assets[ASSET_CASH], 66000);
+    EXPECT_FLOAT_EQ(g.account.this_month[LINE_OTHER_INCOME], 0) << "no statement line";
+
+    g.transfer_asset(ASSET_FIXED, ASSET_CASH, 66000); // a restaurant bought
+    g.add_expense(LINE_WAGES, 11863);                 // and run on credit
+    EXPECT_FLOAT_EQ(g.cash, -11863);
+    EXPECT_FLOAT_EQ(g.get_borrowing_capacity(), 0.5f * (66000 - 11863));
+    EXPECT_FLOAT_EQ(g.borrow(20000), 20000);
+    EXPECT_FLOAT_EQ(g.cash, 20000 - 11863);
 }
 
 TEST_F(Companies, TheDayBooksInterestAndCatchesUp) {

@@ -4,7 +4,8 @@
 // vacant plot; Space to the new restaurant; the interior bar's tabs and cells, and clicks on
 // the storey that buy and place what a dining room and a kitchen need, with the kitchen's door
 // and a reception desk; then the staff screen's hires, the recipe book's dishes, Open and the top speed until a guest
-// has eaten and paid there; the month's summary and the income page after the night, and a
+// has eaten and paid there; the month's summary and the income page after the night, a loan
+// against what the company owns, and a
 // quick save and load that bring the restaurant back. Every input is a mouse event or a key at what the screens draw,
 // heard through the frame loop.
 #include "CataloguePick.h"
@@ -37,6 +38,8 @@
 #include "screens/front/MainMenu.h"
 #include "screens/front/SandBoxP.h"
 #include "screens/hud/BotBar.h"
+#include "screens/report/RepoMana.h"
+#include "screens/report/ReportIn.h"
 #include "screens/hud/TopBar.h"
 #include "shell/InputDevice.h"
 #include "shell/KeyChar.h"
@@ -362,6 +365,25 @@ TEST_F(FoundAndFurnish, FromTheTitleMenuToAFurnishedRestaurant) {
     EXPECT_GT(sales_on_the_income_page(), 0) << "the income statement shows the sales";
     key(KEY_F1 + 1);
     EXPECT_FALSE(report_panel.visible) << "a second F2 closes the report";
+
+    // The Manage tab's Loan page lends against what the company owns, its cash and the
+    // restaurant it bought alike: Borrow + and OK put the first 5,000 into the cash.
+    Group* company = group_array.get(1);
+    EXPECT_FLOAT_EQ(company->account.assets[ASSET_CASH], company->cash) << "all the cash is an asset";
+    key(KEY_F1 + 1);
+    click(report_panel.tab_buttons[ReportIn::TAB_MANAGE]);
+    RepoMana& manage = report_management_panel;
+    if (manage.page != RepoMana::PAGE_LOAN) click(manage.page_buttons[RepoMana::PAGE_LOAN]);
+    ASSERT_EQ(manage.page, RepoMana::PAGE_LOAN);
+    const float credit = company->get_borrowing_capacity();
+    EXPECT_FLOAT_EQ(credit, Group::credit_multiplier() * company->get_total_assets());
+    EXPECT_GT(company->account.assets[ASSET_FIXED], 0) << "the restaurant and its furnishings";
+    const float before_loan = company->cash;
+    click(manage.borrow_plus);
+    click(manage.borrow_ok);
+    EXPECT_FLOAT_EQ(company->cash, before_loan + std::min(5000.0f, credit));
+    EXPECT_FLOAT_EQ(company->get_loans(), std::min(5000.0f, credit));
+    key(KEY_F1 + 1);
 
     // Ctrl+S keeps the game; Ctrl+L brings back the founded restaurant as it was saved: its
     // name, the furniture on its storey, its staff, its menu, its takings and the company's cash.
