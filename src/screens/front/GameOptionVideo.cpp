@@ -123,6 +123,30 @@ void GameOptionVideo::fill_list(int32_t list, const int32_t* texts, int32_t coun
     l.row_height = 14;
 }
 
+// The resolutions the display offers now. They depend on the display mode (a window takes sizes
+// a full screen has not), so the list is made again whenever the page shows the stored options
+// and after the display was reset; a list made again keeps its enabled state (the game's
+// placement disables it).
+void GameOptionVideo::fill_resolutions(bool again) {
+    AdapterModeSource* source = mode_source;
+    if (!source && sys3d.d3d) source = &device_mode_source();
+    int32_t offered[std::size(RESOLUTION_ROWS)] = {}, n = 0;
+    for (int32_t row : RESOLUTION_ROWS)
+        if (source && resolution_offered(*source, row)) offered[n++] = row;
+    DropDownList& res = lists[LIST_RESOLUTION];
+    const uint8_t enabled = res.enabled;
+    res.set_items(n);
+    if (again) res.enabled = enabled;
+    res.list_width = 126;
+    res.row_height = 14;
+    for (int32_t i = 0; i < n; ++i) {
+        res.set_item_value(i, int16_t(offered[i]));
+        res.set_item_text(i, option_text(82 + offered[i] - 2));
+    }
+    const int32_t row = sys3d.find_display_mode_row(video_config.width, video_config.height);
+    res.selected = int16_t(res.find_value(int16_t(row)));
+}
+
 void GameOptionVideo::init(int32_t button_total, int32_t list_total, int32_t slider_total) {
     OptionsTabPage::init(button_total, list_total, slider_total);
     if (list_count < LIST_COUNT || slider_count <= SLIDER_DISTANCE) return;
@@ -140,20 +164,7 @@ void GameOptionVideo::init(int32_t button_total, int32_t list_total, int32_t sli
     fill_list(LIST_INTERIOR_SHADOW, SHADOW_TEXTS, capped_entries(5, int8_t(game_option.max_shadow_detail)));
     fill_list(LIST_CITY_SHADOW, SHADOW_TEXTS, capped_entries(5, int8_t(game_option.max_shadow_detail)));
 
-    // The resolutions the display offers now; the list is made again with the page.
-    AdapterModeSource* source = mode_source;
-    if (!source && sys3d.d3d) source = &device_mode_source();
-    int32_t offered[std::size(RESOLUTION_ROWS)] = {}, n = 0;
-    for (int32_t row : RESOLUTION_ROWS)
-        if (source && resolution_offered(*source, row)) offered[n++] = row;
-    DropDownList& res = lists[LIST_RESOLUTION];
-    res.set_items(n);
-    res.list_width = 126;
-    res.row_height = 14;
-    for (int32_t i = 0; i < n; ++i) {
-        res.set_item_value(i, int16_t(offered[i]));
-        res.set_item_text(i, option_text(82 + offered[i] - 2));
-    }
+    fill_resolutions(false);
     OptionsSlider::init(sliders[SLIDER_BRIGHTNESS], 0, 0);
     sliders[SLIDER_BRIGHTNESS].set_range(0, SLIDER_MAX, 50);
     OptionsSlider::init(sliders[SLIDER_DISTANCE], 0, 0);
@@ -252,6 +263,7 @@ void GameOptionVideo::apply_quality_preset(int32_t q) {
 
 void GameOptionVideo::reload() {
     if (list_count < LIST_COUNT || slider_count <= SLIDER_DISTANCE) return;
+    fill_resolutions(true);
     apply_quality_preset(game_option.quality_level);
     set_pair(PAIR_FLY, game_option.fly_camera != 0);
     set_pair(PAIR_WINDOWED, video_config.windowed != 0);
@@ -400,7 +412,10 @@ void GameOptionVideo::apply(uint8_t now) {
         }
     }
     // 10. The display reset; a size the display refuses keeps the one running.
-    if (reset_due) sys.apply_video_config(0);
+    if (reset_due) {
+        sys.apply_video_config(0);
+        fill_resolutions(true);
+    }
     // 11.-12.
     if (now) o.apply();
     o.save();

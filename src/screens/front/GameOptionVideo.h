@@ -69,5 +69,6 @@ public:
 
 private:
     void fill_list(int32_t list, const int32_t* texts, int32_t count);
+    void fill_resolutions(bool again);
     void place_rows();
 };

@@ -132,6 +132,13 @@ TEST_F(VideoPage, TheOfferedResolutions) {
     video().reload();
     EXPECT_EQ(list(V::LIST_RESOLUTION).selected, -1);
     EXPECT_EQ(list(V::LIST_RESOLUTION).selected_item(), nullptr);
+    // The display offers other sizes once its mode changes (a window takes sizes a full screen
+    // has not): the page offers them the next time it shows the stored options.
+    table.modes = {small, large};
+    table.usable = true;
+    video().reload();
+    EXPECT_EQ(list(V::LIST_RESOLUTION).item_count, 2);
+    EXPECT_EQ(list(V::LIST_RESOLUTION).selected, 1) << "the stored 1280 x 1024";
 }
 
 // Each quality preset sets both group presets and through them every single setting.
