@@ -255,9 +255,10 @@ protected:
         play_months(restaurant, 2, takings);
         EXPECT_FALSE(seated.empty()) << "guests sit at the restaurant's tables";
         EXPECT_FALSE(paid.empty()) << "and pay";
-        ASSERT_EQ(takings.size(), 2u);
+        // Two months, or one when the chapter's goals are met at its end (its won board).
+        ASSERT_EQ(takings.size(), chapter_won() ? 1u : 2u);
         // The guests of a month's last hours may pay after midnight, in the next month.
-        EXPECT_GT(std::max(takings[0], takings[1]), 0) << "a month summary books the company's takings";
+        EXPECT_GT(*std::max_element(takings.begin(), takings.end()), 0) << "a month summary books the company's takings";
     }
     template <class Cond> void frames_until(Cond cond, int32_t most = 400) {
         for (int32_t i = 0; i < most && !cond(); ++i)
@@ -321,6 +322,8 @@ protected:
                 click(win_lose_screen.progress_popup.ok_button);
             } else if (summary && !end_of_month_report.visible && !win_lose_screen.is_visible()) {
                 break;
+            } else if (summary && !end_of_month_report.visible && chapter_won()) {
+                break; // the chapter's goals were met at the month's end: its won board ends it
             } else {
                 play_frame();
             }
@@ -416,7 +419,11 @@ protected:
             if (game_time.month == month) continue;
             month = game_time.month;
             read_month_end(takings, speed);
+            if (chapter_won()) break;
         }
+    }
+    static bool chapter_won() {
+        return win_lose_screen.is_visible() && win_lose_screen.mode == WinLosIn::MODE_END && win_lose_screen.result == 1;
     }
 };
 } // namespace
