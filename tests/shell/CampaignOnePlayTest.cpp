@@ -331,6 +331,7 @@ protected:
         ASSERT_TRUE(summary) << "the month summary";
         std::printf("month summary: revenue %.0f, wages %.0f\n", takings.back(), wages.back());
         guests.print("the days so far");
+        if (chapter_won()) return; // the won board holds the clock: the chapter is over
         input_frame();
         EXPECT_NE(sys.running, 0) << "the clock runs again";
         EXPECT_EQ(sys.game_speed, speed) << "at the speed it had";
