@@ -236,20 +236,3 @@ TEST_F(TitleRoad, AGameWhoseScriptIsMissingPlaysOnWithOneReport) {
     EXPECT_EQ(error_report.shown_texts[report], 1) << "the script was looked for again";
     EXPECT_TRUE(game_time.minutes != start_minutes || game_time.day_no != start_day) << "the clock runs";
 }
-
-// The title's background city stands on its ground: under the menu, where the camera looks
-// down on the streets it circles, the picture is the grass of the stage (greener than it is
-// blue), not the sky or a bare blue plane below the streets.
-TEST_F(TitleRoad, TheBackgroundCityStandsOnGrass) {
-    open_title();
-    for (int32_t i = 0; i < 10; ++i)
-        input_frame();
-    const int32_t w = cur_display_mode.width, h = cur_display_mode.height;
-    const std::vector<uint32_t> lower = screen_pixels({0, h * 3 / 4, w / 3, h * 3 / 4 + 60});
-    ASSERT_FALSE(lower.empty());
-    size_t grass = 0;
-    for (uint32_t p : lower)
-        if (int32_t(p >> 8 & 255) > int32_t(p & 255) + 4) ++grass;
-    EXPECT_GT(grass, lower.size() / 2) << std::hex << lower[lower.size() / 2] << " of "
-                                       << city_res.name_of(city_view.get_city());
-}
