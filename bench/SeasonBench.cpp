@@ -31,10 +31,10 @@ int main(int argc, char** argv) {
     for (Where where : {Where::SANDBOX, Where::C1S1, Where::C1S2, Where::C2S1})
         for (Style style : {Style::GOOD, Style::PASSIVE, Style::CARELESS}) {
             if (style == Style::CARELESS && where != Where::SANDBOX) continue;
-            RunSpec spec;
-            spec.where = where, spec.style = style;
-            spec.months = where == Where::SANDBOX ? 6 : 60;
-            options.runs.push_back(spec);
+            RunPlan plan;
+            plan.where = where, plan.style = style;
+            plan.months = where == Where::SANDBOX ? 6 : 60;
+            options.runs.push_back(plan);
         }
     const std::vector<RunResult> results = play_runs(options);
     std::printf("\n%-52s %14s %14s %9s %10s\n", "row (medians)", "ours", "peer", "ratio", "target");

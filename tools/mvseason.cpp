@@ -83,12 +83,12 @@ int main(int argc, char** argv) {
     }
     for (const std::string& w : wheres)
         for (const std::string& s : styles) {
-            RunSpec spec;
-            if (!parse_where(w, spec.where) || !parse_style(s, spec.style)) return usage();
+            RunPlan plan;
+            if (!parse_where(w, plan.where) || !parse_style(s, plan.style)) return usage();
             // The careless player is the sandbox's comparison only.
-            if (spec.style == Style::CARELESS && spec.where != Where::SANDBOX) continue;
-            spec.months = months > 0 ? months : spec.where == Where::SANDBOX ? 6 : 60;
-            options.runs.push_back(spec);
+            if (plan.style == Style::CARELESS && plan.where != Where::SANDBOX) continue;
+            plan.months = months > 0 ? months : plan.where == Where::SANDBOX ? 6 : 60;
+            options.runs.push_back(plan);
         }
     const std::vector<RunResult> results = play_runs(options);
     std::printf("\n%-44s %-22s %-24s %s\n", "target", "figure", "wanted", "");

@@ -156,9 +156,9 @@ void parse_into(const std::string& text, RunResult& r) {
 }
 } // namespace
 
-RunResult play_run(const RunSpec& spec, const SeasonOptions& options) {
+RunResult play_run(const RunPlan& plan, const SeasonOptions& options) {
     RunResult r;
-    r.spec = spec;
+    r.plan = plan;
     char pattern[] = "/tmp/mvseason-XXXXXX";
     const char* saves = mkdtemp(pattern);
     if (!saves) {
@@ -171,22 +171,22 @@ RunResult play_run(const RunSpec& spec, const SeasonOptions& options) {
         return r;
     }
     misc.set_random_seed(int32_t(options.seed));
-    ScriptedPlayer p(spec.where == Where::C1S2 ? Style::GOOD : spec.style);
+    ScriptedPlayer p(plan.where == Where::C1S2 ? Style::GOOD : plan.style);
     p.frame_ms = options.frame_ms;
     p.trace = options.trace;
     p.trace_units = options.trace_units;
     p.use_steady_clock();
     bool ok = true;
-    switch (spec.where) {
+    switch (plan.where) {
     case Where::SANDBOX:
         ok = p.start_sandbox() && p.run_restaurant();
-        for (int32_t m = 0; ok && m < spec.months; ++m)
+        for (int32_t m = 0; ok && m < plan.months; ++m)
             ok = p.play_month();
         break;
     case Where::C1S1:
     case Where::C2S1:
-        ok = p.start_campaign(spec.where == Where::C2S1 ? 2 : 1) && p.run_restaurant();
-        if (ok) play_chapter(p, std::min(spec.months, chapter_months()));
+        ok = p.start_campaign(plan.where == Where::C2S1 ? 2 : 1) && p.run_restaurant();
+        if (ok) play_chapter(p, std::min(plan.months, chapter_months()));
         break;
     case Where::C1S2:
         // The second chapter is reached as the player reaches it: the first won by the good
@@ -196,10 +196,10 @@ RunResult play_run(const RunSpec& spec, const SeasonOptions& options) {
         if (ok && p.chapter_result() != 1) ok = false, p.failure = "the first chapter was not won";
         ok = ok && p.next_chapter();
         if (ok) {
-            p.style = spec.style;
+            p.style = plan.style;
             ok = p.run_restaurant();
         }
-        if (ok) play_chapter(p, std::min(spec.months, chapter_months()));
+        if (ok) play_chapter(p, std::min(plan.months, chapter_months()));
         break;
     }
     r.failure = p.failure;
@@ -208,7 +208,7 @@ RunResult play_run(const RunSpec& spec, const SeasonOptions& options) {
     r.traps = p.traps;
     r.rows = p.tally.rows;
     char title[160];
-    std::snprintf(title, sizeof title, "== %s, %s player%s", where_name(spec.where), style_name(spec.style),
+    std::snprintf(title, sizeof title, "== %s, %s player%s", where_name(plan.where), style_name(plan.style),
                   r.result == 1 ? ", won" : r.result == -1 ? ", lost" : "");
     char* buf = nullptr;
     size_t len = 0;
@@ -246,7 +246,7 @@ std::vector<RunResult> play_runs(const SeasonOptions& options) {
         int status = 0;
         waitpid(c.pid, &status, 0);
         RunResult& r = results[c.index];
-        r.spec = options.runs[c.index];
+        r.plan = options.runs[c.index];
         parse_into(c.text, r);
         if (!(WIFEXITED(status) && WEXITSTATUS(status) == 0) && r.failure.empty())
             r.failure = WIFSIGNALED(status) ? "the run ended by signal " + std::to_string(WTERMSIG(status))
@@ -288,7 +288,7 @@ std::vector<RunResult> play_runs(const SeasonOptions& options) {
 namespace {
 const RunResult* find(const std::vector<RunResult>& results, Where where, Style style) {
     for (const RunResult& r : results)
-        if (r.spec.where == where && r.spec.style == style) return &r;
+        if (r.plan.where == where && r.plan.style == style) return &r;
     return nullptr;
 }
 

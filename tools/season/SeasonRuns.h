@@ -14,7 +14,7 @@ enum class Where { SANDBOX, C1S1, C1S2, C2S1 };
 const char* where_name(Where where);
 bool parse_where(const std::string& name, Where& where);
 
-struct RunSpec {
+struct RunPlan {
     Where where = Where::SANDBOX;
     Style style = Style::GOOD;
     int32_t months = 6; // the sandbox's; a chapter plays to its end (at most this many months)
@@ -22,7 +22,7 @@ struct RunSpec {
 
 // What a run leaves for the judging: its month rows and how the chapter ended.
 struct RunResult {
-    RunSpec spec;
+    RunPlan plan;
     std::string failure;   // empty when the run played its months
     int32_t result = 0;    // the chapter's board: 1 won, -1 lost, 0 none (the sandbox)
     int32_t months_left = 0; // at a win: whole months before the chapter's deadline
@@ -32,7 +32,7 @@ struct RunResult {
 };
 
 struct SeasonOptions {
-    std::vector<RunSpec> runs;
+    std::vector<RunPlan> runs;
     uint32_t frame_ms = 20;
     uint32_t seed = 1;
     int32_t jobs = 1;
@@ -43,7 +43,7 @@ struct SeasonOptions {
 };
 
 // Plays one run in this process (the program started and stopped here).
-RunResult play_run(const RunSpec& spec, const SeasonOptions& options);
+RunResult play_run(const RunPlan& plan, const SeasonOptions& options);
 // Plays every run in a process of its own, `jobs` at a time, in the order given.
 std::vector<RunResult> play_runs(const SeasonOptions& options);
 

@@ -20,9 +20,9 @@ std::string game_folder() {
 TEST(ChapterSeason, TheGoodPlayerWinsTheFirstChapterWithMonthsToSpare) {
     season::SeasonOptions options;
     options.data = game_folder();
-    season::RunSpec spec;
-    spec.where = Where::C1S1, spec.style = Style::GOOD, spec.months = 12;
-    const season::RunResult r = season::play_run(spec, options);
+    season::RunPlan plan;
+    plan.where = Where::C1S1, plan.style = Style::GOOD, plan.months = 12;
+    const season::RunResult r = season::play_run(plan, options);
     ASSERT_EQ(r.failure, "") << r.table;
     ASSERT_FALSE(r.rows.empty()) << r.table;
     EXPECT_EQ(r.result, 1) << "the chapter's won board\n" << r.table;
