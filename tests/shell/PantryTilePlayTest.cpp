@@ -182,7 +182,9 @@ TEST_F(PantryTilePlay, TheTutorialLevelLeadsIntoTheHarbourLevelAndBackToTheCity)
             frames_until([] { return tile_game.state == TileGame::READY || tile_game_win_lose_panel.visible != 0; });
         }
         if (tile_game_win_lose_panel.visible) break;
+        // A board still being dealt or cleared shows no move yet: look again once it is ready.
         const Move m = best_move();
+        if (m.row1 < 0 && tile_game.state != TileGame::READY) continue;
         ASSERT_GE(m.row1, 0) << "the board offers a move";
         click_cell(*tile_game.get_cell(m.row1, m.column1));
         click_cell(*tile_game.get_cell(m.row2, m.column2));
@@ -201,7 +203,13 @@ TEST_F(PantryTilePlay, TheTutorialLevelLeadsIntoTheHarbourLevelAndBackToTheCity)
     EXPECT_TRUE(near(screen_pixel(w.box_x1 + 10, w.box_y1 + 10), 0x1E3A5A, 8)) << "the window's frame";
 
     // Next: the shown score goes to the slot, the pantry's script returns to the city.
-    frames_until([] { return tile_game.shown_score == tile_game.score; });
+    // The score has counted up when the shown score has caught it and stays there.
+    for (int32_t settled = 0, i = 0; settled < 10 && i < 500; ++i) {
+        frames_until([] { return tile_game.shown_score == tile_game.score; });
+        const int32_t before = tile_game.score;
+        input_frame();
+        settled = tile_game.score == before && tile_game.shown_score == before ? settled + 1 : 0;
+    }
     const int32_t score = tile_game.shown_score;
     EXPECT_GT(score, 0);
     click(w.next_button);
