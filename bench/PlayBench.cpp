@@ -318,12 +318,11 @@ struct Session {
         City* city = city_view.get_city();
         ask_for_crowd(city);
         send_out_crowd(city);
-        sys.elapsed_ms = 20;
-        sys.game_step_ms = 80;
+        sys.elapsed_ms = WORLD_STEP_MS;
         for (int i = 0; i < 20000 && !busy(); ++i) {
             sys.game_speed = 4;
             sys.running = 1;
-            sys.game_time_ms += 80;
+            sys.world_debt_ms = WORLD_STEP_MS; // one world step a tick
             sys.process();
             if (end_of_month_report.is_visible()) end_of_month_report.close();
         }
@@ -344,13 +343,12 @@ struct Session {
             int(open_restaurants.size()));
         view_frames("CityFrame");
         // The world tick alone: the step every due frame runs, outside the drawing.
-        sys.elapsed_ms = 20;
-        sys.game_step_ms = 20;
+        sys.elapsed_ms = WORLD_STEP_MS;
         for (int r = 0; r < REPETITIONS; ++r) {
             const uint32_t before = game_time_ms_now();
             const double start = thread_seconds();
             for (int i = 0; i < TICKS; ++i) {
-                sys.game_time_ms += 20;
+                sys.world_debt_ms = WORLD_STEP_MS; // the tick of a frame of one world step
                 sys.process();
             }
             add("WorldTick/processor", (thread_seconds() - start) / TICKS);

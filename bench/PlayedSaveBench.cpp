@@ -132,12 +132,11 @@ PlayedSave make_played_save() {
     // drawing; each month's summary is put away as the player's Proceed does.
     game_option.calendar_step = 0;
     int32_t months = 0, month = game_time.month;
-    sys.elapsed_ms = 20;
-    sys.game_step_ms = 1000;
+    sys.elapsed_ms = WORLD_STEP_MS;
     for (int32_t i = 0; i < 200000 && (months < 2 || guests_inside() == 0); ++i) {
         sys.game_speed = 4;
         sys.running = 1;
-        sys.game_time_ms += 1000;
+        sys.world_debt_ms = WORLD_STEP_MS * MAX_WORLD_STEPS; // a slow frame's worth of steps
         sys.process();
         if (end_of_month_report.is_visible()) end_of_month_report.close();
         if (game_time.month != month) month = game_time.month, ++months;

@@ -216,18 +216,19 @@ void Sys::frame_step() {
 
     update_frame_time(Misc::get_time());
 
+    // One tick per due frame: game time, not the tick count, carries the game's speed.
+    if (frame_rate.is_normal_rate()) {
+        process();
+        ++tick_count;
+    }
+
+    // Skipped presents count against the game time the tick's world steps added.
     if (is_present_skip_active()) {
         if (!drawn || !is_present_allowed()) ++skip_count;
         if (is_present_allowed()) {
             skip_anchor = game_time_ms;
             skip_count = 0;
         }
-    }
-
-    // One tick per due frame: game time, not the tick count, carries the game's speed.
-    if (frame_rate.is_normal_rate()) {
-        process();
-        ++tick_count;
     }
 
     if ((frame_rate.is_frame_drawn() || repaint) && is_present_allowed()) {
@@ -245,8 +246,11 @@ void Sys::frame_step() {
 void Sys::update_frame_time(uint32_t now) {
     elapsed_ms = std::min(now - prev_frame_end, MAX_ELAPSED_MS);
     frame_factor = elapsed_ms == 0 ? 1.0f : std::min(static_cast<float>(elapsed_ms) / 1000.0f * 30.0f, 5.0f);
-    game_step_ms = game_speed * static_cast<int32_t>(elapsed_ms);
-    game_time_ms += static_cast<uint32_t>(game_step_ms);
+    // The frame's time is owed to the world, whose steps in the tick advance the game time.
+    // A paused game owes nothing; a stall owes at most the steps one tick may take, so a
+    // game on a slow machine runs slower but plays the same.
+    world_debt_ms = game_speed == 0 ? 0 : std::min(world_debt_ms + elapsed_ms, WORLD_STEP_MS * MAX_WORLD_STEPS);
+    game_step_ms = 0;
     frame_time_ms = now;
     prev_frame_end = now;
 }

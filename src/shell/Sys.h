@@ -16,6 +16,11 @@ enum : uint8_t {
     VIEW_MODE_PLACE_2 = 5,
 };
 
+// The world's step: real ms per step (the season tables are played at one step a frame of
+// this length), and the most steps one tick takes.
+constexpr uint32_t WORLD_STEP_MS = 20;
+constexpr uint32_t MAX_WORLD_STEPS = 10;
+
 class Sys : public SysEn {
 public:
     int32_t tick_count = 0;
@@ -24,7 +29,8 @@ public:
     uint32_t frame_time_ms = 0; // real time of the current frame
     uint32_t elapsed_ms = 0;    // real ms since the previous frame, at most 1000
     uint32_t game_time_ms = 0;
-    int32_t game_step_ms = 0; // game ms added this frame
+    int32_t game_step_ms = 0; // game ms added by the world step running (after the steps: the frame's)
+    uint32_t world_debt_ms = 0; // real ms the world has yet to step through
     uint8_t view_mode = 0;
     uint8_t prev_view_mode = 0;
     float frame_factor = 0; // elapsed time in frames of 1/30 s, at most 5
@@ -89,6 +95,11 @@ public:
 
     // The game tick, game speed and view modes.
     void process();
+    // The world's part of the tick (the game clock, the script, the shown city's or place's
+    // world, the traffic) runs in steps of a fixed span of real time, as many as the frames
+    // since the last tick owe it: a slow frame gives the world more steps, never longer ones.
+    void process_world_steps();
+    void process_world_step();
     // Parts of the tick: the background music cues, the camera flight into a restaurant and
     // the contest registration that waits for the camera.
     void process_music_cues();

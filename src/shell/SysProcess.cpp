@@ -188,16 +188,41 @@ void process_tables() {
 }
 } // namespace
 
+// The world's steps owed since the last tick, each of `WORLD_STEP_MS` at the game's speed.
+// A step that pauses the game (a month's end) is the frame's last.
+void Sys::process_world_steps() {
+    const uint32_t frame_elapsed = elapsed_ms;
+    int32_t added = 0;
+    elapsed_ms = WORLD_STEP_MS;
+    while (game_speed != 0 && world_debt_ms >= WORLD_STEP_MS) {
+        world_debt_ms -= WORLD_STEP_MS;
+        game_step_ms = game_speed * static_cast<int32_t>(WORLD_STEP_MS);
+        game_time_ms += static_cast<uint32_t>(game_step_ms);
+        added += game_step_ms;
+        process_world_step();
+    }
+    if (game_speed == 0) world_debt_ms = 0;
+    // The rest of the tick sees the frame's real time and the game time its steps added.
+    elapsed_ms = frame_elapsed;
+    game_step_ms = added;
+}
+
+void Sys::process_world_step() {
+    game_time.process();
+    cur_game.process_script();
+    if (view_mode == VIEW_MODE_CITY) city_view.process_world();
+    if (view_mode == VIEW_MODE_PLACE) place_view.process_world();
+    // The traffic steps with the world: a paused game keeps its cars where they are (the city
+    // view rebuilds a new city's traffic itself while paused).
+    car_array.process();
+}
+
 // One game tick, once per due frame, in this fixed order.
 void Sys::process() {
-    const bool world_runs = game_speed != 0;
     View3D* const city_3d = view_mode == VIEW_MODE_CITY ? city_view.view3d : nullptr;
 
     game_option.process();
-    game_time.process();
-    if (world_runs) cur_game.process_script();
-    if (world_runs && view_mode == VIEW_MODE_CITY) city_view.process_world();
-    if (world_runs && view_mode == VIEW_MODE_PLACE) place_view.process_world();
+    process_world_steps();
     if (city_3d) light_sys.update(city_3d->scene);
     if (view_mode == VIEW_MODE_CITY) water_array.process();
     if (city_3d) apply_draw_distance(city_3d);
@@ -215,9 +240,6 @@ void Sys::process() {
     city_view.last_selected_firm = city_view.cached_selected_firm;
     if (CityView::hotkey_wait_frames) --CityView::hotkey_wait_frames;
     tips_array.process();
-    // The traffic steps with the world: a paused game keeps its cars where they are (the city
-    // view rebuilds a new city's traffic itself while paused).
-    if (world_runs) car_array.process();
     // The loop ends after this frame.
     if (close_requested) quit = 1;
 }

@@ -410,7 +410,10 @@ TEST_F(SandboxWorld, AtSpeedTwelvePartiesWalkIntoThePlayersRestaurantAndBecomeCu
     int32_t most_customers = 0, parties_sent = 0;
     const float end = game_time.minutes + 6 * 60;
     for (int32_t tick = 0; tick < 20000 && game_time.minutes < end && !most_customers; ++tick) {
-        sys.update_frame_time(sys.frame_time_ms + 33);
+        // A world step of the game's frame loop, without the game's script (none is loaded).
+        sys.elapsed_ms = WORLD_STEP_MS;
+        sys.game_step_ms = sys.game_speed * int32_t(WORLD_STEP_MS);
+        sys.game_time_ms += uint32_t(sys.game_step_ms);
         game_time.process();
         city_view.process_world();
         int32_t customers = 0;

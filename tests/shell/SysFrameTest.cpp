@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 class SysFrame : public ::testing::Test {
 protected:
@@ -21,22 +23,23 @@ protected:
 } // namespace
 
 TEST_F(SysFrame, FrameTimeCases) {
+    // A frame's real time is owed to the world's steps; the game time moves in the steps.
     struct Case {
         const char* what;
         uint32_t prev, now;
         int16_t speed;
         uint32_t elapsed;
         float factor;
-        int32_t step;
+        uint32_t owed;
     };
     const Case cases[] = {
-        {"stall of 2 s is capped at 1 s", 1000, 3000, 1, 1000, 5.0f, 1000},
-        {"stall at speed 4", 1000, 3000, 4, 1000, 5.0f, 4000},
+        {"stall of 2 s: one tick's steps owed", 1000, 3000, 1, 1000, 5.0f, 200},
+        {"stall at speed 4", 1000, 3000, 4, 1000, 5.0f, 200},
         {"same millisecond", 500, 500, 1, 0, 1.0f, 0},
         {"one frame of 1/30 s", 0, 33, 1, 33, 0.99f, 33},
-        {"100 ms at speed 12", 0, 100, 12, 100, 3.0f, 1200},
-        {"factor capped at 5", 0, 200, 2, 200, 5.0f, 400},
-        {"paused: time stands still", 0, 50, 0, 50, 1.5f, 0},
+        {"100 ms at speed 12", 0, 100, 12, 100, 3.0f, 100},
+        {"factor capped at 5", 0, 200, 2, 200, 5.0f, 200},
+        {"paused: nothing owed", 0, 50, 0, 50, 1.5f, 0},
         {"clock wraps", 0xFFFFFFF0u, 0x10, 1, 0x20, 0.96f, 0x20},
     };
     for (const Case& c : cases) {
@@ -44,14 +47,53 @@ TEST_F(SysFrame, FrameTimeCases) {
         prev_frame_end = c.prev;
         sys.game_speed = c.speed;
         sys.game_time_ms = 7000;
+        sys.world_debt_ms = 0;
         sys.update_frame_time(c.now);
         EXPECT_EQ(sys.elapsed_ms, c.elapsed);
         EXPECT_NEAR(sys.frame_factor, c.factor, 1e-5);
-        EXPECT_EQ(sys.game_step_ms, c.step);
-        EXPECT_EQ(sys.game_time_ms, 7000u + static_cast<uint32_t>(c.step));
+        EXPECT_EQ(sys.world_debt_ms, c.owed);
+        EXPECT_EQ(sys.game_time_ms, 7000u);
         EXPECT_EQ(sys.frame_time_ms, c.now);
         EXPECT_EQ(prev_frame_end, c.now);
     }
+}
+
+TEST_F(SysFrame, TheWorldStepsThroughRealTimeWhateverTheFrames) {
+    // The same second of play in frames of 20, 50 and 140 ms, and in one stalled frame: the
+    // world takes 20 ms steps at the game's speed, as many as the time owes, the rest kept for
+    // the next frame; a stall gives at most a tick's steps.
+    struct Case {
+        const char* what;
+        uint32_t frame_ms;
+        int32_t frames;
+        uint32_t game_ms; // game time the second added
+    };
+    const Case cases[] = {
+        {"fifty frames a second", 20, 50, 4000},
+        {"twenty frames a second", 50, 20, 4000},
+        {"seven frames a second", 140, 7, 3920}, // 980 ms; 0 owed
+        {"one frame of a second", 1000, 1, 800},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sys.game_speed = 4;
+        sys.game_time_ms = 1000;
+        sys.world_debt_ms = 0;
+        prev_frame_end = 5000;
+        uint32_t now = 5000;
+        for (int32_t i = 0; i < c.frames; ++i) {
+            now += c.frame_ms;
+            sys.update_frame_time(now);
+            sys.process_world_steps();
+            EXPECT_EQ(sys.elapsed_ms, std::min(c.frame_ms, 1000u)) << "the rest of the tick sees the frame";
+            EXPECT_EQ(sys.world_debt_ms % WORLD_STEP_MS, (i + 1) * c.frame_ms % WORLD_STEP_MS);
+        }
+        EXPECT_EQ(sys.game_time_ms, 1000 + c.game_ms);
+    }
+    // Paused, the world owes nothing: no burst of steps when the clock runs again.
+    sys.game_speed = 0;
+    sys.update_frame_time(prev_frame_end + 100);
+    EXPECT_EQ(sys.world_debt_ms, 0u);
 }
 
 TEST_F(SysFrame, PresentSkipRule) {
@@ -109,11 +151,11 @@ TEST_F(SysFrame, InactiveGameNeitherDrawsNorTicks) {
     EXPECT_EQ(sys.frame_count, 0);
     EXPECT_EQ(sys.game_time_ms, 100u);
 
-    // Back again after a long absence: at most one second of game time.
+    // Back again after a long absence: at most one tick's world steps of game time.
     prev_frame_end = Misc::get_time() - 60000;
     sys.frame_step();
     EXPECT_EQ(sys.tick_count, 1);
-    EXPECT_EQ(sys.game_time_ms, 1100u);
+    EXPECT_EQ(sys.game_time_ms, 100u + sys.game_speed * WORLD_STEP_MS * MAX_WORLD_STEPS);
 }
 
 TEST_F(SysFrame, CloseRequestEndsTheLoopAfterTheTick) {

@@ -193,12 +193,14 @@ TEST_F(SysTick, StepsAndTheirConditionsAtEachModeAndSpeed) {
         sys.view_mode = c.mode;
         sys.game_speed = c.speed;
         city_view.view3d = c.city_3d ? &city_3d : nullptr;
-        // The clock: one second of ticks at noon is a minute at speed 1. The game script is
-        // looked up again at the next tick that runs the world.
+        // The clock: the tick owes the world one step, 20 ms of real time, at ten in the
+        // morning a fiftieth of a minute at speed 1. The game script is looked up again at the
+        // next tick that runs the world.
         game_time = GameTime();
         game_time.minutes = 600;
         GameTime::pro_speed = 1;
         sys.elapsed_ms = 1000;
+        sys.world_debt_ms = WORLD_STEP_MS;
         cur_game.set_script_file("GAME.TXT");
         call_log.start();
         // The report centre's update lights the current tab's button every tick.
@@ -294,7 +296,8 @@ TEST_F(SysTick, StepsAndTheirConditionsAtEachModeAndSpeed) {
         EXPECT_EQ(customer_dialog_panel.close_time, 0u);
         EXPECT_EQ(customer_dialog_select_chef_panel.close_time, 0u);
         // The screens come after the world and before the stage.
-        EXPECT_FLOAT_EQ(game_time.minutes, 600.0f + static_cast<float>(c.speed));
+        EXPECT_FLOAT_EQ(game_time.minutes, 600.0f + 0.02f * static_cast<float>(c.speed));
+        EXPECT_EQ(sys.elapsed_ms, 1000u) << "the screens see the frame's own time";
         EXPECT_EQ(sys.quit, 0);
     }
     place_view.shown_place = nullptr;
@@ -353,6 +356,7 @@ TEST_F(SysTick, CloseRequestIsTheLastStepAndTheTrafficRuns) {
     EXPECT_EQ(car_array.last_add_time, 0u);
     sys.game_speed = 1;
     sys.close_requested = 1;
+    sys.world_debt_ms = WORLD_STEP_MS;
     sys.process();
     EXPECT_EQ(sys.quit, 1);
     EXPECT_EQ(car_array.pending_adds, 5);
@@ -590,9 +594,9 @@ TEST_F(SysTick, PresentSkippingLeavesFramesOutAtHighSpeeds) {
         int32_t drawn; // of 8 frames
     };
     const Case cases[] = {
-        {4, 1, 33, 2},  // 132 game ms a frame: three left out, then one after the most skips
+        {4, 1, 40, 2},  // two world steps, 160 game ms, a frame: three left out, then one after the most skips
         {12, 1, 20, 2}, // 240 game ms a frame
-        {4, 1, 2, 8},   // 8 game ms a frame: within the least duration, all presented
+        {4, 1, 2, 8},   // 16 ms in all, not a world step: the game time stands, all presented
         {1, 0, 33, 8},  // normal speed
     };
     for (const Case& c : cases) {
