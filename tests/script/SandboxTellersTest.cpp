@@ -9,6 +9,8 @@
 #include "firm/Group.h"
 #include "firm/GroupArray.h"
 #include "food/IngreRes.h"
+#include "food/RecipeArray.h"
+#include "food/RecipeRes.h"
 #include "food/RandCust.h"
 #include "game/Game.h"
 #include "item/FSuppRes.h"
@@ -17,6 +19,7 @@
 #include "platform/MessageBox.h"
 #include "script/DialogSystem.h"
 #include "script/ScriptRes.h"
+#include "tables/GamePlayRes.h"
 #include "tables/SupplierRes.h"
 #include "traffic/Visitor.h"
 #include "traffic/VisitorArray.h"
@@ -72,8 +75,9 @@ protected:
             if (rand_cust.get_event(n)->kind == kind) return n;
         return 0;
     }
-    // A guest carrying the offer plays its first sample script for one turn.
-    void play(int32_t offer) {
+    // A guest carrying the offer plays its first sample script for one turn; `keep` holds the
+    // script for the turns that follow.
+    void play(int32_t offer, Compiled* keep = nullptr) {
         guest.recno = 1;
         guest.unit_type = Unit::TYPE_CUSTOMER;
         auto* v = new Visitor;
@@ -85,7 +89,9 @@ protected:
         const std::string name = std::string(rand_cust_kind_name(rand_cust.get_event(offer)->kind)) + "_1.TXT";
         const char* text = script_res.get_script(name.c_str());
         ASSERT_NE(text, nullptr) << name;
-        Compiled s = compile(text);
+        Compiled own;
+        Compiled& s = keep ? *keep : own;
+        s = compile(text);
         ASSERT_TRUE(s.ok) << name << ": " << s.root->message.text;
         s.root->run(2, &guest); // as a customer's script
     }
@@ -119,4 +125,39 @@ TEST_F(SandboxTellers, TheSandboxOffersTeachTheCompanyItsSupplierGroupAndFurnitu
         EXPECT_TRUE(c.known(record)) << "the guest's script names it to the company";
         dialog_system.del_all_dialog();
     }
+}
+
+// The guest's recipe for sale answered Yes: the company pays the price and knows a recipe it
+// did not, of the class and course on offer, with its ingredients; so the recipe book has it.
+TEST_F(SandboxTellers, ARecipeBoughtFromAGuestJoinsTheCompanysRecipes) {
+    game_play_res.load((std::string(MV_GAME_DIR) + "/RESOURCE/GAMEPLAY.RES").c_str(), false);
+    recipe_res.init();
+    recipe_array.init();
+    for (int32_t id = 1; id <= recipe_res.get_count(); ++id)
+        if (recipe_res.get_recipe(id)->sandbox_start) recipe_array.add_recipe(id, true, 0);
+    const int32_t known = recipe_array.size();
+    ASSERT_GT(rand_cust.refresh_sandbox(true), 0);
+    const int32_t offer = offer_of(RandCust::BUY_RECIPE);
+    ASSERT_GT(offer, 0) << "the sandbox's special customers sell a recipe";
+    company.set_cash(1000);
+
+    Compiled script;
+    play(offer, &script);
+    ASSERT_EQ(dialog_system.get_dialog_count(), 1) << "the guest asks";
+    DialogEntry* asked = dialog_system.get_dialog(1);
+    ASSERT_NE(asked, nullptr);
+    ASSERT_EQ(asked->choice_count(), 2);
+    asked->chosen = 1; // "Yes", as a click on it takes it
+    script.root->run(2, &guest);
+
+    ASSERT_EQ(recipe_array.size(), known + 1) << "the recipe joins the company's";
+    const RecipeInfo* bought = recipe_res.get_recipe(recipe_array.get_recipe_id(recipe_array.size()));
+    ASSERT_NE(bought, nullptr);
+    EXPECT_STREQ(bought->code, "MIXEDCAS") << "the French main course the company did not know";
+    EXPECT_FALSE(recipe_array.get(recipe_array.size())->batches.empty()) << "with its ingredients";
+    EXPECT_FLOAT_EQ(company.get_cash(), 1000 - rand_cust.get_event(offer)->price);
+    EXPECT_EQ(rand_cust.get_event(offer)->state, RandCustEvent::USED);
+    recipe_array.deinit();
+    recipe_res.deinit();
+    game_play_res.free();
 }

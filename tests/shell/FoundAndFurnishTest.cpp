@@ -330,8 +330,25 @@ TEST_F(FoundAndFurnish, FromTheTitleMenuToAFurnishedRestaurant) {
     for (int32_t type : {int32_t(Unit::TYPE_CHEF), 5, 7, 11})
         hire(type);
     click(chef_panel.close_button);
+    // The recipe book: each of the five courses of the restaurant's cuisine starts with more than
+    // one recipe, so its arrows show and step to the next; all of them go on the menu.
+    click(bot_menu_bar.bar_buttons[BotBar::RECIPE_BOOK]);
+    ASSERT_TRUE(recipe_menu_interface.is_open);
+    int32_t courses = 0;
+    for (const CategorySlot& course : recipe_menu_interface.category_slots) {
+        if (course.count() < 1 || !course.button.drawn) continue;
+        ++courses;
+        click(course.button);
+        EXPECT_GE(course.count(), 2) << "a course of the restaurant's cuisine";
+        EXPECT_EQ(recipe_menu_interface.next_recipe_button.head.visible, 1) << "the book's arrows";
+        const int32_t shown = recipe_menu_interface.current_recipe;
+        click(recipe_menu_interface.next_recipe_button);
+        EXPECT_NE(recipe_menu_interface.current_recipe, shown) << "the arrow shows the course's next recipe";
+    }
+    EXPECT_EQ(courses, 5);
+    click(recipe_menu_interface.close_button);
     put_every_recipe_on_the_menu();
-    ASSERT_GE(bought->get_food_menu()->get_dish_count(), 2) << "dishes on the menu";
+    ASSERT_GT(bought->get_food_menu()->get_dish_count(), courses) << "more dishes on the menu than courses";
     click(bot_menu_bar.bar_buttons[BotBar::OPEN]);
     ASSERT_EQ(bought->open_for_business, 1);
     click(bot_menu_bar.bar_buttons[BotBar::SPEED_4]);

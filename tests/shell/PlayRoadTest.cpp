@@ -224,7 +224,7 @@ TEST_F(PlayRoad, TheRecipeBookShowsTheRestaurantsRecipesWithItsDishTurning) {
     const int32_t mains = recipe_res.find_type("MAIN") - 1;
     ASSERT_NE(recipe_menu_interface.current_category, mains) << "the book opens on the soup and starters";
     const CategorySlot& main_courses = recipe_menu_interface.category_slots[mains];
-    ASSERT_EQ(main_courses.count(), 2) << "the two American main courses the company knows";
+    ASSERT_EQ(main_courses.count(), 3) << "the American main courses the company knows: peppers, stew, frittata";
     click(main_courses.button);
     EXPECT_EQ(recipe_menu_interface.current_category, mains);
     const int32_t main_shown = recipe_menu_interface.current_recipe;
@@ -233,6 +233,8 @@ TEST_F(PlayRoad, TheRecipeBookShowsTheRestaurantsRecipesWithItsDishTurning) {
     // The arrows step along the category's list, round to its start.
     click(recipe_menu_interface.next_recipe_button);
     EXPECT_NE(recipe_menu_interface.current_recipe, main_shown) << "the next main course";
+    for (int32_t n = 2; n < main_courses.count(); ++n)
+        click(recipe_menu_interface.next_recipe_button);
     click(recipe_menu_interface.next_recipe_button);
     EXPECT_EQ(recipe_menu_interface.current_recipe, main_shown) << "past the last, the first again";
     click(recipe_menu_interface.prev_recipe_button);

@@ -43,13 +43,13 @@ namespace {
 // tables' so that a played day's takings can carry a month's wages.
 constexpr const char* GOLDEN_CHEF_NAME = "Ruth Quill";
 constexpr int GOLDEN_CHEF_AGE = 58, GOLDEN_CHEF_SKILL = 72, GOLDEN_CHEF_INSTINCT = 49,
-              GOLDEN_CHEF_SALARY = 837, GOLDEN_CHEF_RECIPE = 8;
-constexpr float GOLDEN_CHEF_MINUTE = 436;
-constexpr const char* GOLDEN_SERVER_NAME = "Milo Brook";
-constexpr int GOLDEN_SERVER_AGE = 22, GOLDEN_SERVER_SKILL = 31, GOLDEN_SERVER_SALARY = 204,
-              GOLDEN_SERVER_MODEL = 3, GOLDEN_SERVER_HEAD = 5;
-constexpr float GOLDEN_SERVER_MINUTE = 564;
-constexpr int32_t GOLDEN_SEED_AFTER = -1817393595;
+              GOLDEN_CHEF_SALARY = 809, GOLDEN_CHEF_RECIPE = 10;
+constexpr float GOLDEN_CHEF_MINUTE = 415;
+constexpr const char* GOLDEN_SERVER_NAME = "Norah Brook";
+constexpr int GOLDEN_SERVER_AGE = 24, GOLDEN_SERVER_SKILL = 26, GOLDEN_SERVER_SALARY = 201,
+              GOLDEN_SERVER_MODEL = 4, GOLDEN_SERVER_HEAD = 6;
+constexpr float GOLDEN_SERVER_MINUTE = 366;
+constexpr int32_t GOLDEN_SEED_AFTER = 2099544127;
 
 class SampleStaff : public ::testing::Test {
 protected:
