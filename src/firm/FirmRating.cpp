@@ -15,6 +15,7 @@
 #include "food/FoodOrderArray.h"
 #include "food/RecipeArray.h"
 #include "game/Game.h"
+#include "game/GameTime.h"
 #include "interior/OccupierArray.h"
 #include "screens/front/GameOpti.h"
 #include "screens/front/WinLosIn.h"
@@ -211,8 +212,13 @@ float Firm::add_satisfaction(float value) {
 
 float Firm::add_complaint(int8_t seriousness) {
     if (is_ai_firm()) return complaint_level;
-    complaint_level =
-        std::clamp(complaint_level + float(seriousness) * firm_tuning.complaint_seriousness, 0.0f, 100.0f);
+    // The level holds a day's complaints. A day of play that stands for several calendar days
+    // (a whole month by default) seats the guests of all of them, as its books count their
+    // sales, so each complaint weighs its share of one day: the level of a well-run restaurant
+    // stays a figure, where a month of guests in one day ran it to the top within hours.
+    const float days = float(std::max(game_time.get_step_days(), 1));
+    complaint_level = std::clamp(
+        complaint_level + float(seriousness) * firm_tuning.complaint_seriousness / days, 0.0f, 100.0f);
     complaint_history[THIS_MONTH] = uint8_t(complaint_level);
     refresh_rating_averages(FIGURE_COMPLAINT);
     calc_firm_rating();

@@ -2,12 +2,14 @@
 // staff, satisfaction and reputation points, complaints, the overall rating with its price
 // factor, the stars, and the company's averages.
 #include "firm/RatingWorld.h"
+#include "core/DateInfo.h"
 #include "people/UnitCaptain.h"
 #include "people/UnitChef.h"
 #include "people/UnitReceptionist.h"
 #include "people/UnitServer.h"
 #include "screens/front/GameOpti.h"
 #include "screens/menu/FdMenuIn.h"
+#include "shell/GameOption.h"
 #include "tables/UnitConstants.h"
 
 TEST_F(RatingWorld, FoodSamplesFadeOnceTheCapIsReached) {
@@ -158,11 +160,32 @@ TEST_F(RatingWorld, ComplaintsRaiseTheLevelAndLowerTheRating) {
     firm_tuning.environment_weight = firm_tuning.service_weight = 0;
     bistro.food_rating = 50;
     bistro.price_rating = 100;
+    const int32_t kept_step = game_option.calendar_step, kept_day_no = game_time.day_no, kept_day = game_time.day;
+    game_time.day_no = date_info.date_to_day(2009, 1, 1);
+    game_time.day = 1;
+
+    game_option.calendar_step = 2; // a day of play is a calendar day
     EXPECT_FLOAT_EQ(bistro.add_complaint(5), 10);
     EXPECT_EQ(bistro.complaint_history[NOW], 10);
     EXPECT_EQ(bistro.firm_rating, 40);
     EXPECT_FLOAT_EQ(bistro.add_complaint(100), 100) << "clamped";
     EXPECT_FLOAT_EQ(bistro.add_complaint(-120), 0);
+
+    // A day of play that covers several calendar days seats all their guests: its complaints
+    // weigh a day's share each, so a month of them leaves the level of one such day.
+    struct Case {
+        int32_t step, days;
+    };
+    for (const Case& c : {Case{0, 31}, Case{1, 14}}) {
+        game_option.calendar_step = c.step;
+        bistro.complaint_level = 0;
+        for (int32_t guest = 0; guest < c.days; ++guest)
+            bistro.add_complaint(5);
+        EXPECT_NEAR(bistro.complaint_level, 10, 1e-4) << "calendar step " << c.step;
+    }
+    game_option.calendar_step = kept_step;
+    game_time.day_no = kept_day_no;
+    game_time.day = kept_day;
 }
 
 TEST_F(RatingWorld, TheCompanyAveragesItsRestaurants) {

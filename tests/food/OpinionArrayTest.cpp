@@ -19,6 +19,7 @@
 #include "people/UnitStaff.h"
 #include "tables/BeverageRes.h"
 #include "tables/FirmRes.h"
+#include "shell/GameOption.h"
 #include "tables/GamePlayRes.h"
 #include "unit/UnitRes.h"
 
@@ -63,6 +64,7 @@ constexpr int32_t REC_RESTROOM_DOOR = REC_STOVE + 1;
 class Opinions : public RestaurantStage {
 protected:
     float saved_serirat = 0;
+    int32_t saved_step = 0;
     Room* restrooms[3] = {};
 
     void SetUp() override {
@@ -73,6 +75,9 @@ protected:
         ASSERT_TRUE(opinion_res.read_bytes(bytes.data(), bytes.size()));
         saved_serirat = firm_tuning.complaint_seriousness;
         firm_tuning.complaint_seriousness = 1.5f;
+        // A day of play of one calendar day: each complaint weighs the whole of its seriousness.
+        saved_step = game_option.calendar_step;
+        game_option.calendar_step = 2;
         bistro().complaint_level = 0;
         // The guest sits on the first table's chair with a soup ordered.
         guest.use_item = tables[0]->get_chair(1)->recno;
@@ -83,6 +88,7 @@ protected:
         opinion_array.deinit();
         opinion_res.deinit();
         firm_tuning.complaint_seriousness = saved_serirat;
+        game_option.calendar_step = saved_step;
         room_array.free_all();
         bistro().rooms.clear();
         bistro().opinions.clear();

@@ -68,7 +68,7 @@ std::string serialise(const RunResult& r) {
           << m.seated << '|' << m.served << '|' << m.paid << '|' << m.left_unpaid << '|' << m.dishes << '|'
           << m.chef_hours << '|' << m.wait_minutes << '|' << m.revenue << '|' << m.profit << '|' << m.cash << '|'
           << m.restaurants << '|' << m.seats << '|' << m.staff << '|' << m.chefs << '|' << m.food_rating << '|'
-          << m.service_rating << '|' << m.environment_rating << '|' << m.firm_rating;
+          << m.service_rating << '|' << m.environment_rating << '|' << m.firm_rating << '|' << m.open_rating << '|' << m.complaint_peak;
         for (int32_t k = 0; k < LEFT_REASONS; ++k)
             o << '|' << m.left_unserved[k];
         for (float line : m.lines)
@@ -135,6 +135,8 @@ void parse_into(const std::string& text, RunResult& r) {
             m.service_rating = std::strtof(next().c_str(), nullptr);
             m.environment_rating = std::strtof(next().c_str(), nullptr);
             m.firm_rating = std::strtof(next().c_str(), nullptr);
+            m.open_rating = std::strtof(next().c_str(), nullptr);
+            m.complaint_peak = std::strtof(next().c_str(), nullptr);
             for (int32_t& n : m.left_unserved)
                 n = std::atoi(next().c_str());
             for (float& l : m.lines)

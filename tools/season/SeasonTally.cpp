@@ -134,6 +134,9 @@ void SeasonTally::watch_firm(Firm& firm, std::map<int32_t, Visit>& seen) {
         seen[u->recno] = v;
     }
     if (firm.opening_state == 0 && firm.open_for_business == 1) {
+        now.open_rating_sum += firm.firm_rating;
+        ++now.open_rating_frames;
+        now.complaint_peak = std::max(now.complaint_peak, firm.complaint_level);
         if (k.last_minute >= 0) {
             const float step = game_time.get_elapsed_minutes(k.last_minute);
             if (step > 0 && step < 60) now.chef_hours += float(chefs) * step / 60.0f;
@@ -204,6 +207,7 @@ void SeasonTally::close_month(int32_t year, int32_t month) {
     if (now.restaurants > 1)
         for (float* r : {&now.food_rating, &now.service_rating, &now.environment_rating, &now.firm_rating})
             *r /= float(now.restaurants);
+    if (now.open_rating_frames > 0) now.open_rating = float(now.open_rating_sum / double(now.open_rating_frames));
     now.revenue = now.lines[LINE_SALES];
     now.profit = now.lines[LINE_SALES] + now.lines[LINE_OTHER_INCOME];
     for (int32_t l = 1; l <= 11; ++l)
@@ -261,9 +265,9 @@ void SeasonTally::print(FILE* out, const std::string& title, bool messages) cons
             }
         std::fprintf(out,
                      "         %d restaurant(s), %d staff (%d chefs); ratings food %.0f, service %.0f, environment %.0f, "
-                     "overall %.0f; left unserved: %s%s%s\n",
+                     "overall %.0f (open %.0f, complaints up to %.0f); left unserved: %s%s%s\n",
                      r.restaurants, r.staff, r.chefs, r.food_rating, r.service_rating, r.environment_rating,
-                     r.firm_rating, why.empty() ? "none" : why.c_str(), lines.empty() ? "" : "; other lines: ",
+                     r.firm_rating, r.open_rating, r.complaint_peak, why.empty() ? "none" : why.c_str(), lines.empty() ? "" : "; other lines: ",
                      lines.c_str());
         if (messages)
             for (const auto& [text, n] : r.messages)

@@ -51,6 +51,11 @@ struct MonthRow {
     // The ratings of the player's restaurants at the month's end (their mean): food, service,
     // environment and the overall rating, 0 to 100.
     float food_rating = 0, service_rating = 0, environment_rating = 0, firm_rating = 0;
+    // The overall rating as the player reads it while the restaurants are open (the mean over
+    // the open frames), and the highest complaint level one of them reached in the month.
+    float open_rating = 0, complaint_peak = 0;
+    double open_rating_sum = 0;
+    int64_t open_rating_frames = 0;
     std::vector<GoalFigure> goals;
     // The restaurants' messages of the month, by text, with the days they were posted on.
     std::map<std::string, int32_t> messages;
