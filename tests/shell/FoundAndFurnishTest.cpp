@@ -352,6 +352,7 @@ TEST_F(FoundAndFurnish, FromTheTitleMenuToAFurnishedRestaurant) {
     click(bot_menu_bar.bar_buttons[BotBar::OPEN]);
     ASSERT_EQ(bought->open_for_business, 1);
     click(bot_menu_bar.bar_buttons[BotBar::SPEED_4]);
+    const int16_t top_speed = sys.game_speed;
     const float takings_before = bought->get_this_month_amount(0);
     std::set<int32_t> seated, paid;
     const auto play_watching_guests = [&] {
@@ -375,6 +376,9 @@ TEST_F(FoundAndFurnish, FromTheTitleMenuToAFurnishedRestaurant) {
         play_watching_guests();
     const float revenue = revenue_in_the_month_summary();
     EXPECT_GT(revenue, 0) << "revenue in the month's summary";
+    // Both of its pages passed with Proceed, the clock runs again at the top speed.
+    EXPECT_EQ(sys.running, 1);
+    EXPECT_EQ(sys.game_speed, top_speed) << "the speed the bottom bar set";
     const float wages = group_array.get(1)->get_last_month_amount(LINE_WAGES);
     std::printf("month summary: revenue %.0f, wages %.0f\n", revenue, wages);
     guests.finish();

@@ -416,3 +416,40 @@ TEST_F(SandboxServe, TheRecipeBookReachesEveryRecipeOfTheRestaurant) {
     EXPECT_EQ(turn_every_page(), cooked_here) << "from the food menu's +";
     click(recipe_menu_interface.close_button);
 }
+
+// The month's summary holds the clock; its Proceed gives it back at the speed the player chose,
+// and the next day runs: the restaurant open at the top speed, the evening skipped to, the night
+// that ends the month played, the summary's Proceed clicked where it is drawn.
+TEST_F(SandboxServe, TheClockRunsAgainAtItsSpeedAfterTheMonthsSummary) {
+    use_steady_clock();
+    start_free_game();
+    ASSERT_NE(restaurant, nullptr);
+    go_to_restaurant();
+    click(bot_menu_bar.bar_buttons[BotBar::OPEN]);
+    ASSERT_EQ(restaurant->open_for_business, 1);
+    click(bot_menu_bar.bar_buttons[BotBar::SPEED_4]);
+    const int16_t top = sys.game_speed;
+    ASSERT_GT(top, 1);
+    game_time.minutes = 21 * 60; // the evening, shortly before closing
+    const int32_t month = game_time.month;
+    for (int32_t i = 0; i < 6000 && !end_of_month_report.showing(); ++i)
+        play_frame();
+    ASSERT_TRUE(end_of_month_report.showing()) << "the summary after the night";
+    EXPECT_NE(game_time.month, month);
+    EXPECT_EQ(sys.game_speed, 0) << "the summary holds the clock";
+    const float held = game_time.minutes;
+    for (int32_t i = 0; i < 20; ++i)
+        play_frame();
+    EXPECT_FLOAT_EQ(game_time.minutes, held) << "no time passes under it";
+
+    for (int32_t i = 0; i < 3 && end_of_month_report.showing(); ++i)
+        click(end_of_month_report.proceed_button);
+    ASSERT_FALSE(end_of_month_report.visible) << "Proceed closes it";
+    EXPECT_EQ(sys.running, 1);
+    EXPECT_EQ(sys.game_speed, top) << "at the speed the player had";
+    const float from = game_time.minutes;
+    for (int32_t i = 0; i < 50; ++i)
+        play_frame();
+    EXPECT_GT(game_time.get_elapsed_minutes(from), 5) << "the clock runs: the next day goes on";
+    EXPECT_EQ(platform_message_box_last_text(), "");
+}
