@@ -3,19 +3,12 @@
 // draw, keys), on a steady clock: it hires the staff, puts the recipe book's dishes and the
 // drinks on the menu, opens the doors and plays at the top speed, and wins the chapter with
 // months to spare. Its month table is printed when it fails.
+#include "SeasonTestFolder.h"
 #include "season/SeasonRuns.h"
 
-#include <cstdlib>
-
-namespace {
 using season::Style;
 using season::Where;
-
-std::string game_folder() {
-    const char* data = std::getenv("MORVANTA_DATA");
-    return data ? data : "";
-}
-} // namespace
+using season_test::game_folder;
 
 TEST(ChapterSeason, TheGoodPlayerWinsTheFirstChapterWithMonthsToSpare) {
     season::SeasonOptions options;
