@@ -7,6 +7,8 @@
 #include "game/Game.h"
 #include "platform/HostSystem.h"
 #include "screens/front/LoadingProgress.h"
+#include "screens/front/MainMenu.h"
+#include "screens/front/SandBoxP.h"
 #include "shell/ProgramEntry.h"
 #include "tables/GamePlayRes.h"
 #include "render/Sys3D.h"
@@ -93,6 +95,20 @@ inline const char* start_sample_program(const char* saves) {
     sys.begin_loop(0);
     sys.active = 1;
     return nullptr;
+}
+
+// A sandbox game started from the title menu of the started program (start_sample_program) as
+// a player starts one: the set-up opened, the player's and company's names given, its second
+// page and Play; `cuisine` the restaurant's cuisine where it is not 0. Whether a game runs.
+inline bool start_bench_sandbox(int32_t cuisine = 0) {
+    main_menu.close();
+    sand_box_panel.open();
+    if (cuisine) sand_box_panel.cuisine = uint8_t(cuisine);
+    sand_box_panel.set_player_name("Ana");
+    sand_box_panel.set_company_name("Harbour Kitchens");
+    sand_box_panel.go_to_page_2();
+    sand_box_panel.start_game();
+    return cur_game.in_game != 0;
 }
 
 // The world one screen benchmark program draws: the bench game opened once with its tuning

@@ -24,6 +24,7 @@
 // the idle peer's target lies under it, the second is the target that means something there.
 // Where the game's device shows its frames through a gamma ramp, the floor draws through one
 // too (below).
+#include "BenchCrowd.h"
 #include "BenchFiles.h"
 #include "BenchGame.h"
 #include "BenchOpenRestaurant.h"
@@ -45,14 +46,8 @@
 #include "tables/GamePlayRes.h"
 #include "view/CityView.h"
 #include "screens/hud/EndMonth.h"
-#include "city/CityRes.h"
 #include "game/GameTime.h"
-#include "traffic/CarArray.h"
-#include "traffic/Visitor.h"
-#include "traffic/VisitorArray.h"
-#include "traffic/WalkerEmitter.h"
 #include "traffic/Walker.h"
-#include "traffic/WalkerArray.h"
 
 #include <algorithm>
 #include <chrono>
@@ -142,57 +137,6 @@ bool run_minimal(bool sky, bool gamma, FrameTimes& t) {
 // CARS cars on its roads and WALKERS people on its pavements.
 constexpr int32_t CARS = 300, WALKERS = 600, OPEN_RESTAURANTS = 2, GUESTS = 6;
 
-int32_t live_cars() {
-    int32_t n = 0;
-    for (int32_t i = 1; i <= car_array.size(); ++i)
-        n += car_array.get(i) != nullptr;
-    return n;
-}
-
-int32_t live_walkers() {
-    int32_t n = 0;
-    for (int32_t i = 1; i <= walker_array.size(); ++i)
-        n += walker_array.get(i) != nullptr;
-    return n;
-}
-
-// The city's own traffic rules asked for CARS cars at the camera's distance and WALKERS people
-// out at every hour: the cars and the walkers come and go as in play, at that density.
-void ask_for_crowd(City* city) {
-    const float distance = std::max(city_view.get_camera_distance(), 1.0f);
-    for (float& density : car_array.hourly_density)
-        density = float(CARS) / (0.01f * distance);
-    car_array.last_add_time = 0; // the missing cars are added at once, as at a city's first frame
-    const CityInfo* info = city_res.get(city->city_res_id);
-    const int32_t share = info ? info->percentages[0] : 0;
-    if (city->population <= 0 || share <= 0) return;
-    // Every hour as busy as the busiest.
-    int8_t busiest = 1;
-    for (int8_t weight : visitor_array.generate)
-        busiest = std::max(busiest, weight);
-    for (int8_t& weight : visitor_array.generate)
-        weight = busiest;
-    visitor_array.sum_generate = 0;
-    visitor_array.pop_ratio =
-        float(WALKERS) * 100.0f * 100.0f / (float(city->population) * float(share) * float(busiest));
-    visitor_array.pop_ratio_read = true;
-}
-
-// People of the city put out on its pavements as the street crowd goes out, until WALKERS walk:
-// each a new resident of one of the city's emitters (taken in turn) who leaves it at once, with
-// the companions leaving takes along.
-void send_out_crowd(City* city) {
-    const int32_t emitters = city->get_walker_emitter_count();
-    for (int32_t i = 0; emitters > 0 && i < WALKERS * 4 && live_walkers() < WALKERS; ++i) {
-        WalkerEmitter* e = city->get_walker_emitter(1 + i % emitters);
-        Visitor* v = e ? visitor_array.get(visitor_array.add(city->city_id)) : nullptr;
-        if (!v) continue;
-        v->home_emitter_id = e->id;
-        v->enter_emitter(e->id);
-        v->leave_emitter(true); // one who cannot go out stays a resident there, as in play
-    }
-}
-
 // Every figure of the session, repetition by repetition, by benchmark name; or why there is none.
 struct Session {
     std::map<std::string, std::vector<double>> figures;
@@ -255,12 +199,7 @@ struct Session {
 
     bool sandbox_start() {
         const auto start = Clock::now();
-        main_menu.close();
-        sand_box_panel.open();
-        sand_box_panel.set_player_name("Ana");
-        sand_box_panel.set_company_name("Harbour Kitchens");
-        sand_box_panel.go_to_page_2();
-        sand_box_panel.start_game();
+        start_bench_sandbox();
         const int32_t drawn = sys.frame_count;
         for (int i = 0; i < 100 && (sys.frame_count == drawn || !cur_game.in_game); ++i)
             frame();
@@ -316,8 +255,8 @@ struct Session {
     }
     bool run_until_busy() {
         City* city = city_view.get_city();
-        ask_for_crowd(city);
-        send_out_crowd(city);
+        ask_for_crowd(city, CARS, WALKERS);
+        send_out_crowd(city, WALKERS);
         sys.elapsed_ms = WORLD_STEP_MS;
         for (int i = 0; i < 20000 && !busy(); ++i) {
             sys.game_speed = 4;

@@ -119,14 +119,7 @@ PlayedSave make_played_save() {
     PlayedSave p;
     if (const char* why = start_sample_program("played")) return p.error = why, p;
     misc.set_random_seed(11);
-    main_menu.close();
-    sand_box_panel.open();
-    sand_box_panel.cuisine = 1;
-    sand_box_panel.set_player_name("Ana");
-    sand_box_panel.set_company_name("Harbour Kitchens");
-    sand_box_panel.go_to_page_2();
-    sand_box_panel.start_game();
-    if (!cur_game.in_game || !ready_player_restaurant())
+    if (!start_bench_sandbox(1) || !ready_player_restaurant())
         return p.error = "the sandbox game has no restaurant", p;
     // Two months at the fourth speed, a day of play to the next 1st, the world ticked without
     // drawing; each month's summary is put away as the player's Proceed does.
