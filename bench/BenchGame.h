@@ -9,6 +9,7 @@
 #include "screens/front/LoadingProgress.h"
 #include "screens/front/MainMenu.h"
 #include "screens/front/SandBoxP.h"
+#include "screens/hud/EndMonth.h"
 #include "shell/ProgramEntry.h"
 #include "tables/GamePlayRes.h"
 #include "render/Sys3D.h"
@@ -109,6 +110,18 @@ inline bool start_bench_sandbox(int32_t cuisine = 0) {
     sand_box_panel.go_to_page_2();
     sand_box_panel.start_game();
     return cur_game.in_game != 0;
+}
+
+// One game tick of the running game with its world running at `speed`, over `step_ms` of real
+// time, without drawing; a month's summary is put away as the player's Proceed does.
+inline void bench_world_step(int32_t speed, uint32_t step_ms = 20) {
+    sys.game_speed = speed;
+    sys.running = 1;
+    sys.elapsed_ms = step_ms;
+    sys.game_step_ms = speed * int32_t(step_ms);
+    sys.game_time_ms += uint32_t(speed) * step_ms;
+    sys.process();
+    if (end_of_month_report.is_visible()) end_of_month_report.close();
 }
 
 // The world one screen benchmark program draws: the bench game opened once with its tuning

@@ -45,7 +45,6 @@
 #include "shell/Sys.h"
 #include "tables/GamePlayRes.h"
 #include "view/CityView.h"
-#include "screens/hud/EndMonth.h"
 #include "game/GameTime.h"
 #include "traffic/Walker.h"
 
@@ -257,14 +256,8 @@ struct Session {
         City* city = city_view.get_city();
         ask_for_crowd(city, CARS, WALKERS);
         send_out_crowd(city, WALKERS);
-        sys.elapsed_ms = WORLD_STEP_MS;
-        for (int i = 0; i < 20000 && !busy(); ++i) {
-            sys.game_speed = 4;
-            sys.running = 1;
-            sys.world_debt_ms = WORLD_STEP_MS; // one world step a tick
-            sys.process();
-            if (end_of_month_report.is_visible()) end_of_month_report.close();
-        }
+        for (int i = 0; i < 20000 && !busy(); ++i)
+            bench_world_step(4);
         if (!busy())
             return fail("the city did not fill: " + std::to_string(live_cars()) + " cars, " +
                         std::to_string(live_walkers()) + " walkers, " +
@@ -281,17 +274,15 @@ struct Session {
             live_cars(), live_walkers(), open_restaurants[0]->count_customers_inside(),
             int(open_restaurants.size()));
         view_frames("CityFrame");
-        // The world tick alone: the step every due frame runs, outside the drawing.
-        sys.elapsed_ms = WORLD_STEP_MS;
+        // The world tick alone: the step every due frame runs, outside the drawing, at the fourth
+        // speed the frames ran at (a tick of a paused world would time nothing).
         for (int r = 0; r < REPETITIONS; ++r) {
-            const uint32_t before = game_time_ms_now();
+            const double before = game_clock();
             const double start = thread_seconds();
-            for (int i = 0; i < TICKS; ++i) {
-                sys.world_debt_ms = WORLD_STEP_MS; // the tick of a frame of one world step
-                sys.process();
-            }
+            for (int i = 0; i < TICKS; ++i)
+                bench_world_step(4);
             add("WorldTick/processor", (thread_seconds() - start) / TICKS);
-            if (game_time_ms_now() == before) return fail("the world ticks moved no clock");
+            if (game_clock() == before) return fail("the world ticks moved no game clock");
         }
         return true;
     }
@@ -310,7 +301,8 @@ struct Session {
         return true;
     }
 
-    static uint32_t game_time_ms_now() { return sys.game_time_ms; }
+    // The game's calendar in minutes: a tick that moved it ran the world.
+    static double game_clock() { return double(game_time.day_no) * 1440.0 + double(game_time.minutes); }
 
     // The phases run on the first figure asked of them, in the player's order: a run filtered
     // to the title menu's rows does not start a game.

@@ -23,7 +23,6 @@
 #include "interior/OccupierArray.h"
 #include "item/ItemRes.h"
 #include "screens/hud/BotBar.h"
-#include "screens/hud/EndMonth.h"
 #include "shell/GameOption.h"
 #include "shell/Sys.h"
 #include "tables/BuildingRes.h"
@@ -47,7 +46,8 @@ constexpr int32_t GUESTS = 300, WALKERS = 1000, SEATS_A_TABLE = 4, GUESTS_A_SERV
 constexpr int32_t STEPS = 100, FOUNDED_STOREYS = 1, WARM_UP_STEPS = 750;
 constexpr double STEP_BUDGET_S = 0.002;
 // The world's share of a game tick is stepped in 20 ms of real time, at the fourth speed.
-constexpr uint32_t STEP_MS = 20, SPEED = 4;
+constexpr uint32_t STEP_MS = 20;
+constexpr int32_t SPEED = 4;
 
 double thread_seconds() {
     timespec t{};
@@ -57,14 +57,7 @@ double thread_seconds() {
 
 // One world step of the running game.
 void world_step() {
-    sys.game_speed = int32_t(SPEED);
-    sys.running = 1;
-    sys.elapsed_ms = STEP_MS;
-    sys.game_step_ms = int32_t(SPEED * STEP_MS);
-    sys.game_time_ms += SPEED * STEP_MS;
-    sys.process();
-    // A month's summary is put away as the player's Proceed does.
-    if (end_of_month_report.is_visible()) end_of_month_report.close();
+    bench_world_step(SPEED, STEP_MS);
 }
 
 int32_t guests_inside(const std::vector<Firm*>& firms) {
