@@ -17,7 +17,8 @@ template <class P> uint8_t* read_slice(P* parent, int32_t n, int32_t* size_out, 
     const int32_t start = parent->file_pos();
     const int32_t rest = std::max(0, parent->file_size() - start);
     if (n < 0 || n > rest) n = rest;
-    auto* bytes = static_cast<uint8_t*>(mem_alloc(size_t(n)));
+    // The read writes every byte the slice shows (a failed one shows none): no fill before it.
+    auto* bytes = static_cast<uint8_t*>(mem_alloc_unfilled(size_t(n)));
     const uint8_t framed = parent->framed;
     parent->framed = 0;
     *result = parent->file_read(bytes, uint32_t(n));
@@ -128,7 +129,8 @@ int FileMem::file_open(const char* name, int show_error_flag, int framed_flag) {
         return opened;
     }
     const int32_t n = file.file_size();
-    auto* bytes = static_cast<uint8_t*>(mem_alloc(size_t(n)));
+    // The read writes every byte the image shows (a short read shows none): no fill before it.
+    auto* bytes = static_cast<uint8_t*>(mem_alloc_unfilled(size_t(n)));
     const int ok = file.file_read(bytes, uint32_t(n));
     take_image(bytes, ok ? n : 0, true);
     return opened;
