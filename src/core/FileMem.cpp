@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 namespace {
 // An empty image still needs a read position, or it would look closed.
@@ -122,16 +123,27 @@ void FileMem::take_image(const uint8_t* bytes, int32_t n, bool owned) {
 int FileMem::file_open(const char* name, int show_error_flag, int framed_flag) {
     file_close();
     take_name(name, show_error_flag, framed_flag);
-    File file;
-    const int opened = file.file_open(name, show_error_flag, 0);
+    auto file = std::make_unique<File>();
+    const int opened = file->file_open(name, show_error_flag, 0);
     if (!opened) {
         take_image(nullptr, 0, false);
         return opened;
     }
-    const int32_t n = file.file_size();
+    const int32_t n = file->file_size();
+    // A large file (a texture, an archive) is read where the system holds its pages: no copy of
+    // it into a buffer of ours, nor a wipe of that buffer at the close.
+    int64_t mapped = 0;
+    if (n >= MAP_AT_LEAST && file->set_mapped()) {
+        const uint8_t* bytes = file->view_mapped_rest(&mapped);
+        if (bytes && mapped == n) {
+            mapped_file = file.release();
+            take_image(bytes, n, false);
+            return opened;
+        }
+    }
     // The read writes every byte the image shows (a short read shows none): no fill before it.
     auto* bytes = static_cast<uint8_t*>(mem_alloc_unfilled(size_t(n)));
-    const int ok = file.file_read(bytes, uint32_t(n));
+    const int ok = file->file_read(bytes, uint32_t(n));
     take_image(bytes, ok ? n : 0, true);
     return opened;
 }
@@ -197,6 +209,8 @@ void FileMem::file_close() {
     buffer = nullptr;
     read_ptr = nullptr;
     size = 0;
+    delete mapped_file; // its close lets go of the mapping the image was read from
+    mapped_file = nullptr;
 }
 
 // ----- reading -----

@@ -70,6 +70,10 @@ public:
     File* parent_file = nullptr;
     FileMem* parent_mem = nullptr;
     FileWindow window; // its file set only in a pass-through over a buffered or mapped File
+    // A large file opened by name is read in place from a read-only mapping of it, which this
+    // File holds until the close; null otherwise.
+    File* mapped_file = nullptr;
+    static constexpr int32_t MAP_AT_LEAST = 256 * 1024;
 
     FileMem() = default;
     FileMem(const FileMem&) = delete;

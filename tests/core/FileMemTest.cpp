@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <numeric>
 
@@ -53,6 +54,33 @@ TEST_F(FileMemTest, SliceOfAFileKeepsTheParentInStep) {
     uint8_t b = 9;
     EXPECT_EQ(none.file_read(&b, 1), 1);
     EXPECT_EQ(b, 9);
+}
+
+// A large file is read in place from the system's pages: the same bytes and answers as a small
+// one, to its last byte, and still the file as it was opened once a new file is renamed over it
+// (as a save is written). Nothing of it is left to release after the close.
+TEST_F(FileMemTest, ALargeFileReadsAsItWasOpened) {
+    std::vector<uint8_t> bytes(size_t(FileMem::MAP_AT_LEAST) + 3);
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = uint8_t(i * 7 + i / 251);
+    tmp.write("large.dat", bytes);
+    FileMem m;
+    ASSERT_EQ(m.file_open(tmp.path("large.dat").c_str(), 1, 0), 1);
+    ASSERT_EQ(m.file_size(), int32_t(bytes.size()));
+    tmp.write("large.new", std::vector<uint8_t>(bytes.size(), 0x55));
+    ASSERT_EQ(std::rename(tmp.path("large.new").c_str(), tmp.path("large.dat").c_str()), 0);
+    EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), m.buffer));
+    EXPECT_EQ(m.file_seek(-2, 2), int32_t(bytes.size()) - 2);
+    uint8_t tail[4] = {0xAA, 0xAA, 0xAA, 0xAA};
+    EXPECT_EQ(m.file_read(tail, 4), 1); // the end reads as an image's end does
+    EXPECT_EQ(tail[0], bytes[bytes.size() - 2]);
+    EXPECT_EQ(tail[1], bytes.back());
+    EXPECT_EQ(tail[2], 0xAA);
+    m.file_close();
+    EXPECT_EQ(m.buffer, nullptr);
+    EXPECT_EQ(m.mapped_file, nullptr);
+    ASSERT_EQ(m.file_open(tmp.path("large.dat").c_str(), 1, 0), 1);
+    EXPECT_EQ(m.buffer[0], 0x55);
 }
 
 TEST_F(FileMemTest, ImageReadsNeverFail) {
