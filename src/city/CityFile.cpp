@@ -560,18 +560,25 @@ void CityFile::read(const CityFileInfo& info, City* city, int32_t mask) {
     file.file_open(info.path, 1, 0);
     CityFileInfo header = info;
     mask &= ~SECTION_DECOR;
-    // The whole file in one read, header and body; should the file not give all the bytes its
-    // size promised, header and body are read again from its start as they stand.
+    // The whole file at once, header and body, read where the system holds its pages when it
+    // can be mapped (no copy of them first); should the file not give all the bytes its size
+    // promised, header and body are read again from its start as they stand.
     const int32_t size = file.is_open() ? file.file_size() : 0;
     if (size > 0) {
-        const std::unique_ptr<uint8_t[]> bytes(new uint8_t[size_t(size)]);
+        std::unique_ptr<uint8_t[]> copy;
         int64_t got = 0;
-        if (file.raw_read(bytes.get(), size, &got) && got == size) {
+        const uint8_t* bytes = file.set_mapped() ? file.view_mapped_rest(&got) : nullptr;
+        if (!bytes) {
+            copy.reset(new uint8_t[size_t(size)]);
+            if (!file.raw_read(copy.get(), size, &got)) got = 0;
+            bytes = copy.get();
+        }
+        if (got == size) {
             int16_t words[4] = {};
-            std::memcpy(words, bytes.get(), size_t(std::min(size, int32_t(sizeof words))));
+            std::memcpy(words, bytes, size_t(std::min(size, int32_t(sizeof words))));
             const int32_t used = take_header(words, std::min(size, int32_t(sizeof words)), header);
             if (header.version >= 1 && header.version <= VERSION)
-                read_sections_of(header.version, header, bytes.get() + used, size_t(size - used), city, mask);
+                read_sections_of(header.version, header, bytes + used, size_t(size - used), city, mask);
             input_device.show_cursor(); // as after every body read
             file.file_close();
             return;
