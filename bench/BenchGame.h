@@ -112,14 +112,14 @@ inline bool start_bench_sandbox(int32_t cuisine = 0) {
     return cur_game.in_game != 0;
 }
 
-// One game tick of the running game with its world running at `speed`, over `step_ms` of real
-// time, without drawing; a month's summary is put away as the player's Proceed does.
-inline void bench_world_step(int32_t speed, uint32_t step_ms = 20) {
+// One game tick of the running game, without drawing, whose frame owes the world `steps` world
+// steps at `speed`: the game running at that speed, as the bottom bar's button sets it. A month's
+// summary is put away as the player's Proceed does.
+inline void bench_world_tick(int32_t speed, uint32_t steps = 1) {
     sys.game_speed = speed;
     sys.running = 1;
-    sys.elapsed_ms = step_ms;
-    sys.game_step_ms = speed * int32_t(step_ms);
-    sys.game_time_ms += uint32_t(speed) * step_ms;
+    sys.elapsed_ms = WORLD_STEP_MS * steps;
+    sys.world_debt_ms = WORLD_STEP_MS * steps;
     sys.process();
     if (end_of_month_report.is_visible()) end_of_month_report.close();
 }

@@ -257,7 +257,7 @@ struct Session {
         ask_for_crowd(city, CARS, WALKERS);
         send_out_crowd(city, WALKERS);
         for (int i = 0; i < 20000 && !busy(); ++i)
-            bench_world_step(4);
+            bench_world_tick(4);
         if (!busy())
             return fail("the city did not fill: " + std::to_string(live_cars()) + " cars, " +
                         std::to_string(live_walkers()) + " walkers, " +
@@ -280,7 +280,7 @@ struct Session {
             const double before = game_clock();
             const double start = thread_seconds();
             for (int i = 0; i < TICKS; ++i)
-                bench_world_step(4);
+                bench_world_tick(4);
             add("WorldTick/processor", (thread_seconds() - start) / TICKS);
             if (game_clock() == before) return fail("the world ticks moved no game clock");
         }

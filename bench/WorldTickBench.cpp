@@ -3,9 +3,9 @@
 // the player's and open, their ground storeys set with tables, a receptionist and a chef, a
 // captain and a server for every score of seats; GUESTS guests inside them, kept topped up as
 // guests leave, and WALKERS people on its pavements. The world is then stepped at the fourth
-// speed, each step the game tick that runs its world, without drawing: at most 2 ms of
-// processor time a step. A program of its own: the world it fills is the sample's, not one other
-// benchmarks fill.
+// speed, each step the world's part of a game tick (its clock, script, city and traffic, 20 ms of
+// real time of it), without drawing: at most 2 ms of processor time a step. A program of its
+// own: the world it fills is the sample's, not one other benchmarks fill.
 #include "BenchCrowd.h"
 #include "BenchGame.h"
 #include "BenchOpenRestaurant.h"
@@ -24,6 +24,7 @@
 #include "item/ItemRes.h"
 #include "screens/hud/BotBar.h"
 #include "shell/GameOption.h"
+#include "screens/hud/EndMonth.h"
 #include "shell/Sys.h"
 #include "tables/BuildingRes.h"
 #include "tables/ItemSetRes.h"
@@ -45,8 +46,6 @@ namespace {
 constexpr int32_t GUESTS = 300, WALKERS = 1000, SEATS_A_TABLE = 4, GUESTS_A_SERVER = 20;
 constexpr int32_t STEPS = 100, FOUNDED_STOREYS = 1, WARM_UP_STEPS = 750;
 constexpr double STEP_BUDGET_S = 0.002;
-// The world's share of a game tick is stepped in 20 ms of real time, at the fourth speed.
-constexpr uint32_t STEP_MS = 20;
 constexpr int32_t SPEED = 4;
 
 double thread_seconds() {
@@ -55,9 +54,18 @@ double thread_seconds() {
     return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
-// One world step of the running game.
-void world_step() {
-    bench_world_step(SPEED, STEP_MS);
+// One world step of the running game at the fourth speed, as a frame of its length owes it: the
+// world's part of the game tick alone, its seconds of this thread's processor time.
+double world_step() {
+    sys.game_speed = SPEED;
+    sys.running = 1;
+    sys.world_debt_ms = WORLD_STEP_MS;
+    const double start = thread_seconds();
+    sys.process_world_steps();
+    const double seconds = thread_seconds() - start;
+    // A month's summary is put away as the player's Proceed does.
+    if (end_of_month_report.is_visible()) end_of_month_report.close();
+    return seconds;
 }
 
 int32_t guests_inside(const std::vector<Firm*>& firms) {
@@ -243,9 +251,7 @@ static void WorldStep(benchmark::State& state) {
             // The guests who left are replaced between the timed steps, as the warm-up did.
             if (i % 10 == 0) c.top_up();
             guests += guests_inside(c.restaurants);
-            const double start = thread_seconds();
-            world_step();
-            seconds += thread_seconds() - start;
+            seconds += world_step();
         }
         state.SetIterationTime(seconds / STEPS);
         moved += walker_positions() != before;
