@@ -16,6 +16,7 @@
 #include "interior/Place.h"
 #include "platform/gfx/GfxDevice.h"
 #include "render/Sys3D.h"
+#include "screens/front/LoadingProgress.h"
 #include "scene/View3D.h"
 #include "scene/ViewCamera.h"
 #include "tables/PlaceNameRes.h"
@@ -63,6 +64,10 @@ struct Hall {
         if (!open_bench_game()) return;
         cur_game.init();
         cur_game.load_resources();
+        // The loading screen ends with the load, as the game's start ends it: left open, every
+        // release step of the program's end drew a frame of it through the software driver,
+        // a shader compiled for each (more than half an hour on a crowded machine).
+        loading_progress.end();
         auto* place = new Place;
         place_no = int16_t(floor_array.add(place));
         place->init(0, 12, 10, nullptr);
