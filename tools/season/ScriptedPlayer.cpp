@@ -406,6 +406,25 @@ bool ScriptedPlayer::put_drinks_on_the_menu() {
     return true;
 }
 
+void ScriptedPlayer::describe_restaurants() const {
+    if (!trace) return;
+    for (int32_t n = 1; n <= firm_array.size(); ++n) {
+        const Firm* f = firm_array.get_firm(n);
+        if (!f || f->group_recno != BotBar::PLAYER_GROUP) continue;
+        std::map<int32_t, int32_t> kinds;
+        for (int32_t k = 1; k <= f->get_unit_count(); ++k)
+            if (const Unit* u = f->get_unit(k); u && u->unit_type != Unit::TYPE_CUSTOMER) ++kinds[u->unit_type];
+        std::string staff;
+        for (const auto& [type, count] : kinds)
+            staff += " " + std::to_string(type) + "x" + std::to_string(count);
+        const FoodMenu* menu = f->get_food_menu();
+        note("%s: open %d, storeys %d, seats %d, staff%s, dishes %d, drinks %d, takings %.0f, ratings %d/%d/%d",
+             f->get_name(), int(f->open_for_business), int(f->get_floor_count()), f->count_items(3, 0),
+             staff.c_str(), menu ? menu->get_dish_count() : 0, menu ? menu->get_beverage_count() : 0,
+             f->get_this_month_amount(0), int(f->food_rating), int(f->service_rating), int(f->environment_rating));
+    }
+}
+
 namespace {
 Button* of_kind(const std::vector<Button*>& list, int32_t kind) {
     for (Button* b : list)
@@ -577,7 +596,71 @@ bool ScriptedPlayer::run_restaurant() {
     click(bot_menu_bar.bar_buttons[BotBar::SPEED_4]);
     if (sys.game_speed != 12) return fail("the fourth speed button does not set the top speed");
     note("open at the top speed");
+    describe_restaurants();
     return true;
+}
+
+// ---- campaign two
+
+Firm* ScriptedPlayer::own_restaurant(const char* name) const {
+    for (int32_t n = 1; n <= firm_array.size(); ++n)
+        if (Firm* f = firm_array.get_firm(n); f && f->group_recno == BotBar::PLAYER_GROUP && !std::strcmp(f->get_name(), name))
+            return f;
+    return nullptr;
+}
+
+bool ScriptedPlayer::set_up_bought(Firm* bought) {
+    Firm* was = restaurant;
+    restaurant = bought;
+    note("set up %s", bought->get_name());
+    bool ok = go_to_restaurant();
+    if (ok && sys.running) key(KEY_0);
+    if (ok) {
+        click(bot_menu_bar.bar_buttons[BotBar::STAFF]);
+        ok = chef_panel.is_open || fail("Stf does not open the staff screen");
+    }
+    // A new restaurant's takings carry modest wages: of each kind the applicant who asks least.
+    if (ok) {
+        click(chef_panel.hire_button);
+        input_frame();
+        for (int32_t type : {int32_t(Unit::TYPE_CHEF), int32_t(UnitStaff::TYPE_CAPTAIN), int32_t(UnitStaff::TYPE_SERVER),
+                             int32_t(UnitStaff::TYPE_RECEPTIONIST)}) {
+            if (staff_of(type) > 0) continue;
+            const auto& rows = chef_panel.applicant_lists[type - 2].rows;
+            int32_t best = 0;
+            for (size_t k = 1; k < rows.size(); ++k) {
+                const StaffInfo* a = staff_res.get_staff(rows[k].value);
+                const StaffInfo* b = staff_res.get_staff(rows[size_t(best)].value);
+                if (a && b && a->salary < b->salary) best = int32_t(k);
+            }
+            if (!(ok = hire(type, best))) break;
+        }
+        click(chef_panel.close_button);
+    }
+    // The recipe book's dishes and the drinks, the doors opened, the top speed.
+    ok = ok && run_restaurant();
+    describe_restaurants();
+    restaurant = was;
+    if (!sys.running) click(bot_menu_bar.bar_buttons[BotBar::SPEED_4]);
+    return ok;
+}
+
+bool ScriptedPlayer::run_north_of_the_bay() {
+    if (style != Style::GOOD) return run_restaurant();
+    Firm* loft = own_restaurant("Bay Loft");
+    if (!loft) return fail("the chapter's script founds no Bay Loft");
+    describe_restaurants();
+    // The loft first: the script's four dishes and three drinks are the start of its menu and
+    // the rest of the drinks go on it (the book's fifth dish, the spicy marinade, wants chili
+    // and capers that no supplier the company knows sells: its orders would go uncooked).
+    restaurant = loft;
+    if (!go_to_restaurant()) return false;
+    if (sys.running) key(KEY_0);
+    if (!put_drinks_on_the_menu()) return false;
+    // Bayview Kitchen stays as the chapter gives it, closed: it has no kitchen and no tables.
+    // The third restaurant is bought when the chapter offers it (`play_frame`): the bottom bar
+    // builds none in this campaign.
+    return run_restaurant();
 }
 
 // ---- play
@@ -588,14 +671,16 @@ void ScriptedPlayer::answer_dialogs() {
         const DialogEntry* d = shown_dialog();
         if (!d) return;
         const DialogEntry* choice = nullptr;
+        // An offer is answered no (its last choice), but for the good player the chapter's offer
+        // of a restaurant for sale, which it buys (its first).
+        const bool buy = style == Style::GOOD && std::strstr(static_cast<const char*>(d->text), "for sale");
         for (int32_t c = 1; c <= d->choice_count(); ++c)
-            if (d->get_choice(c)->visible) choice = d->get_choice(c);
+            if (d->get_choice(c)->visible && !(buy && choice)) choice = d->get_choice(c);
         if (d == answered || (choice && !d->finished)) {
             step();
         } else if (!choice) {
             click_at(dialog_system.x + dialog_system.width / 2, dialog_system.y + dialog_system.height / 2);
         } else {
-            // An offer answered no: its last choice.
             int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
             dialog_system.choice_hover_rect(*choice, &x1, &y1, &x2, &y2);
             click_at((x1 + x2) / 2, (y1 + y2) / 2);
@@ -654,6 +739,13 @@ void ScriptedPlayer::play_frame() {
     }
     if (shown_dialog()) answer_dialogs();
     answer_dialogue_box();
+    // The restaurant the chapter sold the good player, set up once it stands.
+    if (style == Style::GOOD && cur_game.campaign_id == 2 && !bought_set_up && !shown_dialog() &&
+        !end_of_month_report.visible && sys.view_mode == VIEW_MODE_CITY)
+        if (Firm* bought = own_restaurant("North Road House")) {
+            bought_set_up = true;
+            set_up_bought(bought);
+        }
 }
 
 bool ScriptedPlayer::read_month_end() {
@@ -705,6 +797,7 @@ bool ScriptedPlayer::play_month() {
             click(bot_menu_bar.bar_buttons[BotBar::SPEED_4]);
     }
     if (game_time.month == month) return fail("the month does not end");
+    describe_restaurants();
     tally.close_month(year, month);
     if (chapter_result() != 0) return true;
     return read_month_end();

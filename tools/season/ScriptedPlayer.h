@@ -45,6 +45,8 @@ public:
     // Where a screen trapped the input and the player had to be let out by a call of the game's
     // own (a line of the game script left up under a paused summary): counted, never hidden.
     int32_t traps = 0;
+    // Whether the restaurant campaign two sells the good player has been set up.
+    bool bought_set_up = false;
 
     // ---- into a game, from the title menu shown by the program's start
     // Sandbox, the set-up's first cuisine and proposed company name, Play; the restaurant the
@@ -79,6 +81,22 @@ public:
     // The drinks that need no licence ticked in the food menu's drinks list, as many as the
     // menu takes of each kind.
     bool put_drinks_on_the_menu();
+    // Each of the player's restaurants as the trace shows it: open or not, its staff by kind,
+    // seats, dishes and drinks, this month's takings.
+    void describe_restaurants() const;
+
+    // ---- campaign two
+    // "North of the Bay" as the good player plays it: the Bay Loft, which the chapter's script
+    // founds, staffs and opens, gets the rest of the drinks; the third restaurant is bought when
+    // the chapter offers it (`play_frame` sets it up). Other styles run the chapter's restaurant
+    // as `run_restaurant` does.
+    bool run_north_of_the_bay();
+    // The player's restaurant named so (its display name); null when none.
+    Firm* own_restaurant(const char* name) const;
+    // A restaurant the chapter's script gave the player (bought from its offer), fitted but with
+    // no menu and only what staff it came with: the rest of its staff (of each kind the applicant
+    // who asks least), the recipe book's dishes and the drinks, opened.
+    bool set_up_bought(Firm* bought);
 
     // ---- play
     // One frame, the guests watched, a visitor's dialog or the dialogue box answered.

@@ -187,7 +187,8 @@ RunResult play_run(const RunPlan& plan, const SeasonOptions& options) {
         break;
     case Where::C1S1:
     case Where::C2S1:
-        ok = p.start_campaign(plan.where == Where::C2S1 ? 2 : 1) && p.run_restaurant();
+        ok = p.start_campaign(plan.where == Where::C2S1 ? 2 : 1) &&
+             (plan.where == Where::C2S1 ? p.run_north_of_the_bay() : p.run_restaurant());
         if (ok) play_chapter(p, std::min(plan.months, chapter_months()));
         break;
     case Where::C1S2:
