@@ -81,6 +81,7 @@
 #include "item/UnitNameRes.h"
 #include "item/FirmUpgradeArray.h"
 #include "mesh/BoneNameRes.h"
+#include "people/UnitCustomer.h"
 #include "save/GameFileArray.h"
 #include "scene/LFlare.h"
 #include "scene/particle/ParticleEmitterRes.h"
@@ -135,6 +136,7 @@
 #include "shell/DemoScreen.h"
 #include "shell/DisplayMode.h"
 #include "shell/GameOption.h"
+#include "shell/Sys.h"
 #include "tables/AdventUnitRes.h"
 #include "tables/AnimationRes.h"
 #include "tables/AwardRes.h"
@@ -620,7 +622,10 @@ const Action INIT_GAME_DATA_STEPS[] = {
     [] { food_menu_array.init(); },
     [] { food_order_array.init(); }, // the firms' auxiliary records
     [] { item_array.init(); },
-    [] { unit_array.init(); },
+    [] {
+        unit_array.init();
+        UnitCustomer::forget_complaint_item();
+    },
     [] { city_array.init(); },
     [] { inventory_array.init(); },
     [] {
@@ -842,6 +847,9 @@ void Game::unload_interface_bitmaps() {
 
 void Game::init_game_data() {
     if (in_game) return;
+    // A new game's city cues its music at once, as the program's first game does, not when
+    // the interval since the last game's cue has run out.
+    city_music_cue_time = 0;
     for (Action reset : INIT_GAME_DATA_STEPS) {
         if (reset) reset();
         progress(INIT_GAME_DATA);

@@ -86,14 +86,16 @@ void UnitCustomer::init_role(int32_t, int32_t visitor, int32_t) {
     choose_favourite_recipe();
 }
 
+int32_t UnitCustomer::complaint_item = 0;
+
 void UnitCustomer::pre_process_role() {
     run_script();
     for (int32_t n = opinions.count; n >= 1; --n) {
         if (opinion_array.get_seriousness(get_opinion_recno(n)) < SERIOUS_OPINION) continue;
         for (int32_t type : COMPLAINT_HELD_TYPES)
             if (holds_item_type(type)) return;
-        // One look for the whole game: every complaining customer shows the same item.
-        static int32_t complaint_item = 0;
+        // One look for the whole game: every complaining customer shows the same item, drawn
+        // anew in each game (`forget_complaint_item`).
         if (!complaint_item) complaint_item = item_res.pick_random_item(COMPLAINT_ITEM_TYPE, nullptr, nullptr);
         if (!complaint_item) return;
         const int16_t character = get_character_id();

@@ -111,6 +111,10 @@ public:
     // Its tasks.
     static constexpr int32_t TASK_HAVE_MEAL = 1, TASK_GO_FLOOR = 2, TASK_ENTER = 3, TASK_LEAVE = 4,
                              TASK_SIT_TALK = 5, TASK_GO_RESTROOM = 6, TASK_CELEBRATE = 7, TASK_DEBUG_MEAL = 8;
+    // The item every complaining customer of the game holds, drawn at the first complaint
+    // (0 before); a new game draws its own.
+    static int32_t complaint_item;
+    static void forget_complaint_item() { complaint_item = 0; }
     // The steps of its tasks; staff read the meal's steps 5, 8, 10, 12 and 14.
     enum : int32_t {
         STEP_MENU_CHECK = 2,

@@ -157,6 +157,8 @@ void Sys::begin_loop(int32_t arg) {
     const int32_t rate = immediate_present ? FAST_FRAME_RATE : SLOW_FRAME_RATE;
     frame_rate.init(rate, rate, 0, Misc::get_time());
     frame_count = 0;
+    // The world owes nothing of the time before the loop began.
+    world_debt_ms = 0;
     game_time_ms = Misc::get_time();
     frame_time_ms = game_time_ms;
     hardware_cursor_hide_arrow();

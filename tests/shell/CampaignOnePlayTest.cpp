@@ -15,6 +15,9 @@
 #include "food/FoodMenu.h"
 #include "food/RecipeRes.h"
 #include "food/RecipeArray.h"
+#include "game/EndCond.h"
+#include "game/Game.h"
+#include "tables/EndCondRes.h"
 #include "game/GameTime.h"
 #include "game/Tutorial.h"
 #include "game/TutorialBox.h"
@@ -25,6 +28,7 @@
 #include "mesh/Actor.h"
 #include "platform/math/MathLib.h"
 #include "people/UnitCustomer.h"
+#include "shell/Sys.h"
 #include "scene/View3D.h"
 #include "scene/ViewCamera.h"
 #include "screens/build/InterIn.h"
@@ -77,15 +81,26 @@ protected:
     }
     // The title menu's New game and the campaign book's picture of the campaign.
     void open_campaign(int32_t campaign) {
+        open_title();
+        if (HasFatalFailure()) return;
+        campaign_from_the_title(campaign);
+    }
+    // The program started on its title menu, at the smallest screen, without sound.
+    void open_title() {
         // The smallest screen the game offers, so that the months of play draw quickly.
         video_config.width = 800;
         video_config.height = 600;
         sys.apply_video_config(0);
         start_program();
+        // A fixed seed then plays the same months however fast the machine is.
+        play_without_sound();
         main_menu.load_textures();
         main_menu.open();
         input_frame();
         ASSERT_TRUE(main_menu.is_visible());
+    }
+    // The shown title menu's New game and the book's picture of the campaign.
+    void campaign_from_the_title(int32_t campaign) {
         if (main_menu.logo_stage) click_at(cur_display_mode.width / 2, 10);
         click(main_menu.buttons[MainMenu::ROW_NEW]);
         ASSERT_TRUE(select_campaign_panel.is_visible());
@@ -255,8 +270,20 @@ protected:
         play_months(restaurant, 2, takings);
         EXPECT_FALSE(seated.empty()) << "guests sit at the restaurant's tables";
         EXPECT_FALSE(paid.empty()) << "and pay";
-        // Two months, or one when the chapter's goals are met at its end (its won board).
-        ASSERT_EQ(takings.size(), chapter_won() ? 1u : 2u);
+        // The chapter is won at the end of the first month whose takings meet its revenue goal
+        // (its won board ends the play there); two months are played when none does, and a
+        // chapter without a revenue goal (Northbay asks for three restaurants) is not won by
+        // one restaurant's two months.
+        const float goal = revenue_goal();
+        size_t months = takings.size();
+        for (size_t k = 0; k < takings.size(); ++k)
+            if (goal > 0 && takings[k] >= goal) {
+                months = k + 1;
+                break;
+            }
+        EXPECT_EQ(takings.size(), months) << "months played up to the first that meets the goal of " << goal;
+        ASSERT_EQ(chapter_won(), goal > 0 && takings.back() >= goal) << "takings " << takings.back();
+        if (!chapter_won()) EXPECT_EQ(takings.size(), 2u);
         // The guests of a month's last hours may pay after midnight, in the next month.
         EXPECT_GT(*std::max_element(takings.begin(), takings.end()), 0) << "a month summary books the company's takings";
     }
@@ -339,8 +366,11 @@ protected:
     // Campaign one from the title menu: the intro's camera flight, its lines clicked on as they
     // come, then in Baytown the greeting, the harbour's scene and the first tutorial with the
     // clock held.
-    void open_baytown() {
-        open_campaign(1);
+    void open_baytown(bool title_shown = false) {
+        if (title_shown)
+            campaign_from_the_title(1);
+        else
+            open_campaign(1);
         ASSERT_EQ(sys.view_mode, VIEW_MODE_PLACE) << "the intro";
         for (int32_t i = 0; i < 1500 && sys.view_mode != VIEW_MODE_CITY; ++i) {
             if (input_hold_frames > 0 || !shown_dialog())
@@ -422,6 +452,14 @@ protected:
             read_month_end(takings, speed);
             if (chapter_won()) break;
         }
+    }
+    // The chapter's goal of monthly revenue, 0 when it has none.
+    static float revenue_goal() {
+        for (const EndCond& cond : cur_game.end_conds[0])
+            if (const int32_t kind = cond.get_kind();
+                kind > 0 && !std::strcmp(EndCondRes::KIND_NAMES[kind - 1], "Monthly Revenue"))
+                return cond.target;
+        return 0;
     }
     static bool chapter_won() {
         return win_lose_screen.is_visible() && win_lose_screen.mode == WinLosIn::MODE_END && win_lose_screen.result == 1;
@@ -533,4 +571,39 @@ TEST_F(CampaignOnePlay, EachCampaignOpensWithItsOwnLesson) {
     EXPECT_NE(northbay.find("Northbay"), std::string::npos) << northbay;
     EXPECT_EQ(baytown.find("Northbay"), std::string::npos) << baytown;
     option_menu.quit_to_title(0);
+}
+
+// A second game of the campaign, begun from the title menu after the first, starts as the
+// first did: its city cues its music at once (not only when the interval since the first
+// game's cue has run out), its guests' complaint look is drawn anew, and after the greeting,
+// the harbour's scene and the lesson's hidden panel it holds the same staff and cash at the
+// same time of day. (The title's own background city runs its traffic for as many frames as
+// the title was shown, so the two games' random numbers are not compared.)
+TEST_F(CampaignOnePlay, ASecondGameFromTheTitleStartsClean) {
+    use_steady_clock();
+    struct Seen {
+        int32_t day = 0, units = 0;
+        float minutes = 0, cash = 0;
+        bool operator==(const Seen&) const = default;
+    };
+    std::vector<Seen> games;
+    open_title();
+    if (HasFatalFailure()) return;
+    for (int32_t game = 0; game < 2; ++game) {
+        SCOPED_TRACE(game + 1);
+        misc.set_random_seed(5);
+        const uint32_t begun = Misc::get_time();
+        open_baytown(true);
+        if (HasFatalFailure()) return;
+        EXPECT_GE(city_music_cue_time, begun) << "the city's music cued in this game";
+        EXPECT_EQ(UnitCustomer::complaint_item, 0) << "no complaint look drawn before a guest complains";
+        hide_tutorial_and_play_on(20);
+        if (HasFatalFailure()) return;
+        games.push_back({game_time.day_no, restaurant->get_unit_count(), game_time.minutes, company_cash()});
+        // A complaint look the first game drew.
+        if (game == 0 && !UnitCustomer::complaint_item) UnitCustomer::complaint_item = 1;
+        to_the_title();
+        if (HasFatalFailure()) return;
+    }
+    EXPECT_EQ(games[1], games[0]) << "the same staff and cash at the same time of day";
 }

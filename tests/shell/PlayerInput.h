@@ -3,6 +3,7 @@
 // input device's events and heard by drawn frames, and the drawn screen read back.
 #include "ScreenPixel.h"
 #include "WholeGame.h"
+#include "audio/SoundMan.h"
 #include "core/Misc.h"
 #include "interior/Floor.h"
 #include "scene/View3D.h"
@@ -42,6 +43,12 @@ protected:
         WholeGame::TearDown();
         Misc::time_source = nullptr;
     }
+    // The game from here on plays as it does without a sound device (its sound sources
+    // released): the device plays its clips in real time, which the steady clock cannot pace,
+    // and what waits on a clip (a scene's spoken line) or starts when one ends (the traffic's
+    // and the guests' sounds, which draw from the game's random numbers) would otherwise come
+    // at another frame each run. The next game's resources make the sources again.
+    static void play_without_sound() { sound_man.deinit(); }
     static void step() {
         if (Misc::time_source) steady_ms += 20;
         frame();
@@ -158,6 +165,20 @@ protected:
         input_frame();
     }
 
+    // The game left for the title menu as the player leaves it: Escape, the options menu's
+    // Main menu row and the question's OK.
+    void to_the_title() {
+        key(KEY_ESCAPE);
+        ASSERT_TRUE(option_menu.is_visible());
+        OpMenu::Row shown[OpMenu::MAX_ROWS];
+        const int32_t n = option_menu.rows(shown);
+        for (int32_t k = 0; k < n; ++k)
+            if (shown[k] == OpMenu::ROW_MAIN) click_at(option_menu.x1 + 60, option_menu.row_top(k) + 16);
+        if (option_menu.quit_title_window.state & PopUpWin::OPEN) click(option_menu.quit_title_window.ok_button);
+        for (int32_t i = 0; i < 30 && (!main_menu.is_visible() || i < 5 || input_hold_frames > 0); ++i)
+            input_frame();
+        ASSERT_TRUE(main_menu.is_visible());
+    }
     // The running lesson skipped from the options menu, as the player skips it: the options
     // button, the row in the save row's place while a lesson runs, and the question's OK.
     void skip_lesson_from_options() {

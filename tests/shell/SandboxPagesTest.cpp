@@ -432,17 +432,8 @@ TEST_F(SandboxPages, TheFreeRestaurantsSignHangsOutsideItsFrontInAFirstAndASecon
     key(KEY_ENTER);
     ASSERT_FALSE(game_option_menu.is_visible());
     const auto to_title = [this] {
-        key(KEY_ESCAPE);
-        ASSERT_TRUE(option_menu.is_visible());
-        OpMenu::Row shown[OpMenu::MAX_ROWS];
-        const int32_t n = option_menu.rows(shown);
-        for (int32_t k = 0; k < n; ++k)
-            if (shown[k] == OpMenu::ROW_MAIN) click_at(option_menu.x1 + 60, option_menu.row_top(k) + 16);
-        for (PopUpWin* w : {&option_menu.quit_title_window})
-            if (w->state & PopUpWin::OPEN) click(w->ok_button);
-        for (int32_t i = 0; i < 10 && !main_menu.is_visible(); ++i)
-            input_frame();
-        ASSERT_TRUE(main_menu.is_visible());
+        to_the_title();
+        if (HasFatalFailure()) return;
         if (main_menu.logo_stage) click_at(cur_display_mode.width / 2, 10);
     };
     to_title();

@@ -5,6 +5,7 @@
 #include "core/FrameRate.h"
 #include "core/Misc.h"
 #include "render/VideoConfig.h"
+#include "shell/InputHold.h"
 #include "shell/Sys.h"
 #include "tables/GamePlayRes.h"
 
@@ -41,6 +42,7 @@ inline void reset_sys_clocks() {
     sys.elapsed_ms = 0;
     sys.game_time_ms = 0;
     sys.game_step_ms = 0;
+    sys.world_debt_ms = 0;
     sys.view_mode = 0;
     sys.prev_view_mode = 0;
     sys.frame_factor = 1.0f;
@@ -55,6 +57,7 @@ inline void reset_sys_clocks() {
     sys.quit = 0;
     sys.repaint = 0;
     prev_frame_end = 0;
+    input_hold_frames = 0;
     draw_pending = 0;
     present_hold_frames = 0;
     min_present_duration = 0;
