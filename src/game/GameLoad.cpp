@@ -136,7 +136,6 @@
 #include "shell/DemoScreen.h"
 #include "shell/DisplayMode.h"
 #include "shell/GameOption.h"
-#include "shell/Sys.h"
 #include "tables/AdventUnitRes.h"
 #include "tables/AnimationRes.h"
 #include "tables/AwardRes.h"
@@ -847,9 +846,6 @@ void Game::unload_interface_bitmaps() {
 
 void Game::init_game_data() {
     if (in_game) return;
-    // A new game's city cues its music at once, as the program's first game does, not when
-    // the interval since the last game's cue has run out.
-    city_music_cue_time = 0;
     for (Action reset : INIT_GAME_DATA_STEPS) {
         if (reset) reset();
         progress(INIT_GAME_DATA);

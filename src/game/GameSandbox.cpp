@@ -133,6 +133,9 @@ void SandBoxP::start_game() {
 
     cur_game.deinit_game();
     cur_game.init_game_data();
+    // A new game's city cues its music at once, as the program's first game does, not when
+    // the interval since the last game's cue has run out (a loaded game goes on as saved).
+    city_music_cue_time = 0;
     cur_game.in_game = 1;
     create_sandbox_world();
     close();

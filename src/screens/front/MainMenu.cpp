@@ -298,6 +298,9 @@ int32_t MainMenu::start_first_chapter(int32_t difficulty) {
     mouse_cursor.set_cursor(WAIT_CURSOR);
     cur_game.deinit_game();
     cur_game.init_game_data();
+    // A new game's city cues its music at once, as the program's first game does, not when
+    // the interval since the last game's cue has run out (a loaded game goes on as saved).
+    city_music_cue_time = 0;
     cur_game.in_game = 1;
     cur_game.create_groups();
     cur_game.scenario_id = 1;
