@@ -20,6 +20,7 @@
 #include "view/BaseView.h"
 #include "view/CityView.h"
 
+#include <atomic>
 #include <cmath>
 #include <fcntl.h>
 #include <unistd.h>
@@ -204,7 +205,12 @@ int RoadArray::write(File* file) {
 }
 
 void RoadArray::write_file(const char* name) {
-    const std::string temporary = std::string(name) + ".new";
+    // Written under a name of this writer's own and renamed into place: a program reading the
+    // cache meanwhile sees the old file or the new one, whole, and two programs writing it at
+    // once (two games over one folder) never write into one file.
+    static std::atomic<uint32_t> writes{0};
+    const std::string temporary =
+        std::string(name) + "." + std::to_string(getpid()) + "-" + std::to_string(++writes) + ".new";
     // The file layer ends the game on a file it cannot create: a folder without write access
     // is found out first, and the game runs on with the roads it built.
     const int probe =

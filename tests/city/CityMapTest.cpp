@@ -421,8 +421,7 @@ TEST(CityMapArrayTest, FindsTheHigherIndexAndRefusesEmptySlots) {
 }
 
 TEST(CityMapSample, BaytownLoadsItsNodeSectorsLightsAndPond) {
-    const char* data = std::getenv("MORVANTA_DATA");
-    ASSERT_NE(data, nullptr);
+    const char* data = MV_GAME_DIR;
     const std::string here = std::filesystem::current_path().string();
     std::filesystem::current_path(data);
     {

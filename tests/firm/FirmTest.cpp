@@ -28,7 +28,7 @@
 #include <vector>
 
 namespace {
-const std::string SAMPLE_TUNING = std::string(MV_GAME_DIR) + "/RESOURCE/GAMEPLAY.RES";
+std::string sample_tuning() { return std::string(MV_GAME_DIR) + "/RESOURCE/GAMEPLAY.RES"; }
 
 class Chain : public ::testing::Test {
 protected:
@@ -132,7 +132,7 @@ TEST(FirmRelease, ReleasingEmptiesEveryListAndRemovesItsLifts) {
 }
 
 TEST(FirmTuningValues, EveryKeyIsInTheSampleAndReadInOrder) {
-    game_play_res.load(SAMPLE_TUNING.c_str(), false);
+    game_play_res.load(sample_tuning().c_str(), false);
     for (const FirmTuningKey& k : firm_tuning_keys()) {
         const GamePlaySection* section = game_play_res.get_section(k.section);
         EXPECT_TRUE(section && section->get_key(k.key)) << k.section << " " << k.key;
@@ -161,7 +161,7 @@ TEST(FirmTuningValues, ASampleCapAbove127EndsTheLoadNamingTheKey) {
     auto load_with_cap = [](const std::string& cap) {
         FileTestDir tmp;
         ResX sample;
-        sample.init(SAMPLE_TUNING.c_str(), true, false);
+        sample.init(sample_tuning().c_str(), true, false);
         std::vector<mvdata::Member> members;
         for (int32_t i = 1; i <= sample.count; ++i) {
             const uint8_t* bytes = sample.read(i);

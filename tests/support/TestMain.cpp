@@ -3,6 +3,7 @@
 // reports every test by name (see tests/support/ctest-program.sh).
 #include "core/ErrorReport.h"
 #include "core/MemEntry.h"
+#include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -88,6 +89,7 @@ TEST(GlobalConstruction, TakesNoMemoryBeforeTheEntry) {
 int main(int argc, char** argv) {
     mem_note_entry();
     testing::InitGoogleTest(&argc, argv);
+    mv_test_note_entry(!GTEST_FLAG_GET(internal_run_death_test).empty());
     testing::UnitTest::GetInstance()->listeners().Append(new FreshReports);
     const char* dir = std::getenv("MV_TEST_RESULTS");
     // A death test's child runs the same main; only the parent reports.

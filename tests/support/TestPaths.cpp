@@ -1,5 +1,92 @@
 #include "support/TestPaths.h"
 
-const char* mv_test_game_dir() { return MV_TEST_PATH_GAME_DIR; }
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <system_error>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The variable that hands a program's copy to the children its death tests start again.
+constexpr const char* COPY_VARIABLE = "MV_TEST_GAME_COPY";
+
+struct GameCopy {
+    std::mutex lock;
+    std::string dir;
+    pid_t owner = 0;
+    // 0 until the main says otherwise: a global of a test unit asks before the main runs.
+    pid_t main_pid = 0;
+    bool death_test_child = false;
+};
+
+GameCopy& game_copy() {
+    static GameCopy* copy = new GameCopy;
+    return *copy;
+}
+
+// Copies the folder with its files' modification times: the game compares them (a city's road
+// cache is used only while it is newer than the map's archive).
+bool copy_tree(const fs::path& from, const fs::path& to) {
+    std::error_code ec;
+    fs::create_directories(to, ec);
+    if (ec) return false;
+    for (const fs::directory_entry& entry : fs::directory_iterator(from, ec)) {
+        const fs::path target = to / entry.path().filename();
+        if (entry.is_directory(ec)) {
+            if (!copy_tree(entry.path(), target)) return false;
+        } else {
+            if (!fs::copy_file(entry.path(), target, fs::copy_options::overwrite_existing, ec)) return false;
+            fs::last_write_time(target, fs::last_write_time(entry.path(), ec), ec);
+        }
+    }
+    return !ec;
+}
+
+void remove_copy() {
+    GameCopy& c = game_copy();
+    // A forked child leaves its parent's copy alone.
+    if (c.dir.empty() || c.owner != getpid()) return;
+    std::error_code ec;
+    fs::remove_all(c.dir, ec);
+}
+
+} // namespace
+
+void mv_test_note_entry(bool death_test_child) {
+    GameCopy& c = game_copy();
+    std::lock_guard<std::mutex> hold(c.lock);
+    c.main_pid = getpid();
+    c.death_test_child = death_test_child;
+}
+
+const char* mv_test_game_dir() {
+    GameCopy& c = game_copy();
+    std::lock_guard<std::mutex> hold(c.lock);
+    if (!c.dir.empty()) return c.dir.c_str();
+    const bool child = c.death_test_child || (c.main_pid != 0 && c.main_pid != getpid());
+    if (child) {
+        const char* parents = std::getenv(COPY_VARIABLE);
+        return parents && *parents ? parents : MV_TEST_PATH_GAME_DIR;
+    }
+    std::string templ = (fs::temp_directory_path() / "mvgameXXXXXX").string();
+    if (!mkdtemp(templ.data()) || !copy_tree(MV_TEST_PATH_GAME_DIR, templ)) {
+        std::fprintf(stderr, "Cannot copy the game folder %s into %s.\n", MV_TEST_PATH_GAME_DIR, templ.c_str());
+        std::abort();
+    }
+    c.dir = templ;
+    c.owner = getpid();
+    std::atexit(remove_copy);
+    setenv(COPY_VARIABLE, c.dir.c_str(), 1);
+    setenv("MORVANTA_DATA", c.dir.c_str(), 1);
+    return c.dir.c_str();
+}
+
 const char* mv_test_fixtures_dir() { return MV_TEST_PATH_FIXTURES; }
 const char* mv_test_built_fixtures_dir() { return MV_TEST_PATH_BUILT_FIXTURES; }

@@ -27,6 +27,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -35,6 +39,14 @@
 
 namespace {
 using namespace road_kit;
+
+std::vector<std::string> names_in(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
 
 class Roads : public ::testing::Test {
 protected:
@@ -395,5 +407,42 @@ TEST_F(Roads, ARoadCacheThatCannotBeWrittenIsNoError) {
     EXPECT_EQ(town.road_array->piece_count, 1);
     town.road_array->write_file(dir.path("11.ctr").c_str());
     EXPECT_TRUE(std::filesystem::exists(dir.path("11.ctr")));
-    EXPECT_FALSE(std::filesystem::exists(dir.path("11.ctr.new")));
+    EXPECT_EQ(names_in(dir.dir), std::vector<std::string>{"11.ctr"});
+}
+
+// Two games over one folder write a city's road cache at the same time as a third reads it:
+// the reader finds the whole file every time, and no writer's temporary file stays.
+TEST_F(Roads, ARoadCacheWrittenByProgramsSideBySideIsAlwaysWhole) {
+    piece(STRAIGHT, 0, 0);
+    piece(CROSSING, 0, 30);
+    town.road_array->link_pieces();
+    FileTestDir dir;
+    const std::string cache = dir.path("11.ctr");
+    town.road_array->write_file(cache.c_str());
+    const std::vector<uint8_t> whole = dir.read("11.ctr");
+    ASSERT_GT(whole.size(), 100u);
+    std::vector<pid_t> writers;
+    for (int w = 0; w < 3; ++w) {
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            for (int i = 0; i < 150; ++i)
+                town.road_array->write_file(cache.c_str());
+            _exit(0);
+        }
+        writers.push_back(pid);
+    }
+    int reads = 0, torn = 0;
+    for (bool running = true; running;) {
+        running = false;
+        for (const pid_t pid : writers)
+            if (waitpid(pid, nullptr, WNOHANG) == 0) running = true;
+        ++reads;
+        if (dir.read("11.ctr") != whole) ++torn;
+    }
+    for (const pid_t pid : writers)
+        waitpid(pid, nullptr, 0);
+    EXPECT_EQ(torn, 0) << "of " << reads << " reads";
+    EXPECT_EQ(dir.read("11.ctr"), whole);
+    EXPECT_EQ(names_in(dir.dir), std::vector<std::string>{"11.ctr"});
 }

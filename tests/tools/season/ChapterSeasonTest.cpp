@@ -5,6 +5,7 @@
 // months to spare. Its month table is printed when it fails.
 #include "SeasonTestFolder.h"
 #include "season/SeasonRuns.h"
+#include "support/TestPaths.h"
 
 #include <cstdio>
 #include <cstdlib>
