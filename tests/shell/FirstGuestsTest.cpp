@@ -215,6 +215,9 @@ TEST_F(FirstGuests, TheBistroOpensAndItsGuestsComeInWithATasteOfTheirOwn) {
     ASSERT_EQ(int(cur_game.campaign_id), 1);
     Firm* f = bistro();
     ASSERT_NE(f, nullptr);
+    // One random stream and one length of frame: a slow machine plays the same visit.
+    misc.set_random_seed(1);
+    FirstGuestsSteadyClock clock;
     prepare_menu(*f);
 
     // The player switches the restaurant on (the bottom bar's Open) and lets the day run fast.
@@ -224,6 +227,7 @@ TEST_F(FirstGuests, TheBistroOpensAndItsGuestsComeInWithATasteOfTheirOwn) {
     sys.game_speed = 12;
     VisitTrace t;
     for (int32_t i = 0; i < 1500 && t.past_the_door.size() < 2; ++i) {
+        FirstGuestsSteadyClock::tick();
         frame();
         follow(*f, t);
     }
@@ -273,24 +277,43 @@ TEST_F(FirstGuests, TheBistroOpensAndItsGuestsComeInWithATasteOfTheirOwn) {
     EXPECT_FLOAT_EQ(camera.distance, 200.0f);
 
     // The head shows in the picture: the pixels about it (the head hangs from the bone, so a
-    // box around the figure's top) change when it is left out.
+    // box around the figure's top) change when it is left out. The head is the face on the front
+    // of the figure's top, hidden from behind and from the side, and the follow camera looks
+    // from where it stood, wherever the guest faces: the camera goes round the guest in eighths
+    // of a turn, and the face must show from one of them. The others on the storey are left out
+    // of the pictures: a table mate or a server between the camera and a guest hides its face
+    // whether it is drawn or not.
+    std::vector<Actor*> others;
+    for (int32_t n = 1; n <= unit_array.size(); ++n) {
+        const Unit* u = unit_array.get_unit(n);
+        if (!u || u == guest) continue;
+        for (const int32_t slot : {u->actor_recno, u->actor_aux})
+            if (Actor* a = slot ? BaseView::get_actor(slot) : nullptr; a && a->visible) others.push_back(a);
+    }
+    for (Actor* a : others) a->visible = 0;
     head->get_bound_sphere(&head_centre, &head_radius, 1);
-    int32_t hx = 0, hy = 0;
-    float depth = 0;
-    ASSERT_TRUE(city_view.view3d->project(head_centre, &hx, &hy, &depth));
-    const auto head_box = [&] {
-        return screen_pixels({std::max(0, hx - 100), std::max(0, hy - 100), std::min(1023, hx + 100),
-                              std::min(767, hy + 100)});
-    };
-    const auto drawn = [&](uint8_t shown) {
+    const auto drawn = [&](uint8_t shown, int32_t hx, int32_t hy) {
         head->visible = shown;
         sys3d.device->clear(0, nullptr, GFX_CLEAR_TARGET | GFX_CLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
         city_view.render_ordered();
-        return head_box();
+        return screen_pixels({std::max(0, hx - 100), std::max(0, hy - 100), std::min(1023, hx + 100),
+                              std::min(767, hy + 100)});
     };
-    const std::vector<uint32_t> without = drawn(0), with = drawn(1);
-    ASSERT_FALSE(with.empty());
-    EXPECT_NE(with, without) << "the guest's head is drawn";
+    int32_t seen_from = -1;
+    for (int32_t eighth = 0; eighth < 8 && seen_from < 0; ++eighth) {
+        ViewCamera round = camera;
+        round.heading = camera.heading + float(eighth) * 0.785398f;
+        city_view.view3d->set_camera(&round);
+        int32_t hx = 0, hy = 0;
+        float depth = 0;
+        ASSERT_TRUE(city_view.view3d->project(head_centre, &hx, &hy, &depth)) << eighth;
+        const std::vector<uint32_t> without = drawn(0, hx, hy), with = drawn(1, hx, hy);
+        ASSERT_FALSE(with.empty());
+        if (with != without) seen_from = eighth;
+    }
+    head->visible = 1;
+    for (Actor* a : others) a->visible = 1;
+    EXPECT_GE(seen_from, 0) << "the guest's head is drawn";
     city_view.camera_follow_unit(0, 200.0f, 0.376f);
     EXPECT_EQ(platform_message_box_last_text(), "") << "no error shown on the way";
 }
