@@ -10,13 +10,38 @@
 #include "unit/Unit.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include <new>
 #include <vector>
 
+// The firms `enter_test_firm` entered. A program that ends through exit with one still entered
+// (a death test's child, whose statement ended the game with a fatal error) takes them out of
+// the occupier array first: its destructor would delete what the test owns.
+inline std::vector<const Firm*>& entered_test_firms() {
+    static std::vector<const Firm*> entered;
+    return entered;
+}
+inline void take_out_test_firms_at_exit() {
+    static const bool registered = [] {
+        entered_test_firms();
+        std::atexit([] {
+            for (Occupier*& slot : occupier_array.slots)
+                if (std::find(entered_test_firms().begin(), entered_test_firms().end(), slot) !=
+                    entered_test_firms().end())
+                    slot = nullptr;
+        });
+        return true;
+    }();
+    (void)registered;
+}
+
 // Enters the firm at occupier recno `recno` (empty slots fill the gap; 0: the first free
 // slot) and appends it to `firm_array`; its recno.
 inline int16_t enter_test_firm(Firm& firm, int32_t recno = 0) {
+    take_out_test_firms_at_exit();
+    if (std::find(entered_test_firms().begin(), entered_test_firms().end(), &firm) == entered_test_firms().end())
+        entered_test_firms().push_back(&firm);
     firm.occupier_type = OCCUPIER_FIRM;
     if (recno > 0) {
         if (occupier_array.size() < recno) occupier_array.slots.resize(size_t(recno), nullptr);
@@ -59,6 +84,7 @@ inline void forget_test_firms() {
             floor_array.del(f->recno);
     made_test_storeys().clear();
     occupier_array.slots.clear();
+    entered_test_firms().clear();
     firm_array.deinit();
     firm_array.init();
 }

@@ -145,7 +145,9 @@ TEST_F(DialogueBoxRoad, AMinuteAfterTheGreetingAdaTalksWithTheChef) {
     Unit* guest = unit_array.get_unit(ada);
     ASSERT_NE(guest, nullptr);
     ASSERT_GT(guest->morph_count(), 0) << "her look brought the talking face";
-    EXPECT_NE(guest->get_morph(0)->start, 0u);
+    // The saved record is packed: its start is copied out, not bound where it lies unaligned.
+    const int32_t talk_start = guest->get_morph(0)->start;
+    EXPECT_NE(talk_start, 0);
     EXPECT_TRUE(guest->flags & Unit::FLAG_MORPH_ACTIVE);
     // Her portrait wears the face she wears at her table: the sample women's darker face
     // (FACE2 under the body's upper colours) where the sample skin would be.
@@ -207,7 +209,8 @@ TEST_F(DialogueBoxRoad, AMinuteAfterTheGreetingAdaTalksWithTheChef) {
         frame();
     }
     EXPECT_FALSE(box.is_visible()) << "closed, the game goes on";
-    EXPECT_EQ(guest->get_morph(0)->start, 0u) << "her face at rest after her last line";
+    const int32_t rest_start = guest->get_morph(0)->start;
+    EXPECT_EQ(rest_start, 0) << "her face at rest after her last line";
     EXPECT_FALSE(guest->flags & Unit::FLAG_MORPH_ACTIVE);
     EXPECT_EQ(platform_message_box_last_text(), "") << "no error on the way";
 }

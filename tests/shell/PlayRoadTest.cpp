@@ -295,6 +295,18 @@ TEST_F(PlayRoad, TheRecipeBookPutsADishOnTheMenuAndLeadsToItsPageInTheFoodMenuBo
     EXPECT_EQ(platform_message_box_last_text(), "");
 }
 
+namespace {
+uint32_t page_turn_clock_ms = 0;
+// A clock that moves only when the test moves it, behind the real one.
+struct PageTurnClock {
+    PageTurnClock() {
+        page_turn_clock_ms = Misc::get_time() - 100000;
+        Misc::time_source = [] { return page_turn_clock_ms; };
+    }
+    ~PageTurnClock() { Misc::time_source = nullptr; }
+};
+} // namespace
+
 // With the default option the food-menu book's next-page button flips the page in 3D: the page
 // model stands over the book while it turns, and the next spread is shown once it has turned.
 TEST_F(PlayRoad, TheFoodMenuBookTurnsItsPagesIn3D) {
@@ -323,19 +335,29 @@ TEST_F(PlayRoad, TheFoodMenuBookTurnsItsPagesIn3D) {
         return out;
     };
     const std::vector<uint32_t> before = right_page();
+    // The turn is watched on a steady clock, 20 ms a frame: on the real clock a slow machine's
+    // frame may step from before the half-way point to past the turn's end, and a frame of a
+    // game at speed that is not presented is not drawn either.
+    PageTurnClock clock;
+    const auto step = [] {
+        const auto drawn = sys.frame_count;
+        page_turn_clock_ms += 20;
+        frame();
+        return sys.frame_count != drawn;
+    };
     click(food_menu_interface.next_page_button);
     ASSERT_EQ(food_menu_interface.turn_kind, 2);
     ASSERT_NE(food_menu_interface.turn_actor, nullptr);
     const uint32_t start = food_menu_interface.turn_start;
     const float length = food_menu_interface.turn_length(2);
-    // Half-way the page model stands over the right page.
-    while (sys.frame_time_ms - start < uint32_t(length / 2))
-        frame();
+    // Half-way the page model stands over the right page: the first frame drawn from there.
+    for (int32_t i = 0; i < 1000; ++i)
+        if (step() && sys.frame_time_ms - start >= uint32_t(length / 2)) break;
     EXPECT_NE(right_page(), before) << "the page actor's pixels over the book";
     EXPECT_EQ(food_menu_interface.left_page, 1);
-    while (sys.frame_time_ms - start <= uint32_t(length) + 50)
-        frame();
-    frame();
+    for (int32_t i = 0; i < 1000 && sys.frame_time_ms - start <= uint32_t(length) + 50; ++i)
+        step();
+    step();
     EXPECT_EQ(food_menu_interface.turn_kind, 0);
     EXPECT_EQ(food_menu_interface.left_page, 3) << "the next spread";
     EXPECT_EQ(food_menu_interface.turn_actor, nullptr);

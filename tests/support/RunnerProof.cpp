@@ -12,7 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -29,25 +28,28 @@ bool mode(const char* m) {
 
 bool marked = false;
 
-// A sanitizer's report when the program is built with one: a signed overflow that
-// UndefinedBehaviorSanitizer reports (check-runner.sh lets it go on); written by hand where there
-// is no sanitizer, where it would have written it (its log_path, else the output).
-volatile int big = INT_MAX;
+// A sanitizer's report when the program is built with one: a read of freed memory that
+// AddressSanitizer reports into its log file and goes on from (check-runner.sh lets it:
+// UndefinedBehaviorSanitizer, built in with AddressSanitizer, writes its reports to the output
+// whatever the log file, where the runner finds them as report text); written by hand where
+// there is no sanitizer, where it would have written it (its log_path, else the output).
 void report_after_the_last_test() {
 #if defined(MV_PROOF_SANITIZED)
-    volatile int over = big + 1;
-    (void)over;
+    int* gone = new int[4];
+    delete[] gone;
+    volatile int read = gone[1];
+    (void)read;
 #else
     std::string path;
     // The last log_path given counts, as the sanitizer reads its options.
-    for (const char* at = std::getenv("UBSAN_OPTIONS"); at && (at = std::strstr(at, "log_path=")); at += 9) {
+    for (const char* at = std::getenv("ASAN_OPTIONS"); at && (at = std::strstr(at, "log_path=")); at += 9) {
         path = at + 9;
         path = path.substr(0, path.find(':')) + "." + std::to_string(getpid());
     }
     FILE* f = path.empty() ? stderr : std::fopen(path.c_str(), "w");
     if (!f) return;
-    std::fprintf(f, "RunnerProof.cpp:36:30: runtime error: signed integer overflow: 2147483647 + 1 cannot be "
-                    "represented in type 'int'\nSUMMARY: UndefinedBehaviorSanitizer: undefined-behavior\n");
+    std::fprintf(f, "==%d==ERROR: AddressSanitizer: heap-use-after-free on address 0x602000000014\n"
+                    "SUMMARY: AddressSanitizer: heap-use-after-free RunnerProof.cpp:41\n", int(getpid()));
     if (f != stderr) std::fclose(f);
 #endif
 }

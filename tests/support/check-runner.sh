@@ -42,7 +42,7 @@ run() {
 rm -rf "$scratch" && mkdir -p "$scratch"
 for m in pass order exit report-text outside scratch; do run "$m"; done
 # A finding the sanitizer reports and goes on from: only its report is left.
-run report-file UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=0
+run report-file ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}halt_on_error=0"
 
 passing=(Proof.LeavesAMark Proof.FailsOnlyAfterTheMark Proof.EndsOnlyAfterTheMark Proof.Passes
   ProofSuite.PassesItself program-exit)
@@ -69,7 +69,7 @@ expect report-text Proof.Passes 0
 expect report-text program-exit 1 "Sanitizer report text" "ERROR: AddressSanitizer: heap-use-after-free"
 
 expect report-file Proof.Passes 0
-expect report-file program-exit 1 "A sanitizer report (sanitizer." "runtime error: signed integer overflow"
+expect report-file program-exit 1 "A sanitizer report (sanitizer." "ERROR: AddressSanitizer: heap-use-after-free"
 
 # A scratch folder a test left behind fails the program; the run's temporary folder goes with it.
 expect scratch Proof.Passes 0

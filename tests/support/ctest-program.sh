@@ -16,7 +16,8 @@
 #   than what its main returned (a global's destructor, an atexit handler, a sanitizer at exit),
 #   ends before its tests are done, or meets a failure outside any test.
 # - A sanitizer report fails the program: every report file (the sanitizers of the program and of
-#   every process it starts write theirs into DIR) and every report text in its output. A report
+#   every process it starts write theirs into DIR; UndefinedBehaviorSanitizer built in with
+#   AddressSanitizer writes to the output all the same) and every report text in its output. A report
 #   written while a test runs that ends the program is also that test's.
 # - Each run of the program gets a temporary folder of its own (TMPDIR), removed when the run
 #   ends, so that a run that crashes or is stopped leaves no scratch folder behind; a run that
