@@ -19,12 +19,14 @@
 #include "shell/GameOption.h"
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
+#include <string>
 #include <unistd.h>
 
 namespace {
@@ -122,7 +124,11 @@ void terrain_stage_modes(Plane& p, bool specular, bool restore) {
 void TerrainCacheWriter::open(const char* cache_path, int32_t lightmap_flag, int32_t sector_count) {
     finish();
     path = cache_path ? cache_path : "";
-    temp = path + ".tmp";
+    // A temporary name of this writer's own, renamed into place at the end: a program reading
+    // the cache meanwhile sees the old file or the new one, whole, and two programs building
+    // one map's terrain at once never write into one file.
+    static std::atomic<uint32_t> writes{0};
+    temp = path + "." + std::to_string(getpid()) + "-" + std::to_string(++writes) + ".tmp";
     n = std::max(0, sector_count);
     entries = 0;
     table.assign(size_t(n + 1) * ENTRY_SIZE, 0);

@@ -425,6 +425,32 @@ TEST_F(TerrainTest, BuildWithAMissingTextureWritesNoCache) {
     EXPECT_TRUE(std::filesystem::exists(cache));
 }
 
+// Two programs building one map's terrain at once each write the cache under a name of their
+// own: the cache left is one of them, whole, and no temporary file stays. (Under one temporary
+// name the second truncated the first's file while the first went on writing into it.)
+TEST_F(TerrainTest, TwoWritersAtOnceLeaveOneWholeCache) {
+    const std::string cache = tmp.path("11.pln");
+    const auto alone = [&](int32_t sectors) {
+        { TerrainCacheWriter w; w.open(cache.c_str(), 0, sectors); }
+        return tmp.read("11.pln");
+    };
+    const std::vector<uint8_t> one = alone(1), three = alone(3);
+    ASSERT_NE(one, three);
+    std::filesystem::remove(cache);
+    {
+        TerrainCacheWriter first, second;
+        first.open(cache.c_str(), 0, 1);
+        second.open(cache.c_str(), 0, 3);
+        EXPECT_TRUE(first.finish());
+        EXPECT_EQ(tmp.read("11.pln"), one);
+        EXPECT_TRUE(second.finish());
+    }
+    EXPECT_EQ(tmp.read("11.pln"), three);
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(tmp.dir)) names.push_back(e.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"11.pln"});
+}
+
 TEST_F(TerrainTest, UnwritableCacheLeavesTheTerrainBuilt) {
     CityMapNode* node = map.make_node(1, 1, {"Ground"});
     const std::string cache = tmp.path("no/such/folder/11.pln");
