@@ -98,8 +98,12 @@ public:
     uint32_t ambient_time = 0;         // ms at activation
     uint8_t* saved_clock = nullptr;    // the game clock kept while the player is inside
     uint32_t saved_sys_time = 0;
-    // The game option that gives the kept clock back on return (no options screen sets it yet).
-    uint8_t rewind_clock = 0;
+    // Whether the kept clock is given back on return. The city stands still while the player
+    // is inside a place (its restaurants and guests are not run there), so its clock comes back
+    // to the moment the player went in: otherwise the hours spent inside would be played again
+    // in the city, their wages booked twice, and a midnight passed inside, which ends no day
+    // there, would set the city's clock back by hours.
+    uint8_t rewind_clock = 1;
 
     // Play-mode state.
     int16_t room_kind_shown = 1; // the room kind mode 7 builds, chosen in the catalogue
@@ -415,6 +419,10 @@ public:
     // the city's own geometry, which picks as no actor, and a decor standing inside is picked
     // through them.
     Building* building_at_point(const float point[3]) const;
+    // The building a click at a screen point means: the one holding the picked point, else the
+    // one whose box the sight line enters first before what it picked (or at all, when nothing
+    // was picked).
+    Building* building_under(int32_t sx, int32_t sy, const class Plane* picked, const float point[3]) const;
     // Mode 1's panels: the item detail layout (1 to 3) of an item's class and type, this value
     // for the performer panel, 0 for none.
     static constexpr int32_t ITEM_PANEL_PERFORMER = 4;

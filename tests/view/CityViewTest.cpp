@@ -267,7 +267,7 @@ TEST_F(CityViewT, TheKeptClockComesBackWithTheSpeed) {
     EXPECT_EQ(sys.game_speed, 4);
     EXPECT_EQ(city_view.saved_clock, nullptr);
     EXPECT_FALSE(city_view.restore_clock());
-    city_view.rewind_clock = 0;
+    city_view.rewind_clock = 1; // its default
     sys.running = 0;
     sys.game_speed = 0;
 }
