@@ -51,9 +51,11 @@ const Firm* pressed_restaurant() {
                                                point, ~0u, ~0u, &hit);
     if (hit && hit->owner && hit->owner->type == OBJ_BUILDING)
         return static_cast<Occupier*>(static_cast<Building*>(hit->owner))->as_firm();
-    // As the city view does: a point within a building's walls is the building's.
-    if (!picked || (hit && hit->owner && hit->owner->type == OBJ_PLACE_BUILDING)) return nullptr;
-    Building* building = city_view.building_at_point(point);
+    // As the city view does: a point within a building's walls, or the walls the sight line
+    // meets first, are the building's.
+    if (hit && hit->owner && hit->owner->type == OBJ_PLACE_BUILDING) return nullptr;
+    Building* building = city_view.building_under(input_device.left_button.press_x,
+                                                  input_device.left_button.press_y, picked, point);
     return building ? static_cast<Occupier*>(building)->as_firm() : nullptr;
 }
 

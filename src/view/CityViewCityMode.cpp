@@ -5,6 +5,8 @@
 #include "city/Building.h"
 #include "city/City.h"
 #include "city/PlaceBuilding.h"
+#include "render/BoundBox.h"
+#include "render/Math3D.h"
 #include "contest/CCRegIn.h"
 #include "firm/Firm.h"
 #include "interior/Occupier.h"
@@ -21,6 +23,9 @@
 #include "unit/UnitArray.h"
 #include "view/ObjectType.h"
 #include "view/PlaceView.h"
+
+#include <algorithm>
+#include <cmath>
 
 int16_t visiting_chef = 0;
 
@@ -58,10 +63,41 @@ int16_t find_story_chef() {
 }
 } // namespace
 
+namespace {
+constexpr float STOREY_HEIGHT = 160.0f, ROOF = 160.0f, SLACK = 8.0f;
+
+// A building's box in its own frame: its cells, its storeys and the roof over them.
+BoundBox building_box(const Building& building) {
+    const float w = float(building.get_width()) * Occupier::CELL_SIZE,
+                h = float(building.get_height()) * Occupier::CELL_SIZE,
+                top = float(std::max<int16_t>(building.top_storey, 1)) * STOREY_HEIGHT + ROOF;
+    return {{-SLACK, -SLACK, -SLACK}, {w + SLACK, h + SLACK, top}};
+}
+
+// Where along the segment (0 to 1) it enters the box, or a negative value when it misses it.
+float segment_enters_box(const D3DVECTOR& p0, const D3DVECTOR& p1, const BoundBox& box) {
+    float t_in = 0.0f, t_out = 1.0f;
+    const float a[3] = {p0.x, p0.y, p0.z}, b[3] = {p1.x, p1.y, p1.z};
+    const float lo[3] = {box.min.x, box.min.y, box.min.z}, hi[3] = {box.max.x, box.max.y, box.max.z};
+    for (int k = 0; k < 3; ++k) {
+        const float d = b[k] - a[k];
+        if (std::fabs(d) < 1e-6f) {
+            if (a[k] < lo[k] || a[k] > hi[k]) return -1.0f;
+            continue;
+        }
+        float t0 = (lo[k] - a[k]) / d, t1 = (hi[k] - a[k]) / d;
+        if (t0 > t1) std::swap(t0, t1);
+        t_in = std::max(t_in, t0);
+        t_out = std::min(t_out, t1);
+        if (t_in > t_out) return -1.0f;
+    }
+    return t_in;
+}
+} // namespace
+
 Building* CityView::building_at_point(const float point[3]) const {
     const City* city = get_city();
     if (!city) return nullptr;
-    constexpr float STOREY_HEIGHT = 160.0f, ROOF = 160.0f, SLACK = 8.0f;
     for (int32_t i = city->building_ids.count; i >= 1; --i) {
         Building* building = city->get_building(i);
         if (!building) continue;
@@ -69,14 +105,50 @@ Building* CityView::building_at_point(const float point[3]) const {
         matrix_inverse(inverse, building->model_matrix);
         D3DVECTOR local{point[0], point[1], point[2]};
         point_transform(local, inverse);
-        const float w = float(building->get_width()) * Occupier::CELL_SIZE,
-                    h = float(building->get_height()) * Occupier::CELL_SIZE,
-                    top = float(std::max<int16_t>(building->top_storey, 1)) * STOREY_HEIGHT + ROOF;
-        if (local.x >= -SLACK && local.x <= w + SLACK && local.y >= -SLACK && local.y <= h + SLACK &&
-            local.z >= -SLACK && local.z <= top)
+        const BoundBox box = building_box(*building);
+        if (local.x >= box.min.x && local.x <= box.max.x && local.y >= box.min.y && local.y <= box.max.y &&
+            local.z >= box.min.z && local.z <= box.max.z)
             return building;
     }
     return nullptr;
+}
+
+Building* CityView::building_under(int32_t sx, int32_t sy, const Plane* picked, const float point[3]) const {
+    if (picked)
+        if (Building* building = building_at_point(point)) return building;
+    // A click on a wall may pick what stands before it or lies behind it: the building whose
+    // box the sight line enters first, before whatever it picked, is the one clicked.
+    const City* city = get_city();
+    Segment seg;
+    if (!city || !sight_line(sx, sy, seg)) return nullptr;
+    // What was picked may stand just before the walls (a lamp, a tree by the facade): the walls
+    // count when the line meets them within a short reach, along the ground, behind it.
+    constexpr float REACH = 96.0f;
+    float limit = 1.0f;
+    if (picked) {
+        const D3DVECTOR d{seg.p1.x - seg.p0.x, seg.p1.y - seg.p0.y, seg.p1.z - seg.p0.z};
+        const float len2 = d.x * d.x + d.y * d.y + d.z * d.z, ground = std::sqrt(d.x * d.x + d.y * d.y);
+        if (len2 > 0)
+            limit = ((point[0] - seg.p0.x) * d.x + (point[1] - seg.p0.y) * d.y + (point[2] - seg.p0.z) * d.z) / len2 +
+                    (ground > 0 ? REACH / ground : 0.0f);
+    }
+    Building* best = nullptr;
+    float best_t = limit;
+    for (int32_t i = city->building_ids.count; i >= 1; --i) {
+        Building* building = city->get_building(i);
+        if (!building) continue;
+        D3DMATRIX inverse;
+        matrix_inverse(inverse, building->model_matrix);
+        D3DVECTOR a = seg.p0, b = seg.p1;
+        point_transform(a, inverse);
+        point_transform(b, inverse);
+        const float t = segment_enters_box(a, b, building_box(*building));
+        if (t >= 0.0f && t <= best_t) {
+            best = building;
+            best_t = t;
+        }
+    }
+    return best;
 }
 
 void CityView::process_city_mode() {
@@ -90,8 +162,10 @@ void CityView::process_city_mode() {
     WorldObject* owner = hit ? hit->owner : nullptr;
     // The walls of a building are the city's geometry, not an actor of the building: a point
     // picked within them (or on a decor standing inside) is the building's.
-    if (picked && (!owner || (owner->type != OBJ_BUILDING && owner->type != OBJ_PLACE_BUILDING)))
-        if (Building* building = building_at_point(point)) owner = building;
+    if (!owner || (owner->type != OBJ_BUILDING && owner->type != OBJ_PLACE_BUILDING))
+        if (Building* building = building_under(input_device.left_button.press_x, input_device.left_button.press_y,
+                                                picked, point))
+            owner = building;
     if (!owner) return;
     if (owner->type == OBJ_BUILDING) {
         auto* building = static_cast<Occupier*>(static_cast<Building*>(owner));

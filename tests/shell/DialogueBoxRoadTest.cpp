@@ -7,6 +7,7 @@
 #include "WholeGame.h"
 #include "firm/Firm.h"
 #include "firm/FirmArray.h"
+#include "game/CampaignVarArray.h"
 #include "game/GameTime.h"
 #include "game/Tutorial.h"
 #include "interior/Floor.h"
@@ -115,6 +116,9 @@ void DialogueBoxRoad::until_ada_speaks(int32_t& ada) {
     click_at(dialog_system.x + 100, dialog_system.y + 60);
     ASSERT_EQ(dialog_system.get_dialog_count(), 0);
     wait_out_harbour_scene([] { frame(); });
+    // The harbour contest announced already, as at the first month's end: the guest's talk waits
+    // for it in the first chapter, since it holds the script until she has come.
+    campaign_var_array.add_int("harbour_contest", 1);
     tutorial_state.reset();
     sys.resume_game();
     bot_menu_bar.set_game_speed(1, 0);
