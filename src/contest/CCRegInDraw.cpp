@@ -32,6 +32,7 @@
 #include "unit/UnitArray.h"
 #include "view/CityView.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -425,7 +426,10 @@ void CCRegIn::draw_team_page(uint8_t layer) {
         const std::string ingredients = round_ingredients(",\n");
         if (!ingredients.empty()) {
             regd_text(r, x + 16, y + 189, t_ckcont.ccstep1_21(), REGD_BLACK);
-            regd_paragraph(b, x + 16, y + 202, x + 115, y + 227, ingredients.c_str(), REGD_WHITE);
+            // A line for each ingredient, down to the status line's band at the most.
+            const int32_t lines = 1 + int32_t(std::count(ingredients.begin(), ingredients.end(), '\n'));
+            const int32_t bottom = std::min(y + 202 + lines * (b.height + 2) + 2, y + 340);
+            regd_paragraph(b, x + 16, y + 202, x + 115, bottom, ingredients.c_str(), REGD_WHITE);
         }
         if (candidate_count() > 1)
             regd_centre(font_verdana12_bold_outline, x + 128, y + 50, x + 598, y + 85, t_ckcont.ccstep1_22(),

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 class Actor;
@@ -95,6 +96,9 @@ public:
     void disp_confirm(uint8_t layer);
     // The cooking progress bar, phases 3 and 4.
     void disp_progress(uint8_t layer);
+    // Why Go does not start the round's cooking with the chosen recipe: too few of the round's
+    // ingredients, which it names.
+    static std::string refusal_text(CookCont& c);
     // The progress bar's fill, 0 to 1, and its width in pixels.
     float progress() const;
     int32_t progress_width() const;

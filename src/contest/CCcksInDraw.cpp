@@ -7,6 +7,7 @@
 #include "contest/CookContDesc.h"
 #include "core/Misc.h"
 #include "food/Recipe.h"
+#include "food/IngreRes.h"
 #include "food/RecipeArray.h"
 #include "food/RecipeRes.h"
 #include "item/InventoryEntry.h"
@@ -23,6 +24,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <string>
 
 namespace {
 constexpr uint32_t CCCKD_WHITE = 0xFFFFFFFF, CCCKD_BLACK = 0xFF000000;
@@ -72,6 +74,20 @@ void CCcksIn::take_textures() {
     textures.take(TEXTURE_PORTRAITS, "ChefPort");
 }
 
+std::string CCcksIn::refusal_text(CookCont& c) {
+    const CookContDesc* d = c.get_desc();
+    const Recipe* r = recipe_array.get(c.recipe);
+    const RecipeInfo* info = r ? recipe_res.get_recipe(r->recipe) : nullptr;
+    std::string names;
+    if (d && c.round >= 1 && c.round <= d->round_count())
+        for (int16_t id : d->rounds[size_t(c.round - 1)].ingredients)
+            if (id >= 1 && id <= ingred_res.get_count()) {
+                if (!names.empty()) names += ", ";
+                names += ingred_res.get_ingredient(id)->name;
+            }
+    return t_ckcont.cccksin_10(info ? info->display_name : "", names.c_str());
+}
+
 void CCcksIn::place_side_controls(bool chosen) {
     const int16_t dy = chosen ? 0 : -80;
     recipe_button.move(8, int16_t(284 + dy), 40, int16_t(316 + dy), 0);
@@ -100,10 +116,12 @@ int32_t CCcksIn::disp(uint8_t layer) {
         if (picked_other)
             ingredients_button.head.visible = left_arrow.head.visible = right_arrow.head.visible = 0;
         if (layer & 4) {
+            // Go takes no recipe the round refuses: the line says why instead of asking for Go.
             if (chosen)
                 font_verdana12_bold_outline_shadow.put_centre(
                     0, int16_t(H - 88), int16_t(W - 1), int16_t(H - 88 + font_verdana_12_bold.height),
-                    t_ckcont.cccksin_9(), CCCKD_WHITE, 0, 0, 0, 0, 1.0f, 1.0f);
+                    c->can_cook() ? t_ckcont.cccksin_9() : refusal_text(*c).c_str(), CCCKD_WHITE, 0, 0, 0, 0,
+                    1.0f, 1.0f);
             if (ingredients_button.head.visible)
                 ccckd_text(font_verdana10_bold_outline, 8, chosen ? 322 : 242, t_ckcont.cccksin_5());
             if (member_buttons.size() > 1)

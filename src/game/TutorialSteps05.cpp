@@ -7,6 +7,8 @@
 #include "contest/CCRegIn.h"
 #include "contest/CCcksIn.h"
 #include "contest/CookCont.h"
+#include "food/Recipe.h"
+#include "food/RecipeArray.h"
 #include "food/RecipeRes.h"
 #include "game/TutorialStepKit.h"
 #include "game/TutorialStepSet.h"
@@ -36,9 +38,19 @@ const ScreenRect* enter_button() {
     return r ? r : registration_button("CCS2ENT2");
 }
 
+// Where the casserole is chosen in the book: its row while the list shows it; the book's contest
+// button while the book shows the casserole itself; else the list's header, which opens it.
 const ScreenRect* recipe_entry() {
-    return recipe_menu_interface.is_open ? recipe_menu_interface.list_entries.find(CONTEST_RECIPE)
-                                           : nullptr;
+    RecipeIn& book = recipe_menu_interface;
+    if (!book.is_open) return nullptr;
+    if (const ScreenRect* entry = book.list_entries.find(CONTEST_RECIPE)) return entry;
+    const Recipe* shown = recipe_array.get(book.current_recipe);
+    if (shown && shown->recipe == recipe_res.find_recipe(CONTEST_RECIPE) && book.contest_button.head.visible) {
+        static ScreenRect cook;
+        cook = {book.contest_button.x1, book.contest_button.y1, book.contest_button.x2, book.contest_button.y2};
+        return &cook;
+    }
+    return book.buttons.find("RcSelect");
 }
 
 bool registration_in_team_choice() {
@@ -50,13 +62,13 @@ CookCont* current_contest() {
     return place ? place->cook_contest : nullptr;
 }
 
+// The recipe the player chose for the round: a place in the company's recipe array, whose
+// entry names the recipe.
 bool contest_recipe_chosen() {
     const CookCont* contest = current_contest();
     const int32_t recipe = recipe_res.find_recipe(CONTEST_RECIPE);
-    if (!contest || !recipe) return false;
-    for (int16_t slot : contest->round_recipes)
-        if (slot == recipe) return true;
-    return false;
+    const Recipe* chosen = contest ? recipe_array.get(contest->recipe) : nullptr;
+    return recipe && chosen && chosen->recipe == recipe;
 }
 
 // The control the step points at, which the gate also lets through; null for none.

@@ -63,7 +63,7 @@
     TEXT(cccksin_7, "CCCKSIN", 7, NONE) \
     TEXT(cccksin_8, "CCCKSIN", 8, NONE) \
     TEXT(cccksin_9, "CCCKSIN", 9, NONE) \
-    TEXT(cccksin_10, "CCCKSIN", 10, NONE) \
+    TEXT(cccksin_10, "CCCKSIN", 10, WW) \
     TEXT(cccksin_11, "CCCKSIN", 11, NONE) \
     TEXT(cccksin_12, "CCCKSIN", 12, NONE) \
     TEXT(cccksin_13, "CCCKSIN", 13, NONE) \

@@ -37,6 +37,7 @@
 #include "../item/SampleItemSet.h"
 #include "shell/Sys.h"
 #include "ui/BmpRes.h"
+#include "tables/TuningValue.h"
 #include "unit/UnitArray.h"
 #include "view/PlaceView.h"
 
@@ -468,7 +469,7 @@ TEST_F(CookingScreen, TheProgressBarsWidth) {
     team(1);
     s.open();
     c->phase = CookCont::PHASE_COOKING;
-    const float T = float(d->team_count() + 1) * 30000.0f; // MAXANIM of the sample tuning
+    const float T = float(d->team_count() + 1) * float(tuning_whole("COOKMETH", "MAXANIM")); // the round's cooking
     struct Case {
         const char* what;
         float cook_time;

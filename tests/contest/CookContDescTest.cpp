@@ -341,7 +341,11 @@ TEST_F(ContestDesc, TheSampleContestsReadWithoutAWarning) {
     EXPECT_STREQ(harbour.award_name, "Cooking Competition");
     EXPECT_EQ(harbour.grade, CookContDesc::GRADE_LOCAL);
     ASSERT_EQ(harbour.round_count(), 2);
-    EXPECT_EQ(harbour.rounds[0].recipe, recipe_res.find_recipe("STUFFEDP"));
+    // An Italian main course (the contest tutorial's mixed casserole among them), then an
+    // Italian dish.
+    EXPECT_EQ(harbour.rounds[0].recipe, 0);
+    EXPECT_EQ(harbour.rounds[0].recipe_class, recipe_res.find_class("IT"));
+    EXPECT_NE(harbour.rounds[0].type, 0);
     EXPECT_EQ(harbour.rounds[1].recipe, 0);
     EXPECT_EQ(harbour.rounds[1].recipe_class, recipe_res.find_class("IT"));
     ASSERT_EQ(harbour.team_count(), 2);

@@ -60,6 +60,12 @@
 #include <string>
 
 namespace {
+// The company's one known recipe, of catalogue number `recipe`: its place in the recipe array.
+int16_t known_recipe(int16_t recipe) {
+    set_test_known_recipes({{recipe}});
+    return 1;
+}
+
 // The performance-group types of a test: the tutorial names its group by code.
 void set_perform_groups(const std::vector<std::pair<std::string, std::string>>& code_and_name) {
     perform_group_res.types.clear();
@@ -176,6 +182,7 @@ protected:
     }
     void TearDown() override {
         reset_world();
+        clear_test_known_recipes();
         floor_array.free_all();
         item_array.free_all();
         item_under_pointer.reset();
@@ -470,7 +477,7 @@ TEST_F(TutorialSteps5to12, StepsAdvanceWhenTheirConditionHolds) {
              recipe_res.recipes.resize(3);
              std::strcpy(recipe_res.recipes[2].code, "MIXEDCAS");
              t.show_place();
-             t.contest.round_recipes[1] = 3;
+             t.contest.recipe = known_recipe(3);
          },
          true},
         {"5/7 another recipe", 5, 7,
@@ -478,7 +485,8 @@ TEST_F(TutorialSteps5to12, StepsAdvanceWhenTheirConditionHolds) {
              recipe_res.recipes.resize(3);
              std::strcpy(recipe_res.recipes[2].code, "MIXEDCAS");
              t.show_place();
-             t.contest.round_recipes[0] = 2;
+             t.contest.recipe = known_recipe(2);
+             t.contest.round_recipes[0] = 3; // a recipe cooked in a past round counts for nothing
          },
          false},
         {"5/7 no place shown", 5, 7, [](auto&) { recipe_res.recipes.resize(1); }, false},

@@ -242,7 +242,7 @@ TEST_F(ContestHall, TheContestIsStagedInTheHall) {
     Place* hall = place_view.get_place();
     const CookContDesc* d = c->get_desc();
     ASSERT_EQ(d->team_count(), 2) << c->contest_name;
-    const int32_t recipe_id = recipe_res.find_recipe("STUFFEDP");
+    const int32_t recipe_id = recipe_res.find_recipe("MIXEDCAS");
     ASSERT_GT(recipe_id, 0);
     ASSERT_GT(item_res.get_layout_value(recipe_id, -1), 0) << "the round's recipe has a dish to set";
 
@@ -258,14 +258,14 @@ TEST_F(ContestHall, TheContestIsStagedInTheHall) {
     ASSERT_TRUE(frames_until_shown(cook_cont_cs_panel.visible)) << "the cooking screen opens";
     CCcksIn& screen = cook_cont_cs_panel;
 
-    // The round asks for STUFFEDP: the player picks it and presses Go, clicking where the
-    // screens draw their buttons.
-    const int16_t peppers = int16_t(recipe_array.find_recipe(recipe_id));
-    ASSERT_GT(peppers, 0);
-    ASSERT_NE(std::find(screen.round_recipes.begin(), screen.round_recipes.end(), peppers),
+    // The round asks for an Italian main course: the player picks the mixed casserole and
+    // presses Go, clicking where the screens draw their buttons.
+    const int16_t casserole = int16_t(recipe_array.find_recipe(recipe_id));
+    ASSERT_GT(casserole, 0);
+    ASSERT_NE(std::find(screen.round_recipes.begin(), screen.round_recipes.end(), casserole),
               screen.round_recipes.end());
-    pick_recipe(screen, c, peppers);
-    ASSERT_EQ(c->recipe, peppers);
+    pick_recipe(screen, c, casserole);
+    ASSERT_EQ(c->recipe, casserole);
     ASSERT_TRUE(c->can_cook()) << "the company holds the round's ingredients";
     click_on(screen.go_button);
     ASSERT_EQ(c->phase, CookCont::PHASE_COOKING) << "Go started the cooking";
