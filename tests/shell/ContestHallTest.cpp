@@ -272,25 +272,35 @@ TEST_F(ContestHall, TheContestIsStagedInTheHall) {
     EXPECT_EQ(screen.visible, 1);
 
     // The chefs cook by their own tasks; the player's clock runs at its fastest. The progress
-    // bar fills, drawn in its green.
+    // bar measures the cooking against the round's whole cooking time: drawn in its green as far
+    // as it has come and no further, while the chefs, who finish before that time is out, cook;
+    // full once every one of them is done.
     bot_menu_bar.set_game_speed(4, 0);
     const int32_t bar_x = (1024 - 216) / 2 + 8, bar_y = 768 - 32 + 3;
-    bool bar_seen = false, bar_drawn = false;
+    const auto green = [&](int32_t x) {
+        const std::vector<uint32_t> px = screen_pixels({x, bar_y, x + 1, bar_y + 1});
+        return !px.empty() && std::abs(int32_t((px[0] >> 8) & 0xFF) - 0xC0) < 16;
+    };
+    bool bar_seen = false;
+    int32_t drawn_width = 0; // the fill the frame about to be drawn shows
     float most = 0;
     for (int32_t i = 0; i < 3000 && c->step != 18; ++i) {
         frame();
-        most = std::max(most, screen.visible ? screen.progress() : 0.0f);
-        if (!bar_seen && bar_drawn) {
-            const std::vector<uint32_t> bar = screen_pixels({bar_x + 40, bar_y, bar_x + 41, bar_y + 1});
-            ASSERT_FALSE(bar.empty());
-            EXPECT_LT(std::abs(int32_t((bar[0] >> 8) & 0xFF) - 0xC0), 16) << std::hex << bar[0] << " the bar's green";
+        if (!bar_seen && drawn_width > 20) {
+            EXPECT_TRUE(green(bar_x + drawn_width / 2)) << "the bar's green inside its fill of " << drawn_width;
+            EXPECT_FALSE(green(bar_x + drawn_width + 6)) << "and not past it";
             bar_seen = true;
         }
-        // Drawn at the next frame.
-        bar_drawn = screen.visible && screen.progress() > 0.3f && screen.progress() < 1.0f;
+        most = std::max(most, screen.visible ? screen.progress() : 0.0f);
+        const bool cooking = screen.visible && screen.progress() < 1.0f;
+        if (cooking) {
+            EXPECT_LE(screen.progress(), 0.95f) << "short of full while a chef still cooks";
+        }
+        drawn_width = cooking ? screen.progress_width() : 0;
     }
     ASSERT_EQ(c->step, 18) << "every chef is done and the dishes are set";
     EXPECT_TRUE(bar_seen) << most;
+    EXPECT_FLOAT_EQ(screen.progress(), 1.0f) << "full once the chefs are done";
     ASSERT_NE(d->player_dish_item, 0);
     for (int t = 0; t < 2; ++t)
         EXPECT_NE(d->teams[size_t(t)].dish_item, 0) << "team " << t;

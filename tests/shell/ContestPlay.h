@@ -18,6 +18,8 @@
 #include "contest/CCcksIn.h"
 #include "contest/CookCont.h"
 #include "contest/CookContDesc.h"
+#include "firm/Group.h"
+#include "firm/GroupArray.h"
 #include "food/Recipe.h"
 #include "food/RecipeArray.h"
 #include "food/RecipeRes.h"
@@ -135,10 +137,13 @@ protected:
             600));
         ASSERT_GE(c->team.count, 1);
         input_frame();
+        cash_at_enter = group_array.get(1)->get_cash();
         click_rect(cook_cont_reg_panel.buttons.find(c->team.count > 1 ? "CCS2ENT2" : "CCS2ENT1"));
         ASSERT_GE(c->step, 5) << "Enter started the contest";
     }
     static constexpr int32_t CONTEST_LESSON = 5;
+    // The company's cash as the player clicks Enter: the restaurants earn until then.
+    float cash_at_enter = 0;
     // The lesson's Next on the box that only tells.
     void next_box(int32_t step) {
         ASSERT_EQ(tutorial_state.get_cur_step(), step);
@@ -236,8 +241,6 @@ protected:
         input_frame();
         if (g->state == CCMGame::HELP) click(g->ok_button);
         EXPECT_EQ(g->state, CCMGame::PLAYING) << "the help page closed by its OK";
-        const int32_t ox = (cur_display_mode.width - CCMGame::PANEL_W) / 2;
-        const int32_t oy = (cur_display_mode.height - g->look.height) / 2;
         if (g == &cc_mini_game1_panel) {
             // The point crosses the target's middle: the hit button as it passes nearest.
             CCMGame1& m = cc_mini_game1_panel;
@@ -246,22 +249,36 @@ protected:
                 step();
             click(m.hit_button);
         } else if (g == &cc_mini_game2_panel) {
-            // The marker brakes over v² / 2a: the hit button where that ends at the middle.
+            // The hit button brakes the marker, which comes to rest v² / 2|a| further on, its
+            // bounces at the track's ends included: pressed on the frame whose rest, after the
+            // frames the press takes to arrive, is nearest the middle. The game runs on the
+            // game's own clock, so the frames, not the machine's pace, decide.
             CCMGame2& m = cc_mini_game2_panel;
             hover((m.hit_button.x1 + m.hit_button.x2) / 2, (m.hit_button.y1 + m.hit_button.y2) / 2);
-            for (int32_t i = 0; i < 3000 && m.state == CCMGame::PLAYING && !m.accel; ++i) {
-                const float a = float(tuning_real("PRECISIO", ("ACCEL" + std::to_string(m.key_suffix())).c_str()));
-                const float travel = a < 0 ? m.velocity * m.velocity / (-2 * a) : 0;
-                const float ahead = m.direction == 0 ? CCMGame2::TRACK_CENTRE - m.position
-                                                     : m.position - CCMGame2::TRACK_CENTRE;
-                if (ahead > 0 && std::abs(ahead - travel) < 8) {
+            const float a = float(tuning_real("PRECISIO", ("ACCEL" + std::to_string(m.key_suffix())).c_str()));
+            const float frame_s = 0.02f; // the steady clock's frame
+            constexpr int32_t PRESS_FRAMES = 2;
+            const auto rest = [&] {
+                const float span = CCMGame2::TRACK_RIGHT - CCMGame2::TRACK_LEFT;
+                float u = m.position - CCMGame2::TRACK_LEFT;
+                if (m.direction != 0) u = 2 * span - u;
+                u = std::fmod(u + m.velocity * frame_s * PRESS_FRAMES + m.velocity * m.velocity / (-2 * a), 2 * span);
+                return CCMGame2::TRACK_LEFT + (u <= span ? u : 2 * span - u);
+            };
+            EXPECT_LT(a, 0) << "the button brakes";
+            bool pressed = false;
+            for (int32_t i = 0; i < 3000 && m.state == CCMGame::PLAYING && !pressed; ++i) {
+                if (std::abs(rest() - CCMGame2::TRACK_CENTRE) <= m.velocity * frame_s) {
                     click(m.hit_button);
-                    break;
+                    pressed = true;
+                } else {
+                    step();
                 }
-                step();
             }
+            EXPECT_TRUE(pressed) << "a moment to press came before the time ran out";
             for (int32_t i = 0; i < 3000 && m.state == CCMGame::PLAYING; ++i)
                 step();
+            EXPECT_NEAR(m.position, CCMGame2::TRACK_CENTRE, 24) << "where the marker came to rest";
         } else if (g == &cc_mini_game3_panel) {
             for (uint32_t n = 1; n <= 6; ++n)
                 for (const Button& tile : cc_mini_game3_panel.tiles)
@@ -278,7 +295,6 @@ protected:
                         break;
                     }
         }
-        (void)ox, (void)oy;
         for (int32_t i = 0; i < 20 && g->state == CCMGame::PLAYING; ++i)
             input_frame();
         EXPECT_TRUE(g->state == CCMGame::WON || g->state == CCMGame::LOST) << int(g->state);

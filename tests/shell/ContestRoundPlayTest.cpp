@@ -98,7 +98,6 @@ TEST_F(HarbourRoundPlay, TheContestIsPlayedFromTheCityAndTheClockGoesOnWhereItSt
     EXPECT_GT(wages, 0) << "the day's wages";
 
     // The registration, the lesson's boxes, Enter: the fee is paid.
-    const float cash = company->get_cash();
     const float minutes = game_time.minutes;
     register_and_enter();
     if (HasFatalFailure()) return;
@@ -106,6 +105,7 @@ TEST_F(HarbourRoundPlay, TheContestIsPlayedFromTheCityAndTheClockGoesOnWhereItSt
     const CookContDesc* d = c->get_desc();
     ASSERT_NE(d, nullptr);
     EXPECT_FLOAT_EQ(d->reg_fee, 500.0f);
+    const float cash = cash_at_enter;
     EXPECT_FLOAT_EQ(company->get_cash(), cash - d->reg_fee) << "the fee paid at Enter";
     EXPECT_EQ(sys.game_speed, 1) << "the hall plays at the first speed";
 
@@ -149,9 +149,9 @@ TEST_F(HarbourRoundPlay, TheContestIsPlayedFromTheCityAndTheClockGoesOnWhereItSt
     CCWinLos& result = cook_cont_win_lose_panel;
     ASSERT_TRUE(frames_until([&] { return result.visible != 0; }, 6000)) << "the result window";
     for (int32_t i = 0; i < 30 && sys.view_mode == VIEW_MODE_PLACE; ++i) {
-        for (int32_t k = 0; k < 20; ++k)
+        for (int32_t k = 0; k < 20 && sys.view_mode == VIEW_MODE_PLACE; ++k)
             step();
-        click_at(W / 2, H / 2);
+        if (sys.view_mode == VIEW_MODE_PLACE) click_at(W / 2, H / 2);
     }
     ASSERT_EQ(sys.view_mode, VIEW_MODE_CITY);
     EXPECT_EQ(game_time.month, month);
@@ -162,10 +162,12 @@ TEST_F(HarbourRoundPlay, TheContestIsPlayedFromTheCityAndTheClockGoesOnWhereItSt
     const float prize = company->get_cash() - (cash - d->reg_fee);
     EXPECT_TRUE(prize == 0 || prize == 500 || prize == 1000 || prize == 2000) << prize;
 
-    // The month's end: its wages are the day's, none booked twice.
+    // The month's end, at the top speed again: its wages are the day's, none booked twice.
+    click(bot_menu_bar.bar_buttons[BotBar::SPEED_4]);
     for (int32_t i = 0; i < 20000 && !end_of_month_report.showing(); ++i)
         city_step();
     ASSERT_TRUE(end_of_month_report.showing());
-    EXPECT_LE(end_of_month_report.figures().lines[LINE_WAGES], wages * 1.05f + 1) << "the wages of one day";
+    // The hours from the contest to midnight add theirs; a day booked twice would double them.
+    EXPECT_LE(end_of_month_report.figures().lines[LINE_WAGES], wages * 1.5f) << "the wages of one day";
     EXPECT_EQ(platform_message_box_last_text(), "");
 }
