@@ -284,7 +284,8 @@ TEST_F(ContestHall, TheContestIsStagedInTheHall) {
     bool bar_seen = false;
     int32_t drawn_width = 0; // the fill the frame about to be drawn shows
     float most = 0;
-    for (int32_t i = 0; i < 3000 && c->step != 18; ++i) {
+    // A slow frame runs several of the world's steps, so the contest may be past 18 when seen.
+    for (int32_t i = 0; i < 3000 && c->step < 18; ++i) {
         frame();
         if (!bar_seen && drawn_width > 20) {
             EXPECT_TRUE(green(bar_x + drawn_width / 2)) << "the bar's green inside its fill of " << drawn_width;
@@ -298,7 +299,7 @@ TEST_F(ContestHall, TheContestIsStagedInTheHall) {
         }
         drawn_width = cooking ? screen.progress_width() : 0;
     }
-    ASSERT_EQ(c->step, 18) << "every chef is done and the dishes are set";
+    ASSERT_GE(c->step, 18) << "every chef is done and the dishes are set";
     EXPECT_TRUE(bar_seen) << most;
     EXPECT_FLOAT_EQ(screen.progress(), 1.0f) << "full once the chefs are done";
     ASSERT_NE(d->player_dish_item, 0);
