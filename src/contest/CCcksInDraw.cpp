@@ -85,7 +85,8 @@ std::string CCcksIn::refusal_text(CookCont& c) {
                 if (!names.empty()) names += ", ";
                 names += ingred_res.get_ingredient(id)->name;
             }
-    return t_ckcont.cccksin_10(info ? info->display_name : "", names.c_str());
+    // The recipe by the name the cooking screen shows it under.
+    return t_ckcont.cccksin_10(info ? info->name : "", names.c_str());
 }
 
 void CCcksIn::place_side_controls(bool chosen) {

@@ -87,10 +87,14 @@ void GameTime::set_date(int32_t set_year, int32_t set_month, int32_t set_day) {
 }
 
 // A tick's speed is that of its first minute, even when it crosses 06:00.
+float GameTime::clock_factor() const {
+    return minutes >= 0 && minutes < NIGHT_END ? NIGHT_FACTOR : 1;
+}
+
 void GameTime::process() {
     if (sys.game_speed == 0) return;
     const int32_t old_hour = static_cast<int32_t>(minutes / 60);
-    const float factor = minutes >= 0 && minutes < NIGHT_END ? NIGHT_FACTOR : 1;
+    const float factor = clock_factor();
     const float game_ms = static_cast<float>(sys.elapsed_ms) * static_cast<float>(sys.game_speed);
     minutes += game_ms * factor * pro_speed / 1000.0f;
     if (static_cast<int32_t>(minutes / 60) != old_hour) message_queue.set_raise_tick(1);

@@ -70,6 +70,9 @@ public:
     void set_date(int32_t set_year, int32_t set_month, int32_t set_day);
     // The per-tick clock.
     void process();
+    // How many times faster than by day the clock runs at the time of day now: four times
+    // between midnight and 06:00, else once.
+    float clock_factor() const;
     // Minutes from a time of day to now, wrapping at midnight. Inline: every restaurant asks
     // it several times a tick.
     float get_elapsed_minutes(float from) const {

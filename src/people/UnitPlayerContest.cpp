@@ -166,6 +166,12 @@ float UnitPlayer::contest_step_minutes(const CookingStepList& steps, int32_t k) 
 }
 
 namespace {
+// A step's share in minutes of the clock at the time of day now: the round's cooking lasts its
+// game time at every hour, also between midnight and 06:00, when the clock runs faster.
+float contest_step_clock_minutes(const CookingStepList& steps, int32_t k) {
+    return UnitPlayer::contest_step_minutes(steps, k) * game_time.clock_factor();
+}
+
 // The contest step list of the dish this avatar cooks: the recipe the player entered for the
 // player's team, the competitor's recipe of the round for a rival team.
 CookingStepList contest_steps(UnitPlayer& u) {
@@ -220,7 +226,7 @@ void UnitPlayer::prepare_food_process() {
         }
         Item* appliance = item_array.get(use_item_3);
         if (!appliance) return task_event(0);
-        const int32_t minutes = int32_t(contest_step_minutes(steps, k));
+        const int32_t minutes = int32_t(contest_step_clock_minutes(steps, k));
         if (!set_order(UnitOrder(method, use_item_3, appliance->x1, appliance->y1, minutes))) return task_event(0);
         int32_t ux = 0, uy = 0;
         if (utensil_cell(method, *appliance, ux, uy)) {
@@ -235,7 +241,7 @@ void UnitPlayer::prepare_food_process() {
     case STEP_PREP_WAIT:
         if (!has_step) return task_event(0);
         if (!contest_timed_method(method) ||
-            game_time.get_elapsed_minutes(order_timer) > contest_step_minutes(steps, k))
+            game_time.get_elapsed_minutes(order_timer) > contest_step_clock_minutes(steps, k))
             task_event(1);
         return;
     case STEP_PREP_FINISH: {

@@ -160,43 +160,53 @@ TEST_F(AvatarContest, TheDishsStepsShareTheContestTimeAndFinishTheRound) {
     c->recipe = 1;
     UnitChef* chef = team_chef();
     c->chef = 1;
-    UnitPlayer* u = entered(-1, 2, int16_t(chef->recno));
-    act(u, UnitPlayer::STEP_CONT_COOK);
-    u->task_process();
-    ASSERT_EQ(u->task.task_id, UnitPlayer::TASK_PREPARE_FOOD);
     const float clock = game_time.minutes;
-    game_time.minutes = 600;
+    // The dish cooked from a time of day on which the clock runs `factor` times faster: its
+    // timed steps wait their share of the round's time, so that many times the clock's minutes
+    // (before 06:00 the clock runs four times faster, and a round after midnight would be over
+    // in a quarter of its time).
+    const auto cook_from = [&](float time_of_day, float factor) {
+        SCOPED_TRACE(time_of_day);
+        c->round_over = 0;
+        UnitPlayer* u = entered(-1, 2, int16_t(chef->recno));
+        act(u, UnitPlayer::STEP_CONT_COOK);
+        u->task_process();
+        ASSERT_EQ(u->task.task_id, UnitPlayer::TASK_PREPARE_FOOD);
+        game_time.minutes = time_of_day;
 
-    // Frames until the dish waits on a timed step (or is done); the step index it is at.
-    auto run = [&] {
-        for (int i = 0; i < 20 && u->task.task_id == UnitPlayer::TASK_PREPARE_FOOD; ++i) {
-            const int32_t was = u->task.task_step;
-            u->task_process();
-            if (was == UnitPlayer::STEP_PREP_WAIT && u->task.task_step == UnitPlayer::STEP_PREP_WAIT) break;
-        }
-        return int32_t(u->task.task_state);
+        // Frames until the dish waits on a timed step (or is done); the step index it is at.
+        auto run = [&] {
+            for (int i = 0; i < 20 && u->task.task_id == UnitPlayer::TASK_PREPARE_FOOD; ++i) {
+                const int32_t was = u->task.task_step;
+                u->task_process();
+                if (was == UnitPlayer::STEP_PREP_WAIT && u->task.task_step == UnitPlayer::STEP_PREP_WAIT) break;
+            }
+            return int32_t(u->task.task_state);
+        };
+        // Each of its steps adds the frame's game time to the cooking screen's: 40 ms at speed 2.
+        const uint32_t elapsed = sys.elapsed_ms;
+        const int16_t game_speed = sys.game_speed;
+        sys.elapsed_ms = 40, sys.game_speed = 2;
+        cook_cont_cs_panel.cook_time = 0;
+        EXPECT_EQ(run(), 0);
+        EXPECT_GT(cook_cont_cs_panel.cook_time, 0.0f);
+        EXPECT_EQ(std::fmod(cook_cont_cs_panel.cook_time, 80.0f), 0.0f);
+        sys.elapsed_ms = elapsed, sys.game_speed = game_speed;
+        game_time.minutes += factor * whole / 4 - 0.5f;
+        EXPECT_EQ(run(), 0) << "a quarter of the time not yet over";
+        EXPECT_EQ(u->task.task_step, UnitPlayer::STEP_PREP_WAIT);
+        game_time.minutes += 1.0f;
+        EXPECT_EQ(run(), 2) << "the second step passed without its appliance";
+        game_time.minutes += factor * whole / 2 - 0.5f;
+        EXPECT_EQ(run(), 2);
+        game_time.minutes += 1.0f;
+        run();
+        EXPECT_EQ(u->task.task_id, UnitPlayer::TASK_COOK_CONT);
+        EXPECT_EQ(u->task.task_step, UnitPlayer::STEP_CONT_WAIT) << "the dish is done";
+        EXPECT_EQ(c->round_over, 1);
     };
-    // Each of its steps adds the frame's game time to the cooking screen's: 40 ms at speed 2.
-    const uint32_t elapsed = sys.elapsed_ms;
-    const int16_t game_speed = sys.game_speed;
-    sys.elapsed_ms = 40, sys.game_speed = 2;
-    cook_cont_cs_panel.cook_time = 0;
-    EXPECT_EQ(run(), 0);
-    EXPECT_GT(cook_cont_cs_panel.cook_time, 0.0f);
-    EXPECT_EQ(std::fmod(cook_cont_cs_panel.cook_time, 80.0f), 0.0f);
-    sys.elapsed_ms = elapsed, sys.game_speed = game_speed;
-    game_time.minutes += whole / 4 - 0.5f;
-    EXPECT_EQ(run(), 0) << "a quarter of the time not yet over";
-    EXPECT_EQ(u->task.task_step, UnitPlayer::STEP_PREP_WAIT);
-    game_time.minutes += 1.0f;
-    EXPECT_EQ(run(), 2) << "the second step passed without its appliance";
-    game_time.minutes += whole / 2 - 0.5f;
-    EXPECT_EQ(run(), 2);
-    game_time.minutes += 1.0f;
-    run();
-    EXPECT_EQ(u->task.task_id, UnitPlayer::TASK_COOK_CONT);
-    EXPECT_EQ(u->task.task_step, UnitPlayer::STEP_CONT_WAIT) << "the dish is done";
-    EXPECT_EQ(c->round_over, 1);
+    cook_from(600, 1);
+    cook_from(60, 4);
 
     recipe_res.recipes.pop_back();
     game_time.minutes = clock;
@@ -226,10 +236,13 @@ TEST_F(AvatarContest, TheAreasApplianceTakesTheMethodOrderAndARivalStopsAtTheRou
     place->placed_items.add(&stove);
     UnitChef* chef = team_chef();
     c->chef = 1;
+    const float clock = game_time.minutes;
+    game_time.minutes = 600; // by day, the clock at its own pace
     UnitPlayer* u = entered(-1, 2, int16_t(chef->recno));
     act(u, UnitPlayer::STEP_CONT_COOK);
     u->task_process();
     u->task_process();
+    game_time.minutes = clock;
     EXPECT_EQ(u->use_item_3, stove);
     const UnitOrder& first = u->order.order_id ? u->order : u->pending_order;
     EXPECT_EQ(first.order_id, 26);

@@ -135,6 +135,8 @@ TEST_F(HarbourRoundPlay, TheContestIsPlayedFromTheCityAndTheClockGoesOnWhereItSt
     EXPECT_EQ(c->phase, CookCont::PHASE_ROUND) << "Go refuses it";
     const std::string why = CCcksIn::refusal_text(*c);
     EXPECT_NE(why.find("Flour"), std::string::npos) << why;
+    const RecipeInfo* refused = recipe_res.get_recipe(recipe_array.get(c->recipe)->recipe);
+    EXPECT_NE(why.find(refused->name), std::string::npos) << why << ": the recipe as the screen names it";
     input_frame();
     const int32_t H = cur_display_mode.height, W = cur_display_mode.width;
     EXPECT_GT(standing_out(screen_rect(W / 2 - 200, H - 88, W / 2 + 200, H - 72), 64), 100) << "the reason, drawn";
