@@ -104,6 +104,8 @@ TEST_F(HarbourRoundPlay, TheContestIsPlayedFromTheCityAndTheClockGoesOnWhereItSt
     CookCont* c = hall_contest();
     const CookContDesc* d = c->get_desc();
     ASSERT_NE(d, nullptr);
+    // The description goes with the contest at its end: the fee is read while it stands.
+    const float fee = d->reg_fee;
     EXPECT_FLOAT_EQ(d->reg_fee, 500.0f);
     const float cash = cash_at_enter;
     EXPECT_FLOAT_EQ(company->get_cash(), cash - d->reg_fee) << "the fee paid at Enter";
@@ -161,7 +163,7 @@ TEST_F(HarbourRoundPlay, TheContestIsPlayedFromTheCityAndTheClockGoesOnWhereItSt
     EXPECT_GE(game_time.minutes, minutes) << "the clock never runs back";
     EXPECT_LT(game_time.minutes, minutes + 10) << "and stood while the player was in the hall";
     EXPECT_NE(sys.game_speed, 0) << "the clock runs on (at the first speed, which the hall's entry set)";
-    const float prize = company->get_cash() - (cash - d->reg_fee);
+    const float prize = company->get_cash() - (cash - fee);
     EXPECT_TRUE(prize == 0 || prize == 500 || prize == 1000 || prize == 2000) << prize;
 
     // The month's end, at the top speed again: its wages are the day's, none booked twice.
