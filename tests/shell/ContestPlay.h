@@ -67,6 +67,14 @@ protected:
         ASSERT_NE(r, nullptr);
         click_at((r->x1 + r->x2) / 2, (r->y1 + r->y2) / 2);
     }
+    // The script's dialogue box, if it is up, read and answered to its close.
+    void talk_out() {
+        for (int32_t i = 0; i < 40 && customer_dialog_panel.is_visible(); ++i) {
+            const auto read = input_device.queue_read;
+            answer_dialogue_box([this](int32_t x, int32_t y) { click_at(x, y); });
+            if (read == input_device.queue_read) input_frame();
+        }
+    }
     // Frames until the condition holds, at most `most`.
     template <class Cond> static bool frames_until(Cond cond, int32_t most) {
         for (int32_t i = 0; i < most && !cond(); ++i)
@@ -100,6 +108,9 @@ protected:
         D3DVECTOR centre{};
         float radius = 0;
         actor->get_bound_sphere(&centre, &radius, 1);
+        // A guest's word with the chef that came up meanwhile is answered first, as a player
+        // answers it: the box takes the clicks while it is up.
+        talk_out();
         ViewCamera camera = *city_view.default_camera;
         camera.target = centre;
         camera.tilt = 0.6f;
@@ -112,7 +123,12 @@ protected:
         float depth = 0;
         ASSERT_TRUE(city_view.view3d->project(centre, &sx, &sy, &depth));
         double_click_at(sx, sy);
-        ASSERT_TRUE(frames_until([] { return cook_cont_reg_panel.visible != 0; }, 600))
+        ASSERT_TRUE(frames_until(
+            [this] {
+                talk_out();
+                return cook_cont_reg_panel.visible != 0;
+            },
+            600))
             << "the flight to the hall and its registration: dialogs " << dialog_system.get_dialog_count()
             << " talk " << customer_dialog_panel.is_visible() << " pending " << int(city_view.contest_pending)
             << " at " << sx << "," << sy << " mode " << int(city_view.mode) << " popup " << int(rt_popup_window.state)

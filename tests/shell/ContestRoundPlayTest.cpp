@@ -74,6 +74,8 @@ protected:
 TEST_F(HarbourRoundPlay, TheContestIsPlayedFromTheCityAndTheClockGoesOnWhereItStood) {
     use_steady_clock();
     start_program();
+    // A fixed seed then plays the same day however fast the machine is.
+    play_without_sound();
     into_the_announced_contest();
     if (HasFatalFailure()) return;
     Group* company = group_array.get(1);
