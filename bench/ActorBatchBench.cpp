@@ -9,6 +9,7 @@
 // its back in pass 1 too, where one by one switches materials per chair. A last row times those
 // bare draws from the least GL program (bench_minimal_gl replay): where they cost about what
 // they cost there, the driver sets the floor under batching.
+#include "BenchClock.h"
 #include "BenchFiles.h"
 #include "BenchModels.h"
 #include "BenchRatio.h"
@@ -40,12 +41,6 @@ GfxMatrix gfx(const D3DMATRIX& m) {
     GfxMatrix g;
     std::memcpy(&g, &m, sizeof g);
     return g;
-}
-
-double thread_seconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
 // Reads one pixel of the frame's target back, which waits for the device to draw the frame:

@@ -1,6 +1,7 @@
 // The firm array's share of a world tick: 120 restaurants without units against a twentieth of
 // the tick budget, and 50 restaurants of 40 units each, where every unit step is counted at a
 // fixed cost, against those unit steps alone.
+#include "BenchClock.h"
 #include "BenchRatio.h"
 #include "../tests/firm/FirmTestSupport.h"
 #include "firm/Firm.h"
@@ -60,16 +61,10 @@ double seconds_of_tick() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// The processor time of this thread. The firm share beside the unit steps is a few per cent of
-// the row, so it is timed in the time the thread ran: on a busy machine a preemption landing in
-// a wall-clock span would count as firm work, while the unit steps it is set against are a
-// count that nothing moves. A reading costs over a microsecond here, so it is taken once around
-// a run of ticks rather than around each tick.
-double thread_seconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
+// The firm share beside the unit steps is a few per cent of the row, so it is timed in the time
+// the thread ran: on a busy machine a preemption landing in a wall-clock span would count as
+// firm work, while the unit steps it is set against are a count that nothing moves. The clock is
+// read once around a run of ticks rather than around each tick.
 constexpr int32_t TICKS_PER_RUN = 50;
 
 void FirmTick120(benchmark::State& state) {

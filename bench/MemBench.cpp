@@ -3,6 +3,7 @@
 // the newest block has a neighbour to link and reseal), and the game's own pattern, recorded
 // from a run of the game (MemPattern.h): as many live blocks as the loaded game holds, one of
 // them released at random and a new one of the game's size mix taken in its place.
+#include "BenchClock.h"
 #include "BenchRatio.h"
 #include "MemPattern.h"
 #include "core/Mem.h"
@@ -187,13 +188,6 @@ struct MallocFillsListHeap {
 };
 static_assert(sizeof(MallocFillsListHeap::Links) <= Mem::HEADER_SIZE);
 
-// The processor time of this thread.
-double mem_thread_seconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
-
 // Pairs each heap makes in one turn of the game's pattern.
 constexpr int GAME_TURN_PAIRS = 30000;
 
@@ -203,7 +197,7 @@ template <class Heap> double game_turn(const GamePattern& pattern) {
     std::vector<void*> live(pattern.live_sizes.size());
     for (size_t i = 0; i < live.size(); ++i)
         live[i] = Heap::take(pattern.live_sizes[i]);
-    const double start = mem_thread_seconds();
+    const double start = thread_seconds();
     for (int i = 0; i < GAME_TURN_PAIRS; ++i) {
         const size_t k = size_t(i) & (SIZE_COUNT - 1);
         void*& victim = live[pattern.victims[k]];
@@ -211,7 +205,7 @@ template <class Heap> double game_turn(const GamePattern& pattern) {
         victim = Heap::take(pattern.sizes[k]);
         benchmark::DoNotOptimize(victim);
     }
-    const double seconds = mem_thread_seconds() - start;
+    const double seconds = thread_seconds() - start;
     for (void* p : live)
         Heap::release(p);
     return seconds;

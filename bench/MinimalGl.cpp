@@ -37,6 +37,7 @@
 // store, then its runs drawn, each with its texture (or none) and blending, by the least
 // program that colours and textures a vertex. Prints the median processor time of the drawing
 // thread per frame, in seconds.
+#include "BenchClock.h"
 #include <SDL.h>
 #include <epoxy/gl.h>
 
@@ -54,12 +55,6 @@
 namespace {
 double seconds_since(std::chrono::steady_clock::time_point t) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
-}
-
-double thread_seconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
 GLuint compile(GLenum kind, const char* text) {

@@ -5,6 +5,7 @@
 // billion particles at six million a second (the script is refused): under 5 ms of processor
 // time. And 40,000 particles spawned in one frame of one effect, against the same particles
 // spawned into a std::vector reserved for them.
+#include "BenchClock.h"
 #include "BenchRatio.h"
 #include "core/ByteAngle.h"
 #include "core/Misc.h"
@@ -91,11 +92,9 @@ void write_archive(const std::string& member, const std::string& text) {
 // The seconds of `what`, by the clock of the row: the wall clock, or this thread's processor time.
 template <typename F> double seconds_of(F&& what, bool processor = false) {
     if (processor) {
-        timespec a{}, b{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &a);
+        const double start = thread_seconds();
         what();
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &b);
-        return double(b.tv_sec - a.tv_sec) + double(b.tv_nsec - a.tv_nsec) * 1e-9;
+        return thread_seconds() - start;
     }
     const auto start = std::chrono::steady_clock::now();
     what();

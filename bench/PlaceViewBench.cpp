@@ -9,6 +9,7 @@
 // the file's creation on the disk alone costs more than that (it does on a journalling file
 // system: the plain write and read of the same bytes are timed beside it), the round trip is
 // held within 2 x the plain one instead.
+#include "BenchClock.h"
 #include "BenchGame.h"
 #include "BenchRatio.h"
 #include "game/Game.h"
@@ -41,14 +42,6 @@ namespace {
 constexpr double FRAME_BUDGET_S = 0.004;
 constexpr int32_t UNITS = 16;
 constexpr int32_t WARM_UP_FRAMES = 10;
-
-// The processor time of this thread: the game's frame and the device calls it makes, not the
-// software rasteriser's own worker threads, which stand in for a graphics card.
-double thread_seconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
 
 struct Hall {
     int16_t place_no = 0;

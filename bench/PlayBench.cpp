@@ -24,6 +24,7 @@
 // the idle peer's target lies under it, the second is the target that means something there.
 // Where the game's device shows its frames through a gamma ramp, the floor draws through one
 // too (below).
+#include "BenchClock.h"
 #include "BenchCrowd.h"
 #include "BenchFiles.h"
 #include "BenchGame.h"
@@ -64,12 +65,6 @@ constexpr int REPETITIONS = 5;
 constexpr int TITLE_FRAMES = 120, CITY_FRAMES = 120, TICKS = 300;
 constexpr double FRAME_BUDGET_S = 0.004, TICK_BUDGET_S = 0.002, START_BUDGET_S = 3.0;
 using Clock = std::chrono::steady_clock;
-
-double thread_seconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
 
 double seconds_since(Clock::time_point t) {
     return std::chrono::duration<double>(Clock::now() - t).count();

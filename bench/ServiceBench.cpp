@@ -4,6 +4,7 @@
 // and a tick of a restaurant's service: 60 customers waiting for their dishes, 4 chefs looking
 // for the next order, 6 servers looking for work, a captain and a receptionist, under 1 ms
 // (half the 2 ms tick budget), its share of that budget printed beside it.
+#include "BenchClock.h"
 #include "BenchRatio.h"
 
 #include "city/City.h"
@@ -230,17 +231,15 @@ static void ServiceTick(benchmark::State& state) {
     staff.push_back(w.add<UnitReceptionist>(UnitStaff::TYPE_RECEPTIONIST, 32, 20));
     for (Unit* u : staff)
         u->ensure_default_task();
-    timespec start{}, stop{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &start);
+    const double start = thread_seconds();
     for (auto _ : state) {
         for (UnitCustomer* c : w.guests)
             c->task_process();
         for (Unit* u : staff)
             u->task_process();
     }
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &stop);
     // The tick's share of the 2 ms a world tick may take, in percent.
-    const double seconds = double(stop.tv_sec - start.tv_sec) + 1e-9 * double(stop.tv_nsec - start.tv_nsec);
+    const double seconds = thread_seconds() - start;
     state.counters["pct_of_2ms_tick"] =
         benchmark::Counter(100.0 * seconds / 2e-3, benchmark::Counter::kAvgIterations);
     for (UnitServer* s : w.servers)

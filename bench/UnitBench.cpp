@@ -1,6 +1,7 @@
 // The unit array's churn of adding and deleting units, picking a new customer's look, which
 // the visitor generator does for every passer-by, and units walking on a storey: a tick of
 // 300 walkers, and an order whose place lies behind a door.
+#include "BenchClock.h"
 #include "BenchRatio.h"
 #include "core/Misc.h"
 #include "firm/Firm.h"
@@ -32,14 +33,6 @@
 
 namespace {
 constexpr int32_t CHURN_UNITS = 30000;
-
-// The processor time of this thread: the churn is timed in it, so that other work on the
-// machine does not count.
-double churn_thread_seconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
 
 // The floor under the churn: the same blocks taken and given back in the same order, each
 // kept for the next block of its size as the unit array keeps them, with only what making
@@ -90,7 +83,7 @@ struct ChurnBlocks {
 // an order that rotates: both meet the same spells. The iteration's time is the game's churn;
 // the floor's is its side.
 double game_churn() {
-    const double start = churn_thread_seconds();
+    const double start = thread_seconds();
     for (int32_t i = 0; i < CHURN_UNITS; ++i)
         unit_array.add_unit(7);
     for (int32_t r = 1; r <= CHURN_UNITS; r += 2)
@@ -100,11 +93,11 @@ double game_churn() {
     for (int32_t r = CHURN_UNITS; r >= 1; --r)
         unit_array.del_unit(r);
     unit_array.free_all();
-    return churn_thread_seconds() - start;
+    return thread_seconds() - start;
 }
 
 double floor_churn(ChurnBlocks& blocks) {
-    const double start = churn_thread_seconds();
+    const double start = thread_seconds();
     for (int32_t i = 0; i < CHURN_UNITS; ++i)
         blocks.add(true);
     for (int32_t r = 1; r <= CHURN_UNITS; r += 2)
@@ -116,7 +109,7 @@ double floor_churn(ChurnBlocks& blocks) {
     blocks.slots.clear();
     blocks.free_slots.clear();
     benchmark::ClobberMemory();
-    return churn_thread_seconds() - start;
+    return thread_seconds() - start;
 }
 
 void UnitChurn(benchmark::State& state) {

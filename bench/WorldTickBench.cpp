@@ -6,6 +6,7 @@
 // speed, each step the world's part of a game tick (its clock, script, city and traffic, 20 ms of
 // real time of it), without drawing: at most 2 ms of processor time a step. A program of its
 // own: the world it fills is the sample's, not one other benchmarks fill.
+#include "BenchClock.h"
 #include "BenchCrowd.h"
 #include "BenchGame.h"
 #include "BenchOpenRestaurant.h"
@@ -47,12 +48,6 @@ constexpr int32_t GUESTS = 300, WALKERS = 1000, SEATS_A_TABLE = 4, GUESTS_A_SERV
 constexpr int32_t STEPS = 100, FOUNDED_STOREYS = 1, WARM_UP_STEPS = 750;
 constexpr double STEP_BUDGET_S = 0.002;
 constexpr int32_t SPEED = 4;
-
-double thread_seconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
 
 // One world step of the running game at the fourth speed, as a frame of its length owes it: the
 // world's part of the game tick alone, its seconds of this thread's processor time.
