@@ -23,7 +23,7 @@
 namespace {
 constexpr int32_t FIXTURE_CLASS = 20, SINK_TYPE = 126;
 constexpr int32_t NO_TOILET_OPINION = 53, NO_SINK_OPINION = 52;
-constexpr int32_t CAKE_KIND = 5, PIECE_TYPE = 4, PLATE_KIND = 131, DISH_KIND = 65;
+constexpr int32_t CELEBRATION_CAKE_KIND = 5, PIECE_TYPE = 4, PLATE_KIND = 131, DISH_KIND = 65;
 constexpr int32_t ORDER_HOST_GESTURE = 23, ORDER_GUEST_GESTURE = 24;
 
 bool restroom_item_exists(int32_t recno) {
@@ -168,7 +168,7 @@ void UnitCustomer::celebrate_process() {
             if (!set_order(UnitOrder(ORDER_GUEST_GESTURE, 0, 0, 0, 1 + misc.random(5)))) task_event(0);
             return;
         }
-        const int32_t cake = own ? own->create_tableware(CAKE_KIND, 0, 0) : 0;
+        const int32_t cake = own ? own->create_tableware(CELEBRATION_CAKE_KIND, 0, 0) : 0;
         if (!cake) return task_event(0);
         use_item_3 = cake;
         for (UnitCustomer* c : celebrants(*this))
@@ -187,9 +187,9 @@ void UnitCustomer::celebrate_process() {
     const std::vector<UnitCustomer*> all = celebrants(*this);
     for (const UnitCustomer* c : all)
         if (c != this && c->use_item_3) return; // a gesture still running
-    const Item* cake = own ? own->get_tableware(CAKE_KIND) : nullptr;
+    const Item* cake = own ? own->get_tableware(CELEBRATION_CAKE_KIND) : nullptr;
     const int32_t piece = cake ? item_res.find_stage_item(cake->item_id, 1) : 0;
-    if (own) own->remove_tableware(CAKE_KIND, 0);
+    if (own) own->remove_tableware(CELEBRATION_CAKE_KIND, 0);
     use_item_3 = 0;
     for (UnitCustomer* c : all) {
         ItemDiningChair* chair = celebration_chair(*c);
