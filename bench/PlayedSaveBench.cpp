@@ -117,6 +117,12 @@ void end_played_game() {
 
 PlayedSave make_played_save() {
     PlayedSave p;
+    // 800 x 600, as the play benchmark: the window fits the offscreen driver's 1024 x 768 desktop
+    // at its own size, as on a player's screen; 1024 x 768 would be shrunk to nine tenths of the
+    // desktop and every loading frame's present would scale the frame.
+    video_config.width = 800;
+    video_config.height = 600;
+    video_config.bits_per_pixel = 32;
     if (const char* why = start_sample_program("played")) return p.error = why, p;
     misc.set_random_seed(11);
     if (!start_bench_sandbox(1) || !ready_player_restaurant())

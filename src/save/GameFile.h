@@ -8,6 +8,7 @@
 // renamed over the old file only when it is complete; a load never writes the file it reads
 // (a compressed save is expanded into a private temporary copy).
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class File;
@@ -85,8 +86,25 @@ public:
     // file is expanded first. 1 when it passes; else 0 with one error text naming the file.
     static int32_t check(const char* file_name);
     static int32_t check_bytes(const std::vector<uint8_t>& bytes, const char* file_name);
+    static int32_t check_framing(const uint8_t* bytes, size_t size, const char* file_name);
     // The sections part of the check, for a file whose framing holds.
     static int32_t check_sections(const char* file_name);
+    // The check in two halves, for a caller with work of its own to do while the copy of the
+    // program reads the sections: begin_check walks the framing and starts the copy (0 with the
+    // error text when the framing fails), finish_check waits for the copy's answer and gives the
+    // check's result. A check begun and never finished is given up when it goes.
+    struct SectionCheck {
+        std::string file_name;
+        int answer_fd = -1;
+        int copy_pid = -1;
+        bool started = false;
+        SectionCheck() = default;
+        SectionCheck(const SectionCheck&) = delete;
+        SectionCheck& operator=(const SectionCheck&) = delete;
+        ~SectionCheck();
+    };
+    static int32_t begin_check(const char* file_name, SectionCheck& pending);
+    static int32_t finish_check(SectionCheck& pending);
     // Where no game runs that the check could touch (the fuzzing harness), the sections are
     // read in this process and released again, instead of in a copy of it.
     static bool check_in_this_process;

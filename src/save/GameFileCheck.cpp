@@ -6,7 +6,9 @@
 // will read it. The copy shows nothing and draws nothing (its reports are kept as text); it
 // ends without running any exit code, so that nothing of the program's devices is touched. Its
 // answer is read as soon as it is written; the copy's end, the release of a copy of the whole
-// program's memory, is not waited for.
+// program's memory, is not waited for. A caller with work of its own (the load keeping the game
+// in progress) does it between the start of the copy and the reading of its answer, so the two
+// run side by side.
 #include "city/CityArray.h"
 #include "city/CityBoxArray.h"
 #include "city/DecorArray.h"
@@ -59,8 +61,11 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <fcntl.h>
 #include <new>
 #include <poll.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <string>
 #include <sys/wait.h>
 #include <system_error>
@@ -161,39 +166,50 @@ void collect_aside(pid_t pid) {
     }
 }
 
-// The copy's answer: 1 read, 0 refused with `why` (empty when it gave none, as when reading
-// the file ended the copy), -1 when there was no answer (no copy could be made, or it took too
-// long).
-int32_t read_in_a_copy(const char* name, std::string& why) {
+// Starts the copy that reads the sections of `pending`'s file; false when none could be made.
+bool start_copy(GameFile::SectionCheck& pending) {
     int fds[2];
-    if (::pipe(fds) != 0) return -1;
+    if (::pipe(fds) != 0) return false;
     const pid_t pid = ::fork();
     if (pid < 0) {
         ::close(fds[0]);
         ::close(fds[1]);
-        return -1;
+        return false;
     }
     if (pid == 0) {
         ::close(fds[0]);
-        run_copy(fds[1], name);
+        run_copy(fds[1], pending.file_name.c_str());
     }
     ::close(fds[1]);
+    pending.answer_fd = fds[0];
+    pending.copy_pid = pid;
+    return true;
+}
+
+// The started copy's answer: 1 read, 0 refused with `why` (empty when it gave none, as when
+// reading the file ended the copy), -1 when there was no answer (no copy could be made, or it
+// took too long).
+int32_t answer_of_copy(GameFile::SectionCheck& pending, std::string& why) {
+    if (pending.copy_pid < 0) return -1;
+    const pid_t pid = pending.copy_pid;
+    const int fd = pending.answer_fd;
+    pending.copy_pid = pending.answer_fd = -1;
     bool timed_out = false;
     char buffer[512];
     for (;;) {
-        pollfd p{fds[0], POLLIN, 0};
+        pollfd p{fd, POLLIN, 0};
         const int ready = ::poll(&p, 1, CHECK_TIME_LIMIT_MS);
         if (ready < 0 && errno == EINTR) continue;
         if (ready <= 0) {
             timed_out = true;
             break;
         }
-        const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
         why.append(buffer, size_t(n));
     }
-    ::close(fds[0]);
+    ::close(fd);
     if (!timed_out && !why.empty() && (why[0] == ANSWER_READ || why[0] == ANSWER_REFUSED)) {
         const bool read = why[0] == ANSWER_READ;
         why.erase(0, 1);
@@ -210,23 +226,83 @@ int32_t read_in_a_copy(const char* name, std::string& why) {
     if (WIFEXITED(status) && WEXITSTATUS(status) == COPY_USED_DISPLAY) return -1;
     return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 1 : 0;
 }
+
+// A read-only mapping of a whole file, or none.
+struct MappedFile {
+    const uint8_t* bytes = nullptr;
+    size_t size = 0;
+    explicit MappedFile(const std::string& path) {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return;
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+            void* at = ::mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+            if (at != MAP_FAILED) bytes = static_cast<const uint8_t*>(at), size = size_t(st.st_size);
+        }
+        ::close(fd);
+    }
+    ~MappedFile() {
+        if (bytes) ::munmap(const_cast<uint8_t*>(bytes), size);
+    }
+    MappedFile(const MappedFile&) = delete;
+    MappedFile& operator=(const MappedFile&) = delete;
+};
 } // namespace
 
+GameFile::SectionCheck::~SectionCheck() {
+    // Given up: the copy's answer is no longer read.
+    if (copy_pid > 0) ::kill(copy_pid, SIGKILL);
+    if (answer_fd >= 0) ::close(answer_fd);
+    if (copy_pid > 0) collect_aside(copy_pid);
+}
+
 int32_t GameFile::check(const char* name) {
-    std::vector<uint8_t> bytes;
-    if (!save_io::read_whole(save_io::full_path(name), bytes)) {
-        set_error(t_error.id_12(), name);
-        return 0;
+    SectionCheck pending;
+    return begin_check(name, pending) && finish_check(pending);
+}
+
+int32_t GameFile::begin_check(const char* name, SectionCheck& pending) {
+    const std::string path = save_io::full_path(name);
+    bool framed = false;
+    {
+        // A plain save's framing is walked where the file lies: its markers are searched at
+        // memory speed through the mapping, with no copy of its megabytes made first.
+        const MappedFile mapped(path);
+        if (mapped.bytes && save_io::starts_with_magic(mapped.bytes, mapped.size)) {
+            if (!check_framing(mapped.bytes, mapped.size, name)) return 0;
+            framed = true;
+        }
     }
-    if (!save_io::starts_with_magic(bytes)) {
-        std::vector<uint8_t> expanded;
-        if (save_io::expand(bytes, expanded) && save_io::starts_with_magic(expanded)) bytes.swap(expanded);
+    if (!framed) {
+        std::vector<uint8_t> bytes;
+        if (!save_io::read_whole(path, bytes)) {
+            set_error(t_error.id_12(), name);
+            return 0;
+        }
+        if (!save_io::starts_with_magic(bytes)) {
+            std::vector<uint8_t> expanded;
+            if (save_io::expand(bytes, expanded) && save_io::starts_with_magic(expanded)) bytes.swap(expanded);
+        }
+        if (!check_bytes(bytes, name)) return 0;
     }
-    if (!check_bytes(bytes, name)) return 0;
-    return check_sections(name);
+    pending.file_name = name;
+    pending.started = true;
+    if (!check_in_this_process) start_copy(pending);
+    return 1;
 }
 
 int32_t GameFile::check_sections(const char* name) {
+    SectionCheck pending;
+    pending.file_name = name;
+    pending.started = true;
+    if (!check_in_this_process) start_copy(pending);
+    return finish_check(pending);
+}
+
+int32_t GameFile::finish_check(SectionCheck& pending) {
+    if (!pending.started) return 0;
+    pending.started = false;
+    const char* name = pending.file_name.c_str();
     std::string why;
     int32_t read = 0;
     if (check_in_this_process) {
@@ -235,7 +311,7 @@ int32_t GameFile::check_sections(const char* name) {
         cur_game.in_game = 1;
         cur_game.deinit_game();
     } else {
-        read = read_in_a_copy(name, why);
+        read = answer_of_copy(pending, why);
         // Without an answer the framing is all the check knows: a save the game wrote is never
         // refused for want of one, and the load sets the game in progress aside before it reads.
         if (read < 0) return 1;
@@ -250,7 +326,11 @@ int32_t GameFile::check_sections(const char* name) {
 }
 
 int32_t GameFile::check_bytes(const std::vector<uint8_t>& bytes, const char* name) {
-    save_io::Walker walk{bytes.data(), bytes.size()};
+    return check_framing(bytes.data(), bytes.size(), name);
+}
+
+int32_t GameFile::check_framing(const uint8_t* bytes, size_t size, const char* name) {
+    save_io::Walker walk{bytes, size};
     static constexpr uint32_t header_sizes[12] = {4, 8, 8, 1, 1, 4, 4, TITLE_SIZE, COMPANY_SIZE, 4, 2, 1};
     uint8_t first[4] = {};
     uint8_t scenario_word[2] = {};

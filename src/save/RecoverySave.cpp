@@ -24,6 +24,17 @@ bool keep() {
     return kept.write_file(nullptr, false) != 0;
 }
 
+bool check_and_keep(const char* file_name, bool keep_game) {
+    GameFile::SectionCheck pending;
+    if (!GameFile::begin_check(file_name, pending)) return false;
+    const bool kept = keep_game && keep();
+    if (!GameFile::finish_check(pending)) {
+        if (kept) discard();
+        return false;
+    }
+    return kept || !keep_game;
+}
+
 bool bring_back() {
     // What the failed load read is released as a game of its own.
     cur_game.in_game = 1;

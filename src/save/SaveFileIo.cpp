@@ -149,8 +149,11 @@ bool expand(const std::vector<uint8_t>& codes, std::vector<uint8_t>& out) {
 }
 
 bool starts_with_magic(const std::vector<uint8_t>& bytes) {
-    return bytes.size() >= sizeof MAGIC_BYTES &&
-           std::memcmp(bytes.data(), MAGIC_BYTES, sizeof MAGIC_BYTES) == 0;
+    return starts_with_magic(bytes.data(), bytes.size());
+}
+
+bool starts_with_magic(const uint8_t* bytes, size_t size) {
+    return size >= sizeof MAGIC_BYTES && std::memcmp(bytes, MAGIC_BYTES, sizeof MAGIC_BYTES) == 0;
 }
 
 std::string write_temporary(const std::vector<uint8_t>& bytes) {

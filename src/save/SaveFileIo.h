@@ -33,6 +33,7 @@ bool copy_file(const std::string& from, const std::string& to);
 bool expand(const std::vector<uint8_t>& codes, std::vector<uint8_t>& out);
 // The bytes begin with the header's "MSav" chunk.
 bool starts_with_magic(const std::vector<uint8_t>& bytes);
+bool starts_with_magic(const uint8_t* bytes, size_t size);
 // A private temporary file holding the bytes; its path, or "" on failure.
 std::string write_temporary(const std::vector<uint8_t>& bytes);
 

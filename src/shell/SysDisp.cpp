@@ -253,12 +253,8 @@ void Sys::quick_load() {
     GameFile* entry = game_file_array.find(QUICK_SAVE_FILE);
     if (!entry) return;
     game_file_array.clear_error();
-    if (!GameFile::check(entry->file_name)) {
-        error_report.answer("%s", GameFile::error_text());
-        return;
-    }
     const bool keep_game = cur_game.in_game && !main_menu.is_visible();
-    if (keep_game && !recovery_save::keep()) {
+    if (!recovery_save::check_and_keep(entry->file_name, keep_game)) {
         error_report.answer("%s", GameFile::error_text());
         return;
     }

@@ -498,16 +498,12 @@ int32_t GameOpti::loading_kind(const GameFile* save) {
 
 int32_t GameOpti::load_saved_game(GameFile* entry, bool confirmed) {
     // A file that does not read as a saved game is refused while the game in progress still
-    // runs; the check never writes the file.
+    // runs; the check never writes the file. The game the player plays (not the title's
+    // background game) is set aside while the file is checked, so a fault the check could not
+    // see costs only the load.
     game_file_array.clear_error();
-    if (!entry || !GameFile::check(entry->file_name)) {
-        error_report.answer("%s", GameFile::error_text());
-        return 0;
-    }
-    // The game the player plays (not the title's background game) is set aside first, so a
-    // fault the check could not see costs only the load.
     const bool keep_game = cur_game.in_game && !main_menu.is_visible();
-    if (keep_game && !recovery_save::keep()) {
+    if (!entry || !recovery_save::check_and_keep(entry->file_name, keep_game)) {
         error_report.answer("%s", GameFile::error_text());
         return 0;
     }
