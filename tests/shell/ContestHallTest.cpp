@@ -48,8 +48,19 @@
 #include <vector>
 
 namespace {
+// On the steady clock and without sound sources: the contest's walks, waits and cooking go by
+// the clock, so that a frame is the same 20 ms of play however slowly the machine draws it.
 class ContestHall : public HarbourContestRoad {
 protected:
+    void SetUp() override {
+        HarbourContestRoad::SetUp();
+        use_steady_clock();
+    }
+    static void start_program() {
+        HarbourContestRoad::start_program();
+        play_without_sound();
+    }
+    static void frame() { PlayerInput::step(); }
     // The camera manager's running move, finished at the next frame.
     static inline uint32_t last_click = 0;
     static void end_camera_move() { place_view.camera_manager.start_time -= 100000; }
@@ -191,7 +202,8 @@ protected:
     // The result window's pages, a click each, until the view leaves the hall.
     static void click_through_the_result(const Place* hall) {
         for (int32_t i = 0; i < 12 && place_view.get_place() == hall && sys.view_mode == VIEW_MODE_PLACE; ++i) {
-            SDL_Delay(300);
+            for (int32_t k = 0; k < 15; ++k) // a while on the page
+                frame();
             click_on(cook_cont_cs_panel.quit_button); // any click goes on
             for (int32_t k = 0; k < 3; ++k)
                 frame();

@@ -4,7 +4,7 @@
 // acknowledge her line; the player reads the chef's question a while at the top speed, and a
 // click on the first answer is read by the script, which has her (still at her place) reply to
 // it under her own name; the last clicks close the box. Every click goes through the frame loop.
-#include "WholeGame.h"
+#include "PlayerInput.h"
 #include "firm/Firm.h"
 #include "firm/FirmArray.h"
 #include "game/CampaignVarArray.h"
@@ -28,33 +28,19 @@
 #include <cstring>
 
 namespace {
-// The scripts' clock: the real one (the harbour scene's fades are timed by the frames' clock)
-// moved on by what the test skips.
+// The scripts' clock: the program's (the test's steady one) moved on by what the test skips.
 uint32_t talk_clock_skip = 0;
 uint32_t talk_clock() {
     return Misc::get_time() + talk_clock_skip;
 }
 
-class DialogueBoxRoad : public WholeGame {
+// On the steady clock and without sound sources, so that every click is heard by the frame the
+// test expects, however slowly the machine draws.
+class DialogueBoxRoad : public PlayerInput {
 protected:
-    uint32_t input_time = 100000;
-
     void TearDown() override {
         ScriptCallArgs::clock = Misc::get_time;
-        WholeGame::TearDown();
-    }
-    // A press and a release at a place, each heard by a frame of its own.
-    void click_at(int32_t x, int32_t y) {
-        input_time += 2000;
-        for (int32_t kind : {EVENT_LEFT_PRESS, EVENT_LEFT_RELEASE}) {
-            InputEvent e = {};
-            e.kind = kind;
-            e.time = kind == EVENT_LEFT_PRESS ? input_time : input_time + 80;
-            e.x = x, e.y = y;
-            input_device.mouse_x = x, input_device.mouse_y = y;
-            input_device.push_event(e);
-            frame();
-        }
+        PlayerInput::TearDown();
     }
     static Firm* bistro() {
         for (int32_t n = 1; n <= firm_array.size(); ++n)
@@ -98,9 +84,11 @@ protected:
 // Into the first chapter, the greeting read and the clock running, Ada seated in the bistro; a
 // minute later the script opens the dialogue box on her first line. `ada` takes her unit.
 void DialogueBoxRoad::until_ada_speaks(int32_t& ada) {
+    use_steady_clock();
     ScriptCallArgs::clock = talk_clock;
     talk_clock_skip = 0;
     start_program();
+    play_without_sound();
     into_the_first_chapter();
     ASSERT_EQ(sys.view_mode, VIEW_MODE_CITY);
     ASSERT_EQ(int(cur_game.campaign_id), 1);
@@ -110,12 +98,12 @@ void DialogueBoxRoad::until_ada_speaks(int32_t& ada) {
 
     // The greeting, clicked away; the first tutorial is left and the clock runs.
     for (int32_t i = 0; i < 10 && dialog_system.get_dialog_count() == 0; ++i)
-        frame();
+        input_frame();
     ASSERT_EQ(dialog_system.get_dialog_count(), 1) << "the greeting";
     click_at(dialog_system.x + 100, dialog_system.y + 60);
     click_at(dialog_system.x + 100, dialog_system.y + 60);
     ASSERT_EQ(dialog_system.get_dialog_count(), 0);
-    wait_out_harbour_scene([] { frame(); });
+    wait_out_harbour_scene([] { long_step(); });
     // The harbour contest announced already, as at the first month's end: the guest's talk waits
     // for it in the first chapter, since it holds the script until she has come.
     campaign_var_array.add_int("harbour_contest", 1);
@@ -125,13 +113,13 @@ void DialogueBoxRoad::until_ada_speaks(int32_t& ada) {
     city_view.select_occupier(f->recno, 0);
     ada = seat_ada(*f);
     ASSERT_GT(ada, 0);
-    frame();
+    input_frame();
     EXPECT_FALSE(customer_dialog_panel.is_visible()) << "not before the minute";
 
     talk_clock_skip += 60001;
     Cust4Dlg& box = customer_dialog_panel;
-    for (int32_t i = 0; i < 10 && !(box.is_visible() && box.customer_line); ++i)
-        frame();
+    for (int32_t i = 0; i < 50 && !(box.is_visible() && box.customer_line); ++i)
+        input_frame();
     ASSERT_TRUE(box.is_visible());
     ASSERT_NE(box.customer_line, nullptr);
 }
@@ -158,7 +146,7 @@ TEST_F(DialogueBoxRoad, AMinuteAfterTheGreetingAdaTalksWithTheChef) {
     const ModelTexture* her_face = model_res.get_texture(guest->get_head_variant());
     ASSERT_NE(her_face, nullptr);
     EXPECT_STREQ(her_face->name, "FACE2.TGA");
-    frame();
+    input_frame();
     const Cust4Dlg::Box& own = box.customer_box;
     const std::vector<uint32_t> portrait_px = screen_pixels({own.x + 13, own.y + 29, own.x + 81, own.y + 98});
     EXPECT_GT(count_near(portrait_px, 0x975A38), 100) << "her own face in the portrait";
@@ -166,7 +154,7 @@ TEST_F(DialogueBoxRoad, AMinuteAfterTheGreetingAdaTalksWithTheChef) {
 
     // The first click shows the rest of her line, the second acknowledges it.
     click_at(box.customer_box.x + 200, box.customer_box.y + 60);
-    frame();
+    input_frame();
     EXPECT_EQ(box.customer_line->finished, 1);
     const Cust4Dlg::Box tab = box.customer_box;
     const int32_t name_w = font_verdana_10_bold.text_width("Ada Lane", -1, 0, 0, 1.0f);
@@ -179,26 +167,29 @@ TEST_F(DialogueBoxRoad, AMinuteAfterTheGreetingAdaTalksWithTheChef) {
     EXPECT_EQ(count_near(beside_px, 0x00FFFF), 0);
 
     click_at(box.customer_box.x + 200, box.customer_box.y + 60);
-    for (int32_t i = 0; i < 5 && !box.chef_line; ++i)
-        frame();
+    for (int32_t i = 0; i < 50 && !box.chef_line; ++i)
+        input_frame();
     ASSERT_NE(box.chef_line, nullptr) << "the chef's question";
     ASSERT_EQ(box.chef_line->choice_count(), 2);
-    frame();
-    frame();
+    input_frame();
+    input_frame();
     // The player reads the question a while, the clock at its fastest, then thanks her: her
     // reply is hers, though a guest who had finished her meal meanwhile would have left and her
-    // number gone to the next guest.
+    // number gone to the next guest. Some five hours of the game's day go by, ending well
+    // before the bistro closes for the night, which would let her go.
     bot_menu_bar.set_game_speed(4, 0);
-    for (int32_t i = 0; i < 800; ++i) {
+    const float asked_at = game_time.minutes;
+    for (int32_t i = 0; i < 300; ++i) {
         talk_clock_skip += 20;
-        frame();
+        input_frame();
     }
+    EXPECT_GT(game_time.minutes - asked_at, 180.0f) << "hours of the game's clock went by";
     ASSERT_NE(box.chef_line, nullptr) << "the question waits for its answer";
     const DialogEntry& thanks = *box.chef_line->get_choice(1);
     ASSERT_EQ(thanks.finished, 1);
     click_at(thanks.x + 10, thanks.y + thanks.height / 2);
-    for (int32_t i = 0; i < 5 && box.chef_line; ++i)
-        frame();
+    for (int32_t i = 0; i < 50 && box.chef_line; ++i)
+        input_frame();
     EXPECT_EQ(box.chef_line, nullptr) << "answered";
     ASSERT_NE(box.customer_line, nullptr);
     EXPECT_STREQ(box.customer_line->text.text, "You are very kind. I shall come back.")
@@ -210,7 +201,7 @@ TEST_F(DialogueBoxRoad, AMinuteAfterTheGreetingAdaTalksWithTheChef) {
 
     for (int32_t i = 0; i < 6 && box.is_visible(); ++i) {
         click_at(box.customer_box.x + 200, box.customer_box.y + 60);
-        frame();
+        input_frame();
     }
     EXPECT_FALSE(box.is_visible()) << "closed, the game goes on";
     const int32_t rest_start = guest->get_morph(0)->start;
@@ -227,10 +218,10 @@ TEST_F(DialogueBoxRoad, AdaGoneBeforeHerReplyLeavesNoErrorBehind) {
     if (HasFatalFailure()) return;
     Cust4Dlg& box = customer_dialog_panel;
     click_at(box.customer_box.x + 200, box.customer_box.y + 60);
-    frame();
+    input_frame();
     click_at(box.customer_box.x + 200, box.customer_box.y + 60);
-    for (int32_t i = 0; i < 5 && !box.chef_line; ++i)
-        frame();
+    for (int32_t i = 0; i < 50 && !box.chef_line; ++i)
+        input_frame();
     ASSERT_NE(box.chef_line, nullptr) << "the chef's question";
     ASSERT_NE(unit_array.get_unit(ada), nullptr);
     Floor* floor = unit_array.get_unit(ada)->get_floor();
@@ -238,12 +229,12 @@ TEST_F(DialogueBoxRoad, AdaGoneBeforeHerReplyLeavesNoErrorBehind) {
     for (size_t n = floor->units.size(); n >= 1; --n)
         if (floor->units[n - 1] == ada) floor->remove_unit(int32_t(n));
     ASSERT_EQ(unit_array.get_unit(ada), nullptr) << "she has gone";
-    frame();
-    frame();
+    input_frame();
+    input_frame();
     const DialogEntry& thanks = *box.chef_line->get_choice(1);
     click_at(thanks.x + 10, thanks.y + thanks.height / 2);
     for (int32_t i = 0; i < 20 && box.is_visible(); ++i) {
-        frame();
+        input_frame();
         if (box.customer_line) click_at(box.customer_box.x + 200, box.customer_box.y + 60);
     }
     EXPECT_FALSE(box.is_visible()) << "closed, the game goes on";

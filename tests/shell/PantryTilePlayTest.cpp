@@ -65,7 +65,8 @@ protected:
         for (int32_t r = 0; r < tile_game.rows; ++r)
             for (int32_t c = 0; c < tile_game.columns; ++c) {
                 const TileCell* cell = tile_game.get_cell(r, c);
-                t[size_t(r)][size_t(c)] = cell && cell->is_matchable() && !cell->is_frozen() ? cell->type : 0;
+                // A frozen tile cannot be moved (can_swap says so) but lines up with its type.
+                t[size_t(r)][size_t(c)] = cell && cell->is_matchable() ? cell->type : 0;
             }
         auto still_wanted = [](int32_t type) {
             return tile_game.get_goal(type) > 0 && tile_game.get_collected(type) < tile_game.get_goal(type);

@@ -1,5 +1,7 @@
 #include "support/TestPaths.h"
 
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -49,6 +51,27 @@ bool copy_tree(const fs::path& from, const fs::path& to) {
     return !ec;
 }
 
+// A process of its own removes the copy once this program has ended, however it ends (a
+// crash, a kill, an abort): it waits on a pipe whose other end only this program holds, and
+// the system closes that end with the program. The runner's temporary folder goes with its
+// run, but a program run by hand makes its copy in /tmp, where a crash would leave 115 MB.
+void watch_copy(const std::string& dir) {
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC) != 0) return;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, ends[0], 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    const char* argv[] = {"sh", "-c", "read -r _; rm -rf -- \"$0\"", dir.c_str(), nullptr};
+    pid_t pid = 0;
+    if (posix_spawn(&pid, "/bin/sh", &actions, nullptr, const_cast<char* const*>(argv), environ) != 0)
+        std::fprintf(stderr, "No watcher for the game folder copy %s: a crash leaves it behind.\n", dir.c_str());
+    posix_spawn_file_actions_destroy(&actions);
+    close(ends[0]);
+    // The writing end stays open, unseen by the programs this one starts, until it ends.
+}
+
 void remove_copy() {
     GameCopy& c = game_copy();
     // A forked child leaves its parent's copy alone.
@@ -82,6 +105,7 @@ const char* mv_test_game_dir() {
     }
     c.dir = templ;
     c.owner = getpid();
+    watch_copy(c.dir);
     std::atexit(remove_copy);
     setenv(COPY_VARIABLE, c.dir.c_str(), 1);
     setenv("MORVANTA_DATA", c.dir.c_str(), 1);
