@@ -34,7 +34,11 @@ InputRecord record(uint32_t offset, uint32_t data, uint32_t time, int32_t x = 0,
 }
 
 // SDL stamps events with its own millisecond count; the game compares times with its clock.
+// A clock that stands in for the system's (a test's, which moves by frames) does not run with
+// SDL's: there an event is stamped when it is taken in, since its age in real milliseconds
+// would move it by however long the machine took to draw the frame before.
 uint32_t game_time_of(uint32_t sdl_timestamp) {
+    if (Misc::time_source) return Misc::get_time();
     const uint32_t age = SDL_GetTicks() - sdl_timestamp;
     return Misc::get_time() - (age > 0x7FFFFFFF ? 0 : age);
 }

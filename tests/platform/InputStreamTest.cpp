@@ -88,6 +88,22 @@ TEST_F(InputStreamTest, RecordsKeepTheOrderOfEventsAcrossBothDevices) {
     }
 }
 
+// Under a clock that stands in for the system's (a test's, moved by its frames), an event is
+// stamped with that clock's time when it is taken in, however long it waited in SDL's queue.
+TEST_F(InputStreamTest, AStandInClockStampsEventsWhenTakenIn) {
+    Misc::time_source = [] { return uint32_t(500000); };
+    push_key(SDL_SCANCODE_A, true);
+    push_button(SDL_BUTTON_LEFT, true);
+    SDL_Delay(40);
+    const std::vector<InputRecord> keys = read_all(keyboard, 16);
+    const std::vector<InputRecord> moves = read_all(mouse, 200);
+    Misc::time_source = nullptr;
+    ASSERT_EQ(keys.size(), 1u);
+    ASSERT_EQ(moves.size(), 1u);
+    EXPECT_EQ(keys[0].time, 500000u);
+    EXPECT_EQ(moves[0].time, 500000u);
+}
+
 TEST_F(InputStreamTest, AFullBufferLeavesEventsQueuedInsteadOfLosingThem) {
     for (int i = 0; i < 20; ++i)
         push_key(SDL_Scancode(SDL_SCANCODE_A + i), (i & 1) == 0);
