@@ -44,19 +44,27 @@ protected:
         prev_frame_end = Misc::get_time() - 20;
         sys.frame_step();
     }
-    // A press and a release at a place, a frame before and one after each; far apart in time
-    // from the last click, so that no two make a double click.
+    // Input is read only on frames that are drawn, and a running game skips drawing frames
+    // while its clock runs ahead of the picture (more of them on a slower machine, whose frames
+    // each owe the world more time): frames until one is drawn.
+    static void drawn_frame() {
+        const auto drawn = sys.frame_count;
+        for (int32_t i = 0; i < 50 && sys.frame_count == drawn; ++i)
+            frame();
+    }
+    // A press and a release at a place, a drawn frame before and one after each; far apart in
+    // time from the last click, so that no two make a double click.
     uint32_t input_time = 100000;
     void click_at(int32_t x, int32_t y) {
         input_time += 2000;
         input_device.mouse_x = x, input_device.mouse_y = y;
-        frame();
+        drawn_frame();
         for (EventKind kind : {EVENT_LEFT_PRESS, EVENT_LEFT_RELEASE}) {
             InputEvent e = {};
             e.kind = kind, e.time = input_time + (kind == EVENT_LEFT_RELEASE ? 60 : 0), e.x = x, e.y = y;
             input_device.mouse_x = x, input_device.mouse_y = y;
             input_device.push_event(e);
-            frame();
+            drawn_frame();
         }
     }
     void click(const Button& b) { click_at((b.x1 + b.x2) / 2, (b.y1 + b.y2) / 2); }
