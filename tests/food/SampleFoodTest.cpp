@@ -46,10 +46,14 @@ TEST_F(SampleFood, TheCodesTheSampleWorldNamesAreThere) {
     for (const char* code :
          {"TOMATO", "CHEESE", "FLOUR", "BEEF", "RICE", "TEALEAF", "COLASYR", "CAPER", "ALMOND"})
         EXPECT_GE(ingred_res.find_code(code), 1) << code;
-    const char* classes[] = {"AM", "FR", "IT", "JP", "CN", "MX"};
+    // The classes by number, as the screens' icons and the set-up page's labels name them.
+    const char* classes[][2] = {{"AM", "American"}, {"FR", "French"},      {"IT", "Italian"},
+                                {"GE", "German"},   {"CF", "Coffee shop"}, {"DS", "Dessert shop"}};
     ASSERT_EQ(recipe_res.classes.size(), 6u);
-    for (int32_t c = 1; c <= 6; ++c)
-        EXPECT_STREQ(recipe_res.get_class(c)->code, classes[c - 1]);
+    for (int32_t c = 1; c <= 6; ++c) {
+        EXPECT_STREQ(recipe_res.get_class(c)->code, classes[c - 1][0]);
+        EXPECT_STREQ(recipe_res.get_class(c)->name, classes[c - 1][1]);
+    }
     EXPECT_EQ(recipe_res.types.size(), 17u);
     EXPECT_GE(recipe_res.find_type("DRINK"), 16);
 

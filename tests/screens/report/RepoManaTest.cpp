@@ -950,7 +950,7 @@ protected:
         model_res.init();
         // The uniforms name their cuisine classes by code.
         int16_t id = 0;
-        for (const char* code : {"AM", "FR", "IT", "JP", "CN", "MX"}) {
+        for (const char* code : {"AM", "FR", "IT", "GE", "CF", "DS"}) {
             RecipeClass c{++id, {}, "class"};
             std::snprintf(c.code, sizeof c.code, "%s", code);
             recipe_res.classes.push_back(c);
