@@ -102,6 +102,11 @@ void TileGameIn::restart(bool easier) {
     cur_game.retry_tile_game(slot, easier ? 1 : 0);
 }
 
+void TileGameIn::give_up() {
+    if (visible) cur_game.set_tile_game_result(slot, 0);
+    close();
+}
+
 bool TileGameIn::level_over() const {
     return tile_game.started && (tile_game.goals_met || tile_game.time_up);
 }

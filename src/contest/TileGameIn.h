@@ -63,6 +63,9 @@ public:
     // The running level counts as won with the score shown so far; the screen closes.
     void finish_won();
     void restart(bool easier);
+    // The lost level left unwon: the slot is finished with no score (its script goes on as after
+    // a win, and no fame is won) and the screen closes.
+    void give_up();
     void select_cell(int32_t row, int32_t column);
     bool is_adjacent_to_selection(int32_t row, int32_t column) const;
     // The cell under a screen point; edges belong to the lower row and column.

@@ -1,5 +1,6 @@
 // The tile game's result window: the results of a won level and their count-up, and the
-// buttons that go on (next), play again (retry) or play again with more time (easier).
+// buttons that go on (next), play again (retry), play again with more time (easier) or leave
+// the lost level (give up).
 #include "contest/TileWinLos.h"
 
 #include "contest/TileGameIn.h"
@@ -39,9 +40,10 @@ int32_t TileWinLos::init() {
     const struct {
         Button* button;
         const char *up, *over, *down;
-    } looks[3] = {{&retry_button, "retryU", "retryO", "retryD"},
+    } looks[4] = {{&retry_button, "retryU", "retryO", "retryD"},
                   {&easier_button, "easierU", "easierO", "easierD"},
-                  {&next_button, "nextU", "nextO", "nextD"}};
+                  {&next_button, "nextU", "nextO", "nextD"},
+                  {&give_up_button, "nextU", "nextO", "nextD"}};
     for (const auto& l : looks)
         l.button->init(0, 0, bitmaps, l.up, l.down, l.over, l.down, 0, 0, 0, 1, 1, 0, 36, 36);
     results_set = 0;
@@ -52,7 +54,7 @@ int32_t TileWinLos::init() {
 
 int32_t TileWinLos::deinit() {
     texture.release_all();
-    for (Button* b : {&retry_button, &easier_button, &next_button})
+    for (Button* b : {&retry_button, &easier_button, &next_button, &give_up_button})
         b->deinit();
     bitmaps = nullptr;
     return 1;
@@ -69,6 +71,7 @@ bool TileWinLos::open(int32_t kind_no) {
     retry_button.move(int16_t(box_x1 + 30), int16_t(box_y1 + 98), -1, -1, 0);
     easier_button.move(int16_t(box_x1 + 30), int16_t(box_y1 + 138), -1, -1, 0);
     next_button.move(int16_t(box_x1 + 30), int16_t(box_y1 + 265), -1, -1, 0);
+    give_up_button.move(int16_t(box_x1 + GIVE_UP_X), int16_t(box_y1 + 98), -1, -1, 0);
     visible = 1;
     drawn = 0;
     return true;
@@ -107,6 +110,11 @@ int32_t TileWinLos::detect(uint8_t already_handled) {
         tile_game_panel.finish_won();
         return 1;
     }
+    if (give_up_button.detect()) {
+        close();
+        tile_game_panel.give_up();
+        return 1;
+    }
     const bool retry = retry_button.detect() != 0;
     const bool easier = !retry && easier_button.detect() != 0;
     if (!retry && !easier) return 0;
@@ -133,6 +141,7 @@ int32_t TileWinLos::disp(uint8_t layer) {
     } else {
         retry_button.disp(layer);
         easier_button.disp(layer);
+        give_up_button.disp(layer);
     }
     if (!(layer & 4)) return 1;
     const char* title = kind == WON ? t_tgame.winlose_16() : t_tgame.winlose_17();
@@ -160,6 +169,7 @@ int32_t TileWinLos::disp(uint8_t layer) {
         tile_result_line(left, y1 + 50, limit, t_tgame.winlose_13());
         tile_result_line(x1 + 68, y1 + 106, -1, t_tgame.winlose_14());
         tile_result_line(x1 + 68, y1 + 146, -1, t_tgame.winlose_15());
+        tile_result_line(x1 + GIVE_UP_X + 38, y1 + 106, limit, t_tgame.winlose_19());
     }
     return 1;
 }

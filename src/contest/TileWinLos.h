@@ -1,6 +1,7 @@
 #pragma once
 // The tile game's result window, global `tile_game_win_lose_panel`: a won level's results
-// counted up with the next button, or a lost level's retry and easier buttons.
+// counted up with the next button, or a lost level's retry and easier buttons and the give-up
+// button that leaves the level unwon.
 #include "ui/Button.h"
 #include "ui/ScreenTextureHold.h"
 #include "ui/Widget.h"
@@ -13,6 +14,7 @@ class TileWinLos : public Widget {
 public:
     enum : int32_t { WON = 1, LOST = 2 };
     static constexpr int32_t WIDTH = 381, WON_HEIGHT = 331, LOST_HEIGHT = 204;
+    static constexpr int32_t GIVE_UP_X = 220; // the give-up button's left, right of "Try again"
 
     ScreenTextureHold texture; // "TILEGAME"
     BmpRes* bitmaps = nullptr;
@@ -23,6 +25,8 @@ public:
     int32_t shown_tiles = 0, shown_goal_tiles = 0, shown_optional = 0, shown_bonus = 0, shown_total = 0;
     int32_t title_variant = 1;
     Button retry_button, easier_button, next_button;
+    // Beside retry: a player who cannot win the level leaves it, unwon, instead of trying again.
+    Button give_up_button;
     int32_t box_x1 = 0, box_y1 = 0, box_x2 = 0, box_y2 = 0;
 
     int32_t init() override;

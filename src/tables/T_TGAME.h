@@ -32,6 +32,7 @@
     TEXT(winlose_16, "WINLOSE", 16, NONE) \
     TEXT(winlose_17, "WINLOSE", 17, NONE) \
     TEXT(winlose_18, "WINLOSE", 18, W) \
+    TEXT(winlose_19, "WINLOSE", 19, NONE) \
     TEXT(tutorial_5, "TUTORIAL", 5, NONE) \
     TEXT(tutorial_6, "TUTORIAL", 6, NONE) \
     TEXT(tutorial_7, "TUTORIAL", 7, NONE)

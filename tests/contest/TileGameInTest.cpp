@@ -351,6 +351,19 @@ TEST_F(TileScreen, TheResultWindowWonAndLost) {
     click(w.easier_button.x1 + 5, w.easier_button.y1 + 5);
     EXPECT_EQ(w.visible, 0);
     EXPECT_EQ(int(cur_game.tile_games[2].retries), 1);
+    // Give up leaves the lost level: the slot is done with no score and the screen closes.
+    ASSERT_TRUE(w.open(TileWinLos::LOST));
+    frame();
+    EXPECT_FALSE(near(rgb(w.give_up_button.x1 + 18, w.give_up_button.y1 + 18), 0x3A5878, 8))
+        << "the give-up button is drawn over the window";
+    EXPECT_FALSE(cur_game.is_tile_game_done(2));
+    click(w.give_up_button.x1 + 5, w.give_up_button.y1 + 5);
+    EXPECT_EQ(w.visible, 0);
+    EXPECT_EQ(s.visible, 0);
+    EXPECT_TRUE(cur_game.is_tile_game_done(2));
+    EXPECT_EQ(cur_game.tile_games[2].result, 0);
+    EXPECT_EQ(int(cur_game.tile_games[2].retries), 1) << "giving up is no retry";
+    cur_game.tile_games[2].finished = 0;
     board(TILE_SIX);
     w.set_results(10, 5, 1, 30000, 7, 250, 2, 22);
     ASSERT_TRUE(w.open(TileWinLos::WON));

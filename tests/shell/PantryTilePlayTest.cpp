@@ -224,3 +224,48 @@ TEST_F(PantryTilePlay, TheTutorialLevelLeadsIntoTheHarbourLevelAndBackToTheCity)
     EXPECT_EQ(sys.view_mode, VIEW_MODE_CITY) << "the pantry is visited once";
     EXPECT_EQ(platform_message_box_last_text(), "") << "no error shown on the way";
 }
+
+// A player who cannot win the harbour level is not held in the pantry: the level's time runs
+// out, the lost board offers Give up beside the two tries, and Give up leaves the level unwon
+// (no score in the slot) and the pantry's script takes the player back to the city.
+TEST_F(PantryTilePlay, AFailedHarbourLevelIsGivenUpAndThePlayerIsBackInTheCity) {
+    use_steady_clock();
+    start_campaign_from_title(2);
+    skip_lesson_from_options();
+    frames_until([] { return tile_game_panel.visible && tile_game.state == TileGame::READY; });
+    ASSERT_EQ(tile_game.tutorial, 1);
+    // The tile tutorial skipped from the options menu, which Escape opens in the place.
+    key(KEY_ESCAPE);
+    ASSERT_TRUE(option_menu.is_open);
+    OpMenu::Row shown[OpMenu::MAX_ROWS];
+    const int32_t n = option_menu.rows(shown);
+    for (int32_t k = 0; k < n; ++k)
+        if (shown[k] == OpMenu::ROW_SAVE) click_at(option_menu.x1 + 60, option_menu.row_top(k) + 16);
+    ASSERT_TRUE(option_menu.skip_window.state & PopUpWin::OPEN);
+    click(option_menu.skip_window.ok_button);
+    frames_until([] { return !tile_game.tutorial && tile_game.state == TileGame::READY; });
+    ASSERT_EQ(tile_game.tutorial, 0);
+    EXPECT_STREQ(cur_game.tile_games[0].level, "HARBOUR1.TXT");
+    ASSERT_EQ(tile_game.time_limited, 1);
+
+    // No move is made: the level's clock is run to its end (its time limit spent at once
+    // rather than played through) and the lost board opens.
+    tile_game.start_time = sys.game_time_ms - uint32_t(tile_game.time_limit);
+    frames_until([] { return tile_game_win_lose_panel.visible != 0; });
+    const TileWinLos& w = tile_game_win_lose_panel;
+    ASSERT_EQ(w.visible, 1);
+    ASSERT_EQ(w.kind, TileWinLos::LOST);
+    input_frame();
+    EXPECT_NE(screen_pixel(w.give_up_button.x1 + 18, w.give_up_button.y1 + 18),
+              screen_pixel(w.box_x1 + 200, w.box_y1 + 170))
+        << "Give up is drawn on the board";
+
+    click(w.give_up_button);
+    EXPECT_EQ(tile_game_panel.visible, 0);
+    EXPECT_TRUE(cur_game.is_tile_game_done(0));
+    EXPECT_EQ(cur_game.tile_games[0].result, 0) << "a level given up scores nothing";
+    frames_until([] { return sys.view_mode == VIEW_MODE_CITY; }, 50);
+    EXPECT_EQ(sys.view_mode, VIEW_MODE_CITY);
+    EXPECT_NE(sys.game_speed, 0) << "the city's clock runs again";
+    EXPECT_EQ(platform_message_box_last_text(), "");
+}
