@@ -318,7 +318,9 @@ protected:
         click_tile(*tile_game.get_hint_cell(1));
         for (int32_t t = 1; t <= tile_game.type_count; ++t)
             if (tile_game.get_goal(t) > 0) tile_game.collected[size_t(t - 1)] = tile_game.get_goal(t);
-        frames_until([] { return tile_game_win_lose_panel.visible != 0; });
+        // The board settles its cascade before the goals are looked at: a long one takes a
+        // thousand frames and more.
+        frames_until([] { return tile_game_win_lose_panel.visible != 0; }, 4000);
         ASSERT_TRUE(tile_game_win_lose_panel.visible);
         frames_until([] { return tile_game.shown_score == tile_game.score; });
         click(tile_game_win_lose_panel.next_button);
