@@ -211,11 +211,19 @@ int32_t UnitStaff::get_work_room() {
         if (const Room* r = floor->get_room(room_recno); allowed(r)) return r->recno;
     const Firm* f = get_firm();
     if (!f) return 0;
-    std::vector<int32_t> found;
+    // Outside every room of the kinds, a chef goes back to a kitchen while the restaurant has
+    // one: a room of the other kind (a patio) holds no stove, so a chef who took it for his room
+    // strolled there between dishes, far from the appliances, and the dishes he finished named it
+    // as the room their servers take them from, which has no counter.
+    std::vector<int32_t> found, kitchens;
     for (int32_t n = 1; n <= f->rooms.count; ++n)
-        if (const Room* r = room_array.get(f->get_room(n)); allowed(r)) found.push_back(r->recno);
-    if (found.empty()) return 0;
-    return found[size_t(misc.random(int32_t(found.size())))];
+        if (const Room* r = room_array.get(f->get_room(n)); allowed(r)) {
+            found.push_back(r->recno);
+            if (r->kind == 1) kitchens.push_back(r->recno);
+        }
+    const std::vector<int32_t>& pool = kitchens.empty() ? found : kitchens;
+    if (pool.empty()) return 0;
+    return pool[size_t(misc.random(int32_t(pool.size())))];
 }
 
 bool UnitStaff::can_use_mysterious_item(int32_t item_id) {

@@ -13,11 +13,14 @@
 #include "food/RecipeArray.h"
 #include "food/RecipeRes.h"
 #include "interior/Floor.h"
+#include "interior/Room.h"
 #include "item/Item.h"
 #include "item/ItemRef.h"
 #include "item/ItemRes.h"
+#include "people/UnitChef.h"
 #include "people/UnitServer.h"
 #include "unit/Unit.h"
+#include "unit/UnitArray.h"
 #include "screens/front/MainMenu.h"
 #include "tables/BeverageRes.h"
 #include "tables/RestaurantNameRes.h"
@@ -129,4 +132,29 @@ TEST_F(ChefSampleBistro, EveryDrinkIsServedAsAnItemTheGuestDrinksFrom) {
         ASSERT_NE(plain, 0);
         EXPECT_EQ(item_res.get_item(plain)->item_type, 65);
     }
+}
+
+// The bistro has a kitchen and a patio, both rooms a chef may work in. A chef who stands outside
+// both (crossing the dining room) goes back to the kitchen, never to the patio, where no stove
+// stands: a chef who took the patio for his room strolled there between dishes and the dishes he
+// finished named it as the room to take them from. On the patio itself it is his room.
+TEST_F(ChefSampleBistro, AChefOutsideEveryRoomTakesTheKitchenForHisRoom) {
+    int32_t kitchen = 0, patio = 0, patio_on_floor = 0;
+    for (int32_t n = 1; n <= int32_t(floor->rooms.size()); ++n)
+        if (const Room* r = floor->get_room(n)) {
+            if (r->kind == 1) kitchen = r->recno;
+            if (r->kind == 4) patio = r->recno, patio_on_floor = n;
+        }
+    ASSERT_NE(kitchen, 0);
+    ASSERT_NE(patio, 0) << "the bistro's patio corner is a room of the chefs' second kind";
+    UnitChef* chef = unit_array.get_unit(unit_array.add_unit(Unit::TYPE_CHEF))->as_chef();
+    ASSERT_NE(chef, nullptr);
+    chef->unit_type = Unit::TYPE_CHEF;
+    chef->floor_recno = int16_t(floor->recno);
+    chef->room_recno = 0;
+    ASSERT_EQ(chef->get_firm(), bistro);
+    for (int32_t i = 0; i < 40; ++i)
+        ASSERT_EQ(chef->get_work_room(), kitchen) << "call " << i;
+    chef->room_recno = int16_t(patio_on_floor);
+    EXPECT_EQ(chef->get_work_room(), patio);
 }
