@@ -44,6 +44,9 @@ public:
     char music_folder[260] = {};
     uint8_t close_requested = 0;
     uint8_t cd_drive = 0; // drive letter of the game disc, 0 = none; nothing looks for a disc here
+    // Called after each world step when set, for an observer that must see every step and not
+    // only the frames (the season tool's books: a slow frame holds several steps).
+    void (*world_step_watch)() = nullptr;
 
     ~Sys() override;
 

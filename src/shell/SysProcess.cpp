@@ -215,6 +215,7 @@ void Sys::process_world_step() {
     // The traffic steps with the world: a paused game keeps its cars where they are (the city
     // view rebuilds a new city's traffic itself while paused).
     car_array.process();
+    if (world_step_watch) world_step_watch();
 }
 
 // One game tick, once per due frame, in this fixed order.

@@ -74,12 +74,16 @@ TEST_F(SysFrame, TheWorldStepsThroughRealTimeWhateverTheFrames) {
         {"seven frames a second", 140, 7, 3920}, // 980 ms; 0 owed
         {"one frame of a second", 1000, 1, 800},
     };
+    // An observer of the world's steps sees each of them, however many a frame holds.
+    static int32_t watched = 0;
+    sys.world_step_watch = [] { ++watched; };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         sys.game_speed = 4;
         sys.game_time_ms = 1000;
         sys.world_debt_ms = 0;
         prev_frame_end = 5000;
+        watched = 0;
         uint32_t now = 5000;
         for (int32_t i = 0; i < c.frames; ++i) {
             now += c.frame_ms;
@@ -89,7 +93,9 @@ TEST_F(SysFrame, TheWorldStepsThroughRealTimeWhateverTheFrames) {
             EXPECT_EQ(sys.world_debt_ms % WORLD_STEP_MS, (i + 1) * c.frame_ms % WORLD_STEP_MS);
         }
         EXPECT_EQ(sys.game_time_ms, 1000 + c.game_ms);
+        EXPECT_EQ(uint32_t(watched), c.game_ms / (4 * WORLD_STEP_MS));
     }
+    sys.world_step_watch = nullptr;
     // Paused, the world owes nothing: no burst of steps when the clock runs again.
     sys.game_speed = 0;
     sys.update_frame_time(prev_frame_end + 100);

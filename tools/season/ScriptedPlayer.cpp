@@ -645,6 +645,19 @@ bool ScriptedPlayer::set_up_bought(Firm* bought) {
     return ok;
 }
 
+bool ScriptedPlayer::run_two_tables() {
+    if (!run_restaurant()) return false;
+    if (style != Style::GOOD) return true;
+    Firm* second = own_restaurant("The First Table");
+    if (!second) return fail("the chapter gives the company no First Table");
+    // Its staff and drinks are the chapter's; the recipe book's dishes go on its menu.
+    Firm* bistro = restaurant;
+    restaurant = second;
+    const bool ok = run_restaurant();
+    restaurant = bistro;
+    return ok;
+}
+
 bool ScriptedPlayer::run_north_of_the_bay() {
     if (style != Style::GOOD) return run_restaurant();
     Firm* loft = own_restaurant("Bay Loft");
@@ -717,10 +730,29 @@ void ScriptedPlayer::trace_unit_steps() const {
     }
 }
 
+namespace {
+ScriptedPlayer* watching = nullptr;
+} // namespace
+
+ScriptedPlayer::ScriptedPlayer(Style s) : style(s) {
+    watching = this;
+    sys.world_step_watch = &ScriptedPlayer::watch_world_step;
+}
+
+ScriptedPlayer::~ScriptedPlayer() {
+    if (watching != this) return;
+    watching = nullptr;
+    sys.world_step_watch = nullptr;
+}
+
+void ScriptedPlayer::watch_world_step() {
+    if (!watching) return;
+    watching->tally.watch();
+    if (watching->trace_units) watching->trace_unit_steps();
+}
+
 void ScriptedPlayer::play_frame() {
     step();
-    tally.watch();
-    if (trace_units) trace_unit_steps();
     if (end_of_month_report.showing() || win_lose_screen.is_visible()) return;
     // The contest's registration, which the chapter's day of the contest opens: forgone (the
     // restaurant's books are this player's game, not the contest).

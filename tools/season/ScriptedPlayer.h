@@ -30,7 +30,12 @@ bool parse_style(const std::string& name, Style& style);
 
 class ScriptedPlayer : public PlayHands {
 public:
-    explicit ScriptedPlayer(Style s) : style(s) {}
+    // The player's tally watches every world step of the program (a frame may hold several)
+    // while the player lives; one player at a time.
+    explicit ScriptedPlayer(Style s);
+    ~ScriptedPlayer();
+    ScriptedPlayer(const ScriptedPlayer&) = delete;
+    ScriptedPlayer& operator=(const ScriptedPlayer&) = delete;
 
     Style style;
     SeasonTally tally;
@@ -93,6 +98,12 @@ public:
     bool run_north_of_the_bay();
     // The player's restaurant named so (its display name); null when none.
     Firm* own_restaurant(const char* name) const;
+    // ---- campaign one's second chapter
+    // "Two Tables" as the good player plays it: the Corner Bistro goes on as the first chapter
+    // left it, and The First Table, which the chapter fits out, staffs and opens with the drinks
+    // alone, gets the recipe book's dishes on its menu. Other styles leave it as it is.
+    bool run_two_tables();
+
     // A restaurant the chapter's script gave the player (bought from its offer), fitted but with
     // no menu and only what staff it came with: the rest of its staff (of each kind the applicant
     // who asks least), the recipe book's dishes and the drinks, opened.
@@ -121,6 +132,7 @@ private:
     void answer_dialogs();
     void answer_dialogue_box();
     void trace_unit_steps() const;
+    static void watch_world_step();
     bool read_month_end();
     bool go_to_restaurant();
     Firm* find_player_restaurant() const;
