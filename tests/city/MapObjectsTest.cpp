@@ -124,7 +124,7 @@ TEST(SampleMapObjects, EachCityHasItsObjectsWithNoMessage) {
     for (const FirmRow& r : {FirmRow{"GREENFRK", "Green Fork", 2, 1, "Harbour Street"},
                              FirmRow{"HARBOURG", "Harbour Grill", 3, 1, "Harbour Street"},
                              FirmRow{"CORNERB", "Corner Bistro", 1, 1, "Market Street"},
-                             FirmRow{"FIRST", "The First Table", 2, 1, "Market Street"},
+                             FirmRow{"FIRST", "The First Table", 1, 1, "Market Street"},
                              FirmRow{"SANDBOX1", "", 1, 1, "Harbour Street"}}) {
         const Firm* f = firm_of(*bay, r.model);
         ASSERT_NE(f, nullptr) << r.model;

@@ -200,7 +200,7 @@ RunResult play_run(const RunPlan& plan, const SeasonOptions& options) {
         ok = ok && p.next_chapter();
         if (ok) {
             p.style = plan.style;
-            ok = p.run_restaurant();
+            ok = p.run_two_tables();
         }
         if (ok) play_chapter(p, std::min(plan.months, chapter_months()));
         break;
