@@ -276,7 +276,7 @@ TEST_F(GameStart, GoalsGrowFromLastMonthsValueAndAYearOfMinusOneKeepsTheDate) {
     const int32_t today = game_time.day_no;
     cur_game.campaign_id = 1;
     cur_game.scenario_id = 2;
-    for (const auto& [customers, target] : {std::pair<int16_t, float>{200, 500}, {-50, 200}}) {
+    for (const auto& [customers, target] : {std::pair<int16_t, float>{200, 300}, {-50, 0}}) {
         SCOPED_TRACE(customers);
         player.customer_count_history[EndCond::LAST_MONTH] = customers;
         cur_game.start_scenario();
@@ -284,8 +284,8 @@ TEST_F(GameStart, GoalsGrowFromLastMonthsValueAndAYearOfMinusOneKeepsTheDate) {
         EXPECT_FLOAT_EQ(game_time.minutes, 700);
         EXPECT_EQ(int32_t(cur_game.deadline_day), date_info.add_months(today, 24));
         ASSERT_EQ(cur_game.end_conds[0].size(), 2u);
-        EXPECT_FLOAT_EQ(cur_game.end_conds[0][0].target, target); // 200 + 1.5 x customers
-        EXPECT_FLOAT_EQ(cur_game.end_conds[0][1].target, 3);      // no growth
+        EXPECT_FLOAT_EQ(cur_game.end_conds[0][0].target, target); // 1.5 x customers, none below 0
+        EXPECT_FLOAT_EQ(cur_game.end_conds[0][1].target, 2);      // no growth
     }
 }
 
