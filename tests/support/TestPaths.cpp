@@ -63,7 +63,9 @@ void watch_copy(const std::string& dir) {
     posix_spawn_file_actions_adddup2(&actions, ends[0], 0);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    const char* argv[] = {"sh", "-c", "read -r _; rm -rf -- \"$0\"", dir.c_str(), nullptr};
+    // It ignores the signals that stop the program with it (a Ctrl-C reaches the whole
+    // foreground group, a kill of the run its every process), or it would go first.
+    const char* argv[] = {"sh", "-c", "trap '' INT TERM HUP; read -r _; rm -rf -- \"$0\"", dir.c_str(), nullptr};
     pid_t pid = 0;
     if (posix_spawn(&pid, "/bin/sh", &actions, nullptr, const_cast<char* const*>(argv), environ) != 0)
         std::fprintf(stderr, "No watcher for the game folder copy %s: a crash leaves it behind.\n", dir.c_str());
