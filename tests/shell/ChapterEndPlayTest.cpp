@@ -1,7 +1,7 @@
 // A campaign chapter's end on the whole program over the sample data: the first chapter of
 // campaign one is won, its result board is drawn over the city with both bars hidden, and its
 // next button (clicked as a player clicks it) writes the scenario autosave and starts the second
-// chapter; the second chapter's month end shows the progress pop-up once the month summary is
+// chapter, without the greeting or the first lesson again; the second chapter's month end shows the progress pop-up once the month summary is
 // gone; the second chapter lost, the board's quit button leads to the title menu.
 #include "PlayerInput.h"
 #include "game/GameTime.h"
@@ -14,6 +14,7 @@
 #include "screens/hud/TopBar.h"
 #include "screens/menu/RecipRep.h"
 #include "game/Tutorial.h"
+#include "script/DialogEntry.h"
 #include "script/DialogSystem.h"
 #include "shell/DisplayMode.h"
 
@@ -79,6 +80,15 @@ TEST_F(ChapterEndPlay, AWonChapterLeadsOnALostOneBackToTheTitle) {
     EXPECT_NE(game_file_array.find("SAVE\\MVAUTO.SAV"), nullptr) << "the scenario autosave was written";
     input_frame();
     EXPECT_EQ(bot_menu_bar.shown, 1);
+    // The next chapter goes on where the player stands: neither the greeting nor the first
+    // lesson comes again.
+    for (int32_t i = 0; i < 60; ++i) {
+        input_frame();
+        ASSERT_EQ(tutorial_state.tutorial_number, 0) << "the first lesson again, frame " << i;
+        for (int32_t d = 1; d <= dialog_system.get_dialog_count(); ++d)
+            ASSERT_EQ(std::string(dialog_system.get_dialog(d)->text.text).find("Welcome to Baytown"), std::string::npos)
+                << "the greeting again";
+    }
 
     // The month's end: the summary first, the progress pop-up once it is gone.
     game_time.new_month();

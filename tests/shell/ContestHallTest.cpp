@@ -1,6 +1,6 @@
 // The contest on the whole program over the sample data: campaign one's Harbour Hall, reached
-// from the title menu through the intro into Baytown and holding its contest once the first
-// month is over and the game script has announced it, stages the contest once it starts: the
+// from the title menu through the intro into Baytown and holding its contest once noon of the
+// first day has come and the game script has announced it, stages the contest once it starts: the
 // camera turns over the hall, the teams come in (clicks skip their walks), the cooking screen
 // opens, the player picks the recipe in the recipe book or with the screen's arrows and presses
 // Go, the chefs cook by their own tasks while the progress bar fills, the dishes appear at their

@@ -1,5 +1,5 @@
 // The contest registration on the whole program over the sample data: from the title menu
-// through campaign one's intro into Baytown, the first month ended and the contest announced by
+// through campaign one's intro into Baytown, noon come and the contest announced by
 // the game script, a click on Harbour Hall's building flies the
 // camera there and opens the registration over the city with the contest tutorial; Join,
 // accepted for the sample company and its chef, leads into the hall where the presentation
@@ -64,7 +64,7 @@ TEST_F(RegistrationRoad, ADoubleClickOnTheHallOpensTheRegistrationOverTheCity) {
     PlaceBuilding* building = harbour_hall();
     ASSERT_NE(building, nullptr);
     Place* hall = building->get_place();
-    ASSERT_FALSE(hall->is_contest_active()) << "not in the first month";
+    ASSERT_FALSE(hall->is_contest_active()) << "not in the first morning";
     Actor* actor = BaseView::get_actor(building->actor_id);
     ASSERT_NE(actor, nullptr);
 

@@ -1,11 +1,11 @@
 // Harbour Hall's market trader on the whole program over the sample data, reached as a player
-// reaches him in campaign one's first month: the title menu's New game, campaign one's book, the
+// reaches him on campaign one's first morning: the title menu's New game, campaign one's book, the
 // intro left with Escape, the greeting clicked through, the first lesson skipped from the options
 // menu, the bottom bar's adventure panel and a double click on the hall's row, which leads into
-// the hall (its contest is not announced before the second month). There a click on the trader
+// the hall (its contest is not announced before noon). There a click on the trader
 // opens the ingredient window on his stock; an ingredient ticked and bought goes into the
-// inventory of the player's figure and its price comes off the company's cash. Once the first
-// month is over the game script announces the contest, and the row opens its registration with
+// inventory of the player's figure and its price comes off the company's cash. Once it is
+// noon the game script announces the contest, and the row opens its registration with
 // the contest lesson, whose Forgo takes the player back over the city.
 #include "HarbourContest.h"
 #include "city/City.h"
@@ -106,10 +106,10 @@ TEST_F(HallTraderPlay, AnIngredientBoughtFromTheTraderGoesToThePlayersFigure) {
     into_baytown();
     if (HasFatalFailure()) return;
 
-    // The first month: the hall holds no contest yet, and its row leads into it.
+    // The first morning: the hall holds no contest yet, and its row leads into it.
     Place* hall = open_panel_on_hall();
     ASSERT_NE(hall, nullptr);
-    ASSERT_FALSE(hall->is_contest_active()) << "the contest is announced in the second month";
+    ASSERT_FALSE(hall->is_contest_active()) << "the contest is announced at noon";
     double_click_hall_row();
     frames_until([] { return sys.view_mode == VIEW_MODE_PLACE; }, 10);
     ASSERT_EQ(sys.view_mode, VIEW_MODE_PLACE);

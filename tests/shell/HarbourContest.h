@@ -1,8 +1,8 @@
 #pragma once
 // Campaign one's Baytown as a player comes to it, and Harbour Hall's cooking contest set as play
-// sets it: the chapter's game script announces the contest once the first month is over and the
-// first lesson has ended, so the whole-program tests of the contest reach it through the month's
-// end, never by setting the contest themselves.
+// sets it: the chapter's game script announces the contest at noon of the chapter's first day
+// of play, once the first lesson has ended, so the whole-program tests of the contest reach it
+// through the morning's end, never by setting the contest themselves.
 #include "PlayerInput.h"
 #include "game/GameTime.h"
 #include "game/Tutorial.h"
@@ -73,33 +73,25 @@ protected:
         announce_harbour_contest();
     }
 
-    // The first month ended as the calendar ends it, at the day's end with the clock running;
-    // the month's summary and the chapter's progress board read and closed by their buttons;
-    // then the game script's line announcing the contest, read with a click.
+    // The game script's line announcing the contest, which comes at noon of the chapter's first
+    // day of play (the day ends with its month, at which the chapter may be won): the clock set
+    // to the morning's last moment, then the line read with a click.
     void announce_harbour_contest() {
         ASSERT_EQ(sys.view_mode, VIEW_MODE_CITY);
         ASSERT_EQ(tutorial_state.tutorial_number, 0) << "the contest waits for the first lesson's end";
         if (sys.game_speed == 0) click(bot_menu_bar.bar_buttons[BotBar::PLAY]);
         ASSERT_NE(sys.game_speed, 0);
         const int32_t month = game_time.month;
-        game_time.minutes = float(GameTime::DAY_MINUTES); // the day's last moment
-        for (int32_t i = 0; i < 10 && game_time.month == month; ++i)
-            input_frame();
-        ASSERT_EQ(game_time.month, month + 1) << "the day's end began the next month";
-        // The script may speak in the tick that ends the month: its line waits behind the boards.
-        const auto boards_up = [] { return end_of_month_report.visible || win_lose_screen.is_visible(); };
-        // The script's line comes after a wait of the clock: at least 300 frames and 15 s of it,
-        // so that a machine whose frames come quickly waits as long as a slow one.
+        constexpr float NOON = 12 * 60;
+        if (game_time.minutes < NOON) game_time.minutes = NOON - 0.01f;
+        // The script's line comes after a second of the program's clock: at least 300 frames and
+        // 15 s of it, so that a machine whose frames come quickly waits as long as a slow one.
         const uint32_t start = Misc::get_time();
         for (int32_t i = 0; (i < 300 || Misc::get_time() - start < 15000) && i < 100000 &&
-                            (boards_up() || dialog_system.get_dialog_count() == 0);
+                            dialog_system.get_dialog_count() == 0;
              ++i)
-            if (end_of_month_report.showing())
-                click(end_of_month_report.proceed_button);
-            else if (win_lose_screen.is_visible() && (win_lose_screen.progress_popup.state & PopUpWin::OPEN))
-                click(win_lose_screen.progress_popup.ok_button);
-            else
-                input_frame();
+            input_frame();
+        EXPECT_EQ(game_time.month, month) << "announced within the first month";
         ASSERT_EQ(dialog_system.get_dialog_count(), 1) << "the game script's announcement";
         EXPECT_NE(std::string(dialog_system.get_dialog(1)->text.text).find("Harbour Cooking Contest"),
                   std::string::npos);

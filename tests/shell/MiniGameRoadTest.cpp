@@ -1,5 +1,5 @@
 // A contest mini-game on the whole program over the sample data: from the title menu through
-// campaign one's intro into Baytown, the contest announced when the first month ends, into
+// campaign one's intro into Baytown, the contest announced at noon of the first day, into
 // Harbour Hall, whose contest starts (the registration
 // that leads there is tested on its own road); the organization game opens as the cooking
 // screen's mini-game button opens it, on its help panel, and is played with the mouse: OK, then
