@@ -1,11 +1,12 @@
 // The adventure panel on the whole program over the sample data: campaign one begun from the
 // title's campaign book; once the game script has opened Harbour Hall, the bottom bar's
 // adventure button lists it, a click selects it and the fly button sends the camera there. Once
-// the game script has announced the chapter's cooking contest (the first month over), its
-// registration opens once the camera settles; in the first month, without a contest, a double
+// the game script has announced the chapter's cooking contest (at noon of the first day), its
+// registration opens once the camera settles; in the morning, without a contest, a double
 // click on its row flies there on a controlled clock: one zoom at once, the hall entered three
 // seconds later with the bistro's chef standing at the hall's entry cell, where the host waits
-// seated with an arrow over her until a click greets her.
+// seated with an arrow over her until a click greets her; she offers the way back, and its
+// choice leads over the city again, where the contest is announced at noon.
 #include "HarbourContest.h"
 #include "ScreenPixel.h"
 #include "item/ItemArray.h"
@@ -19,6 +20,7 @@
 #include "scene/View3D.h"
 #include "contest/CCRegIn.h"
 #include "screens/hud/AdventIn.h"
+#include "script/DialogEntry.h"
 #include "script/DialogSystem.h"
 #include "shell/DisplayMode.h"
 #include "shell/GameOption.h"
@@ -148,7 +150,7 @@ TEST_F(AdventureRoad, FlyingToAPlaceWithoutAContestEntersItWithTheChefAtItsEntry
     const int32_t row = hall_row();
     ASSERT_GE(row, 0) << "the script opened the hall";
     Place* place = hall();
-    // The first month: the hall is a plain place to visit.
+    // The first morning: the hall is a plain place to visit.
     ASSERT_FALSE(place->is_contest_active());
     ASSERT_FALSE(adventure_panel.chefs.empty()) << "the bistro's chef";
     frame();
@@ -251,6 +253,30 @@ TEST_F(AdventureRoad, FlyingToAPlaceWithoutAContestEntersItWithTheChefAtItsEntry
     click_at(sx, sy);
     tick();
     EXPECT_FALSE(host->find_held_item(Unit::ARROW_ITEM_TYPE, arrow, hand)) << "greeted: the arrow taken";
+
+    // Without its contest the hall has no bar: the host offers the way back, and its choice,
+    // clicked where the box draws it, leads back over the city.
+    const DialogEntry* offer = nullptr;
+    for (int32_t i = 0; i < 100 && !offer; ++i) {
+        tick();
+        if (dialog_system.get_dialog_count() > 0) offer = dialog_system.get_dialog(1);
+        if (offer && !(offer->choice_count() >= 2 && offer->get_choice(1)->visible)) offer = nullptr;
+    }
+    ASSERT_NE(offer, nullptr) << "the host's offer, with its choices";
+    EXPECT_NE(std::string(offer->text.text).find("Harbour Hall"), std::string::npos) << offer->text.text;
+    EXPECT_EQ(std::string(offer->get_choice(1)->text.text), "Back to the city");
+    int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    dialog_system.choice_hover_rect(*offer->get_choice(1), &x1, &y1, &x2, &y2);
+    click_at((x1 + x2) / 2, (y1 + y2) / 2);
+    for (int32_t i = 0; i < 20 && sys.view_mode == VIEW_MODE_PLACE; ++i)
+        tick();
+    EXPECT_EQ(sys.view_mode, VIEW_MODE_CITY) << "back over the city";
+    EXPECT_EQ(dialog_system.get_dialog_count(), 0);
+    EXPECT_EQ(bot_menu_bar.shown, 1) << "the bottom bar again";
+    // Play goes on over the city: at noon the game script announces the contest.
+    announce_harbour_contest();
+    if (HasFatalFailure()) return;
+    EXPECT_TRUE(place->is_contest_active());
     EXPECT_EQ(platform_message_box_last_text(), "") << "no error shown on the way";
     cur_game.deinit_game();
     cur_game.campaign_id = cur_game.scenario_id = 0;
