@@ -207,7 +207,12 @@ std::vector<CityViewPanelDraw>& CityView::draw_pass(char pass) {
         DRAW(sand_box_panel),
         DRAW(credits_screen),
         DRAW(mini_map),
-        DRAW(option_menu),
+        // Under a scripted scene the menu waits for pass B: the scene's letterbox bars, drawn in
+        // this pass's middle layer, would cover the frame and rows the menu draws in its first.
+        {"option_menu",
+         [](uint8_t l) {
+             if (!cinematics_panel.is_visible()) disp_of(option_menu, l);
+         }},
         {"top_menu_bar",
          [](uint8_t l) {
              if (!main_menu.is_visible()) disp_of(top_menu_bar, l);
@@ -275,6 +280,10 @@ std::vector<CityViewPanelDraw>& CityView::draw_pass(char pass) {
          }},
         {"sand_box_panel_third", [](uint8_t l) { disp_popups_of(sand_box_panel, l); }},
         DRAW(game_option_menu),
+        {"option_menu_over_scene",
+         [](uint8_t l) {
+             if (cinematics_panel.is_visible()) disp_of(option_menu, l);
+         }},
         LATE(win_lose_screen),
         LATE(tips_panel),
         LATE(credits_screen),

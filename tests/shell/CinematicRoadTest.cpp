@@ -1,8 +1,10 @@
 // Campaign one's opening on the whole program over the sample data: once the greeting is read
 // in Baytown's city view, the game script plays the harbour's cinematic scene: the letterbox
 // bars with the screen black, the fade from black, the caption and the spoken line; then the
-// overlay closes, the cursor is back and the first tutorial starts.
+// overlay closes, the cursor is back and the first tutorial starts. The options menu opened with
+// Escape during the scene draws every row over the scene's bars.
 #include "PlayerInput.h"
+#include "screens/front/OpMenu.h"
 #include "game/Tutorial.h"
 #include "script/DialogSystem.h"
 #include "shell/MouseCursor.h"
@@ -71,4 +73,37 @@ TEST_F(CinematicRoad, TheGreetingIsFollowedByTheHarbourSceneAndPlayGoesOn) {
     EXPECT_EQ(tutorial_state.tutorial_number, 1);
     input_frame();
     EXPECT_LT(count_near(0, bar / 2, w - 1, bar / 2, 0x000000, 4), w / 4) << "no bar any more";
+}
+
+TEST_F(CinematicRoad, TheOptionsMenuOpenedDuringTheSceneShowsEveryRowOverItsBars) {
+    start_program();
+    use_steady_clock();
+    into_the_first_chapter();
+    ASSERT_EQ(sys.view_mode, VIEW_MODE_CITY);
+    steps_until([] { return dialog_system.get_dialog_count() >= 1; }, 100);
+    for (int32_t i = 0; i < 20 && dialog_system.get_dialog_count() >= 1; ++i)
+        click_at(cur_display_mode.width / 2, cur_display_mode.height / 2);
+    steps_until([] { return cinematics_panel.visible && cinematics_panel.background_fade.start &&
+                            cinematics_panel.is_background_fade_done(Misc::get_time()); }, 400);
+    ASSERT_TRUE(cinematics_panel.visible);
+    ASSERT_EQ(cinematics_panel.black_bars, 1);
+
+    key(0x01);
+    input_frame();
+    ASSERT_TRUE(option_menu.is_visible());
+    ASSERT_TRUE(cinematics_panel.visible) << "the scene goes on under the menu";
+    const int32_t h = cur_display_mode.height, w = cur_display_mode.width, bar = (h - w * 9 / 16) / 2;
+    // Every row of the chapter's menu, the last ones inside the bottom bar: its face, not the
+    // bar's black, behind each row's text.
+    const int32_t a = option_menu.y1 + option_menu.row_offset;
+    ASSERT_GT(a + 16 + 35 * 6, h - bar) << "the last row lies over the bar";
+    for (int32_t row = 0; row < 7; ++row) {
+        const int32_t top = a + 16 + 35 * row;
+        const int32_t x = option_menu.x1 + 120;
+        EXPECT_LT(count_near(x, top + 2, x + 60, top + 29, 0x000000, 40), 61 * 28 / 2 / 2)
+            << "row " << row << " at y " << top << " is drawn over the bar";
+    }
+    key(0x01);
+    input_frame();
+    EXPECT_FALSE(option_menu.is_visible());
 }
