@@ -21,7 +21,7 @@
 #include "game/TutorialPanel.h"
 #include "interior/Place.h"
 #include "people/UnitChef.h"
-#include "screens/front/MainMenu.h"
+#include "screens/front/WinLosIn.h"
 #include "shell/Sys.h"
 #include "tables/SupplierRes.h"
 #include "tables/T_CKCONT.h"
@@ -37,7 +37,6 @@
 
 namespace {
 constexpr int32_t SCORE_PLAYER_ROW = -1;
-constexpr int8_t MUSIC_TITLE = 1;
 constexpr int32_t FINAL_CAP = 92;
 
 // The mini-game bonus's weight, read once per run.
@@ -60,30 +59,6 @@ const char* contest_display_name(const CookContDesc* d) {
     return info ? info->name : "";
 }
 
-// The campaign's end after its final is won: a fresh game behind the main menu, and the
-// campaign's closing scene in the place "Intro".
-void run_campaign_ending(bool first_campaign) {
-    cur_game.add_campaign_completion();
-    cur_game.begin_wait();
-    sys.restore_game_speed(0);
-    sound_man.play_music(MUSIC_TITLE);
-    sound_man.stop_all(true, true);
-    cur_game.deinit_game();
-    cur_game.new_game();
-    main_menu.load_textures();
-    main_menu.open();
-    tutorial_panel.reset();
-    sys.set_mode(VIEW_MODE_CITY, 0);
-    city_view.goto_default_camera(true);
-    cur_game.campaign_id = 0;
-    cur_game.scenario_id = 0;
-    cur_game.end_wait();
-    if (place_view.enter_place_by_name("Intro"))
-        if (Place* intro = place_view.get_place())
-            intro->set_script(first_campaign ? "Ending.txt" : "S2_016-Celebrate.txt");
-    cinematics_panel.set_caption("");
-    sys.set_mode(VIEW_MODE_PLACE, 0);
-}
 } // namespace
 
 bool ScoreBoard::compare_entries(const ScoreBoardEntry& a, const ScoreBoardEntry& b, bool player_after_ties) {
@@ -239,5 +214,5 @@ void CookCont::end_contest(bool completed) {
     place_view.exit_to_city();
     apply_outcome(completed);
     // The game is made anew below, this contest's place with it: nothing of it is touched.
-    if (final1 || final2) run_campaign_ending(final1);
+    if (final1 || final2) WinLosIn::end_campaign(final1);
 }

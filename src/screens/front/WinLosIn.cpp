@@ -8,6 +8,7 @@
 #include "game/EndCond.h"
 #include "game/Game.h"
 #include "game/GameTime.h"
+#include "interior/Place.h"
 #include "save/GameFile.h"
 #include "save/GameFileArray.h"
 #include "screens/front/MainMenu.h"
@@ -28,7 +29,9 @@
 #include "ui/Font2D.h"
 #include "ui/ScrollBarPainter.h"
 #include "ui/View2D.h"
+#include "view/CinematicsPanel.h"
 #include "view/CityView.h"
+#include "view/PlaceView.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -561,10 +564,14 @@ int32_t WinLosIn::detect(uint8_t pass) {
             cur_game.bonus_score = cur_game.get_goal_value(5, true, 0);
             ++cur_game.scenario_id;
             const ScenaRes* campaign = campaign_res.get_cur_campaign();
-            if (!campaign || cur_game.scenario_id > campaign->scenario_count)
-                cur_game.add_campaign_completion();
-            else
-                cur_game.start_scenario();
+            if (!campaign || cur_game.scenario_id > campaign->scenario_count) {
+                // The campaign is won: rather than a game with no chapter left, whose goals
+                // would bring this board back every month, its ending and the credits.
+                close();
+                end_campaign(cur_game.campaign_id != 2);
+                return 1;
+            }
+            cur_game.start_scenario();
         }
         close();
         return 1;
@@ -580,6 +587,20 @@ int32_t WinLosIn::detect(uint8_t pass) {
         return 1;
     }
     return 0;
+}
+
+void WinLosIn::end_campaign(bool first_campaign) {
+    cur_game.add_campaign_completion();
+    // As the options menu gives a game up: a fresh game behind the title menu, with the wait
+    // cursor while it is made.
+    cur_game.begin_wait();
+    option_menu.quit_to_title(0);
+    cur_game.end_wait();
+    if (place_view.enter_place_by_name("Intro"))
+        if (Place* intro = place_view.get_place())
+            intro->set_script(first_campaign ? "Ending.txt" : "S2_016-Celebrate.txt");
+    cinematics_panel.set_caption("");
+    sys.set_mode(VIEW_MODE_PLACE, 0);
 }
 
 // ---- restarting the chapter

@@ -67,6 +67,10 @@ public:
     // Whether easing would change a goal of the winning list.
     bool can_ease_goals() const;
     void quit_to_main_menu();
+    // A campaign won (its final contest, or its last chapter): one more completed campaign, a
+    // fresh game behind the title menu, and the campaign's closing scene in the place "Intro",
+    // which leads to the credits and back to the title.
+    static void end_campaign(bool first_campaign);
     // Whether the restart button is offered after a loss: the autosave exists or the chapter
     // is the first.
     bool restart_offered() const;

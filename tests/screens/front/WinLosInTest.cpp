@@ -15,6 +15,7 @@
 #include "screens/front/MainMenu.h"
 #include "screens/front/OpMenu.h"
 #include "screens/front/WinLosIn.h"
+#include "shell/GameOption.h"
 #include "screens/hud/BotBar.h"
 #include "screens/hud/TopBar.h"
 #include "shell/ProgramEntry.h"
@@ -242,21 +243,24 @@ TEST_F(WinLoseBoard, MetGoalsShowInYellow) {
 
 // Next after a win: the autosave is written, the level reset, the score carried and the
 // chapter counted on; after the campaign's last chapter a completion is counted.
-TEST_F(WinLoseBoard, NextWritesTheAutosaveAndMovesOn) {
+TEST_F(WinLoseBoard, NextAfterTheLastChapterWritesTheAutosaveAndEndsTheCampaign) {
     cur_game.campaign_id = 9; // no such campaign: the chapter number passes its end
     cur_game.difficulty = 2;
     cur_game.bonus_score = 40;
+    const int16_t completed = game_option.completed_campaigns;
     win_lose_screen.open(1, WinLosIn::MODE_END);
     draw_board();
     EXPECT_EQ(int(win_lose_screen.next_button.head.visible), 1);
-    const float carried = cur_game.get_goal_value(5, true, 0);
     click(win_lose_screen.next_button, [] { win_lose_screen.detect_if_active(0); });
     EXPECT_TRUE(wlfs::exists(dir.dir + "/SAVE/MVAUTO.SAV"));
-    EXPECT_EQ(int(cur_game.difficulty), 0);
-    EXPECT_FLOAT_EQ(cur_game.bonus_score, carried);
-    EXPECT_EQ(int(cur_game.scenario_id), 3);
+    EXPECT_EQ(game_option.completed_campaigns, completed + 1) << "counted once";
+    // The campaign over: a fresh game behind the title menu, no chapter running (its closing
+    // scene's place is the sample's, which this fixture has not loaded).
+    EXPECT_EQ(int(cur_game.scenario_id), 0);
+    EXPECT_EQ(int(cur_game.campaign_id), 0);
     EXPECT_FALSE(win_lose_screen.is_visible());
-    cur_game.campaign_id = 0;
+    cur_game.deinit_game();
+    game_option.completed_campaigns = completed;
 }
 
 // The retry and the easier retry from chapter 2 over the save list: a missing or damaged
