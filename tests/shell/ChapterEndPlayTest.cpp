@@ -92,14 +92,21 @@ TEST_F(ChapterEndPlay, AWonChapterLeadsOnALostOneBackToTheTitle) {
     input_frame();
     EXPECT_EQ(bot_menu_bar.shown, 1);
     // The next chapter goes on where the player stands: neither the greeting nor the first
-    // lesson comes again.
+    // lesson comes again (the chapter's own lesson, the food menu's, may).
     for (int32_t i = 0; i < 60; ++i) {
         input_frame();
-        ASSERT_EQ(tutorial_state.tutorial_number, 0) << "the first lesson again, frame " << i;
+        ASSERT_NE(tutorial_state.tutorial_number, 1) << "the first lesson again, frame " << i;
         for (int32_t d = 1; d <= dialog_system.get_dialog_count(); ++d)
             ASSERT_EQ(std::string(dialog_system.get_dialog(d)->text.text).find("Welcome to Baytown"), std::string::npos)
                 << "the greeting again";
     }
+    // The chapter's own lesson skipped, as the first one was: the month's board waits for it.
+    if (tutorial_state.tutorial_number != 0) {
+        skip_lesson_from_options();
+        for (int32_t i = 0; i < 5; ++i)
+            input_frame();
+    }
+    ASSERT_EQ(tutorial_state.tutorial_number, 0);
 
     // The month's end: the summary first, the progress pop-up once it is gone.
     game_time.new_month();
@@ -172,6 +179,14 @@ TEST_F(ChapterEndPlay, EachCampaignWonLeadsThroughItsEndingAndTheCreditsBackToTh
             for (int32_t i = 0; i < 5; ++i)
                 input_frame();
             read_dialogs();
+            for (int32_t i = 0; i < 10 && tutorial_state.tutorial_number == 0; ++i)
+                input_frame();
+            if (tutorial_state.tutorial_number != 0) {
+                skip_lesson_from_options();
+                for (int32_t i = 0; i < 5; ++i)
+                    input_frame();
+            }
+            ASSERT_EQ(tutorial_state.tutorial_number, 0) << "the chapter's lesson skipped";
         }
         ASSERT_EQ(sys.view_mode, VIEW_MODE_CITY);
         // The last chapter's winning goals within reach: a count or a rating of at least a
