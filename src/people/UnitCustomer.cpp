@@ -142,6 +142,12 @@ int32_t UnitCustomer::write_role(File* file) {
     b.script_slot = script ? 1 : 0;
     b.script_texts_slot = script_texts ? 1 : 0;
     b.table_mates_slot = table_mates ? 1 : 0;
+    // The party as it is now, which a load gathers again: the count kept since the party was
+    // last gathered still counts a mate who has left since.
+    if (table_mates) {
+        Unit* mates[TABLE_MATE_SLOTS] = {};
+        b.table_mate_count = int16_t(gather_table_mates(mates));
+    }
     b.visitor_id_word = visitor_id;
     b.road_piece_word = road_piece_id;
     return file->file_write(&b, sizeof b) && opinions.write_file(file);

@@ -429,6 +429,9 @@ public:
     // ---- the party and its table (UnitCustomerTables.cpp)
     // Rebuilds `table_mates`: the party's customers inside, the customer among them.
     void collect_table_mates();
+    // The party's customers inside now, the customer among them, into `mates` (TABLE_MATE_SLOTS
+    // of room); how many.
+    int32_t gather_table_mates(Unit** mates) const;
     // After a whole saved game is read: the customers whose party was gathered when the game
     // was saved gather it again from the loaded visitors (the file keeps no unit pointers).
     static void bind_loaded_table_mates();

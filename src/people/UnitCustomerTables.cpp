@@ -45,23 +45,28 @@ UnitCustomer* UnitCustomer::get_table_mate(int32_t n) const {
     return u ? u->as_customer() : nullptr;
 }
 
-void UnitCustomer::collect_table_mates() {
-    if (!table_mates) table_mates = new Unit*[TABLE_MATE_SLOTS]();
-    table_mate_count = 0;
+int32_t UnitCustomer::gather_table_mates(Unit** mates) const {
     const Visitor* v = get_visitor();
     if (!in_group()) {
-        table_mates[table_mate_count++] = this;
-        return;
+        mates[0] = const_cast<UnitCustomer*>(this);
+        return 1;
     }
+    int32_t count = 0;
     const VisitorGroup* group = v->group;
     for (int32_t i = std::min(group->count, VisitorGroup::MAX_ENTRIES) - 1; i >= 0; --i) {
         const Visitor* member = visitor_array.get(group->entries[i].visitor_id);
         Unit* unit = member ? unit_array.get_unit(member->customer_unit_id) : nullptr;
         UnitCustomer* c = unit ? unit->as_customer() : nullptr;
         const Visitor* own = c ? c->get_visitor() : nullptr;
-        if (!own || own->group != group || table_mate_count >= TABLE_MATE_SLOTS) continue;
-        table_mates[table_mate_count++] = c;
+        if (!own || own->group != group || count >= TABLE_MATE_SLOTS) continue;
+        mates[count++] = c;
     }
+    return count;
+}
+
+void UnitCustomer::collect_table_mates() {
+    if (!table_mates) table_mates = new Unit*[TABLE_MATE_SLOTS]();
+    table_mate_count = int16_t(gather_table_mates(table_mates));
 }
 
 void UnitCustomer::bind_loaded_table_mates() {
