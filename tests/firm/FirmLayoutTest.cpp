@@ -218,14 +218,12 @@ TEST_F(FirmLayout, FindTakesTheStemWithoutRegardToCaseFromTheLast) {
 
 TEST_F(FirmLayout, TheSampleFolderListsItsLayoutsAndSkipsAStrayFile) {
     firm_file_array.init();
-    ASSERT_EQ(firm_file_array.size(), 5);
+    ASSERT_EQ(firm_file_array.size(), 4);
     // Added from the last name to the first.
     EXPECT_STREQ(firm_file_array.get(1)->path, "FIRM\\SandBoxBAYTOWN.FRM");
     EXPECT_STREQ(firm_file_array.get(3)->path, "FIRM\\CORNERB.FRM");
-    EXPECT_STREQ(firm_file_array.get(4)->path, "FIRM\\BAYVIEW.FRM");
-    EXPECT_STREQ(firm_file_array.get(5)->path, "FIRM\\BAYLOFT.FRM");
+    EXPECT_STREQ(firm_file_array.get(4)->path, "FIRM\\BAYLOFT.FRM");
     EXPECT_EQ(firm_file_array.get(3)->version, 3);
-    EXPECT_EQ(firm_file_array.get(4)->version, 3);
     EXPECT_EQ(firm_file_array.get(2)->version, 1);
     EXPECT_GT(firm_file_array.find("SandBoxBAYTOWN"), 0);
 

@@ -29,7 +29,7 @@ protected:
         for (int32_t y = room->y1; y <= room->y2; ++y)
             for (int32_t x = room->x1; x <= room->x2; ++x) {
                 int32_t px = 0, py = 0;
-                if (storey->get_room(storey->get_room_at(x, y)) != room || !accept(x, y) ||
+                if (storey->get_room_at(x, y) != room->recno || !accept(x, y) ||
                     !storey_cell_point(storey, x, y, px, py) || py >= sy)
                     continue;
                 cx = x, cy = y, sx = px, sy = py;
@@ -155,7 +155,7 @@ TEST_F(Tutorial4Play, ItsStepsAreFollowedFromTheStoveToTheRecipe) {
     const auto open_around = [&](int32_t x, int32_t y) {
         for (int32_t dy = -2; dy <= 2; ++dy)
             for (int32_t dx = -2; dx <= 2; ++dx)
-                if (ground->get_room(ground->get_room_at(x + dx, y + dy)) != kitchen || !free_cell(x + dx, y + dy))
+                if (ground->get_room_at(x + dx, y + dy) != kitchen->recno || !free_cell(x + dx, y + dy))
                     return false;
         return true;
     };

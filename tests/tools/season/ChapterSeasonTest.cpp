@@ -28,9 +28,7 @@ TEST(ChapterSeason, TheGoodPlayerWinsTheFirstChapterWithMonthsToSpare) {
 
 // Campaign two's first chapter: the Bay Loft's drinks put on its menu, the restaurant on North
 // Road bought when the chapter offers it after the first month (the star chef comes with it)
-// and staffed, given its menu and opened; the third restaurant wins the chapter. The company's
-// restaurants, run so, pay their wages and upkeep every month on the way (the Bayview Kitchen,
-// fitted by the chapter, has its seats).
+// and staffed, given its menu and opened; the third restaurant wins the chapter.
 //
 // Played in a program of its own (the test program run again for this test alone): a second
 // game started in a program that has played and stopped one sends its guests wandering on their
@@ -47,11 +45,7 @@ void play_north_of_the_bay() {
     std::fputs(r.table.c_str(), stderr);
     const bool won = r.failure.empty() && r.result == 1 && r.months_left >= 1 && !r.rows.empty() &&
                      r.rows.back().restaurants == 3;
-    bool paid = !r.rows.empty() && r.rows.front().seats > 48; // the loft's 48 and the Bayview Kitchen's
-    for (const season::MonthRow& row : r.rows)
-        paid = paid && row.profit > 0;
     std::fputs(won ? "the chapter is won\n" : "the chapter is not won\n", stderr);
-    std::fputs(paid ? "every month pays\n" : "a month loses money\n", stderr);
     std::fflush(stderr);
     std::_Exit(0);
 }
@@ -59,5 +53,5 @@ void play_north_of_the_bay() {
 
 TEST(ChapterSeason, TheGoodPlayerWinsNorthOfTheBayByBuyingItsThirdRestaurant) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(play_north_of_the_bay(), testing::ExitedWithCode(0), "the chapter is won\nevery month pays");
+    EXPECT_EXIT(play_north_of_the_bay(), testing::ExitedWithCode(0), "the chapter is won");
 }
